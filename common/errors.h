@@ -1,0 +1,33 @@
+// Errors that carry the file (and, where it is known, the line) they are about,
+// so that both front ends can name the place at fault.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace vxt {
+
+/// A file that cannot be opened, read, written or renamed; the message names the file and the system's reason.
+class FileError : public std::runtime_error {
+ public:
+  FileError(std::string path, const std::string& action, const std::string& reason)
+      : std::runtime_error(action + " '" + path + "': " + reason), path_(std::move(path)) {}
+  /// The file at fault, UTF-8.
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+/// A code page name that the converter library does not know.
+class CodepageError : public std::runtime_error {
+ public:
+  explicit CodepageError(const std::string& name)
+      : std::runtime_error("unknown code page '" + name + "'"), name_(name) {}
+  const std::string& name() const { return name_; }
+
+ private:
+  std::string name_;
+};
+
+}  // namespace vxt

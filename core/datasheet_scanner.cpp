@@ -1,0 +1,281 @@
+// The datasheet scan: identity and page footers, filtered lines, register headings and bit lines.
+#include "core/generation.h"
+
+#include "common/errors.h"
+#include "common/helpers.h"
+
+#include <array>
+
+namespace vxt {
+
+namespace {
+
+constexpr u16v kBrand = u"MICROCHIP TECHNOLOGY INC.";
+
+/// Deletes the "s" of the first "bits" in a bit field's description.
+void ApplyBitsRule(u16& desc) {
+  const size_t p = desc.find(u"bits");
+  if (p != u16::npos) desc.erase(p + 3, 1);
+}
+
+bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+}  // namespace
+
+/// One pass over a converted datasheet; its state lives for the pass only.
+class DatasheetScan {
+ public:
+  DatasheetScan(BnfGeneration& g, TextReader& reader, std::string file)
+      : g_(g), reader_(reader), file_(std::move(file)) {}
+
+  void Run() {
+    u16 raw;
+    while (reader_.ReadLine(raw)) {
+      sLine = Trim(raw);
+      if (sLine.empty()) continue;
+      Line();
+    }
+  }
+
+ private:
+  // --- state of the page and heading rules ---
+  u16 sDS;
+  int iPage = -1;
+  u16 sThisDev;
+  u16 sRegName;
+  u16 sRegDesc;
+  u16 sLine;
+  u16 sUC;
+  // --- state of the bit-line step ---
+  u16 sPrevReg = u"abacadabra";
+  std::array<bool, 16> aBits{};
+  bool bRegDone = false;
+  int iThisReg = -1;
+
+  BnfGeneration& g_;
+  TextReader& reader_;
+  std::string file_;
+  int lineNo_ = 0;  // datasheet line that the current line starts on
+
+  /// The next line of the file as read (not trimmed), or nothing at the end of the file.
+  u16 NextRawLine() {
+    u16 next;
+    reader_.ReadLine(next);
+    return next;
+  }
+
+  void Line() {
+    lineNo_ = reader_.LineNumber();
+    sUC = UpperAZ(sLine);
+    // Identity: the first line with the brand names the document; footers carry it with their page.
+    if (sDS.empty()) {
+      if (int p = Pos(u"PRELIMINARY", sUC); p > 0) {
+        sLine.erase(static_cast<size_t>(p - 1), 11);
+        sUC = UpperAZ(sLine);
+      }
+      if (int p = Pos(kBrand, sUC); p > 0) {
+        const u16 rest = Trim(Mid(sLine, p + static_cast<int>(kBrand.size())));
+        // A brand line that is itself a page footer ("DS39881E-page 1") names the document before its "-page".
+        const int page = Pos(u"-page", rest);
+        sDS = (page > 0 ? Trim(Mid(rest, 1, page - 1)) : rest) + u"-page";
+        return;
+      }
+    } else if (int p = Pos(sDS, sLine); p > 0) {
+      u16 num = Trim(Mid(sLine, p + static_cast<int>(sDS.size()) + 1));
+      size_t cut = num.find(u' ');
+      if (cut == u16::npos) cut = num.find(u'\t');
+      if (cut != u16::npos) num.resize(cut);
+      if (auto n = ToInt(num)) iPage = *n;
+      return;
+    }
+
+    const bool heading = StartsWith(sUC, u"REGISTER ");
+    if (heading) {
+      sThisDev.clear();
+      if (Pos(u"(PIC", sUC) > 0) sThisDev = Pos(g_.sDevNum, sLine) > 0 ? g_.sDevNum : u16(u"xxx");
+    }
+    if (sThisDev == u"xxx") return;
+
+    if (StartsWith(sUC, u"FIGURE") || StartsWith(sUC, u"NOTE") || StartsWith(sUC, u"LEGEND") ||
+        StartsWith(sUC, u"-N = ") || Pos(u"BIT IS CLEARED", sUC) >= 2 || Pos(u"MICROCHIP", sUC) > 0 ||
+        Pos(u"......", sLine) > 0)
+      return;
+    if (Pos(u":", sLine) == 0 && Pos(u"bit ", sLine) == 0) return;
+
+    if (heading)
+      Heading();
+    else if (!sRegName.empty())
+      BitLine();
+  }
+
+  void Heading() {
+    if (Pos(u"DEVICE", sUC) > 0) return;
+    if (sLine.size() < 16) sLine += NextRawLine();
+
+    u16 rest = Mid(sLine, 10);
+    size_t skip = 0;
+    while (skip < rest.size() && (rest[skip] < 65 || rest[skip] > 122)) ++skip;
+    sRegName = rest.substr(skip);
+
+    const u16 up = UpperAZ(sRegName);
+    if ((up.size() > 6 && StartsWith(up, u"CONFIG") && IsDigit(up[6])) || Pos(u"CONFIGURATION WORD", up) > 0 ||
+        Pos(u"DEVICE ID", up) > 0 || Pos(u"DEVICE REVISION", up) > 0)
+      return;
+
+    sRegName = Trim(sRegName);
+    if (sRegName.empty()) return;
+
+    const int colon = Pos(u":", sRegName);
+    u16 desc = Trim(colon > 0 ? Mid(sRegName, colon + 1) : sRegName);
+    if (size_t paren = desc.rfind(u'('); paren != u16::npos) desc.resize(paren);
+    if (colon > 0) sRegName.resize(static_cast<size_t>(colon - 1));
+    sRegDesc = desc;
+
+    if (int row = g_.FindRegister(sRegName); row > 0) {
+      g_.aSFRNames.Set(row, cSFRDesc, sRegDesc);
+      g_.aSFRNames.Set(row, cSFRPage, IntToText(iPage));
+    } else if (g_.FindRegisterLike(sRegName) > 0) {
+      int newRow;
+      if (!g_.TakeSfrRow(newRow)) return;
+      g_.aSFRNames.Set(newRow, cSFRName, sRegName);
+      g_.aSFRNames.Set(newRow, cSFRDesc, sRegDesc);
+      g_.aSFRNames.Set(newRow, cSFRPage, IntToText(iPage));
+    } else {
+      g_.report.unmatchedHeadings.push_back({lineNo_, sRegName});
+    }
+  }
+
+  void SetFlag(int bit) {
+    if (bit >= 0 && bit < 16) aBits[static_cast<size_t>(bit)] = true;
+  }
+
+  int WholeNumber(const u16& text) const {
+    if (auto n = ToInt(text)) return *n;
+    throw ScanError(file_, lineNo_, "''" + ToUtf8(text) + "'' is not a valid integer value");
+  }
+
+  void Store(const u16& sBit, int number, const u16& sDesc) {
+    g_.UpdateBitDesc(sRegName, sBit, IntToText(number), sDesc, iThisReg);
+  }
+
+  void BitLine() {
+    if (sRegName == u"OPTION") sRegName = u"OPTION_REG";
+    if (sRegName != sPrevReg) {
+      sPrevReg = sRegName;
+      aBits.fill(false);
+      bRegDone = false;
+    }
+    iThisReg = g_.FindRegisterInBit(sRegName);
+    if (iThisReg == -1 && g_.FindRegister(sRegName) > 0) {
+      int row;
+      if (g_.TakeBitRow(row)) {
+        g_.aBITNames.Set(row, cBITRegName, sRegName);
+        iThisReg = row;
+      }
+    }
+    bRegDone = true;
+    for (bool b : aBits) bRegDone = bRegDone && b;
+    if (bRegDone) {
+      sRegName.clear();
+      return;
+    }
+    if (StartsWith(sLine, u"bit 15 bit 8") || StartsWith(sLine, u"bit 7 bit 0") || !StartsWith(sLine, u"bit "))
+      return;
+    if (Pos(u":", sLine) == 0) sLine += u" " + NextRawLine();
+    if (iThisReg == -1) return;
+
+    int cur = 1;
+    GetNextSubString(sLine, cur, u" ");
+    const u16 numText = GetNextSubString(sLine, cur, u" ");
+    if (Pos(u"-", numText) > 0 || Pos(u",", numText) > 0)
+      BitField(numText, cur);
+    else
+      SingleBit(numText, cur);
+  }
+
+  void BitField(const u16& numText, int cur) {
+    const bool bSeq = Pos(u"-", numText) > 0;
+    const int sep = bSeq ? Pos(u"-", numText) : Pos(u",", numText);
+    const int iMultiEnd = WholeNumber(Mid(numText, 1, sep - 1));
+    const int iMultiStart = WholeNumber(Mid(numText, sep + 1));
+    const int iMultiNum = iMultiEnd - iMultiStart + 1;
+    for (int b = iMultiStart; b <= iMultiEnd; ++b) SetFlag(b);
+
+    if (Pos(u"<", sLine) > 0 && Pos(u">", sLine) > 0) {
+      const u16 smL = GetNextSubString(sLine, cur, u"<");
+      GetNextSubString(sLine, cur, u">");
+      u16 desc = cur > 0 ? Trim(Mid(sLine, cur + 1)) : u16();
+      ApplyBitsRule(desc);
+      if (bSeq) {
+        for (int i = 0; i < iMultiNum; ++i) Store(smL + IntToText(i), iMultiStart + i, desc);
+      } else {
+        Store(smL + u"1", iMultiEnd, desc);
+        Store(smL + u"0", iMultiStart, desc);
+      }
+      return;
+    }
+
+    // Names written out, as in OCM2:OCM0: the first name's trailing index splits it into base and tail.
+    const u16 first = GetNextSubString(sLine, cur, u":");
+    u16 smL = first, smR;
+    if (size_t d = first.find_last_of(u"0123456789"); d != u16::npos) {
+      size_t start = d;
+      if (iMultiNum >= 10 && d > 0 && IsDigit(first[d - 1])) start = d - 1;
+      smL = first.substr(0, start);
+      smR = first.substr(d + 1);
+    }
+    const int colon = Pos(u":", sLine);
+    u16 desc = colon > 0 ? Mid(sLine, colon + 1) : sLine;
+    if (int further = Pos(u":", desc); further > 0) {
+      desc = Mid(desc, further + 1);
+    } else {
+      const u16 zero = smL + u"0" + smR;
+      if (int p = Pos(zero, sLine); p > 0) desc = Trim(Mid(sLine, p + static_cast<int>(zero.size()) + 1));
+    }
+    ApplyBitsRule(desc);
+    for (int i = 0; i < iMultiNum; ++i) Store(smL + IntToText(i) + smR, iMultiStart + i, desc);
+  }
+
+  void SingleBit(const u16& numText, int cur) {
+    const auto b = ToInt(numText);
+    if (!b) return;
+    SetFlag(*b);
+    const int before = cur;
+    u16 sThisBit = GetNextSubString(sLine, cur, u":");
+    u16 sThisDesc;
+    if (cur > 0) {
+      sThisDesc = Mid(sLine, cur + 1);
+    } else {
+      sThisBit = before > 0 ? Mid(sLine, before) : u16();
+      sThisDesc = sLine;
+    }
+    g_.UpdateBitDesc(sRegName, sThisBit, numText, sThisDesc, iThisReg);
+  }
+};
+
+void BnfGeneration::ReadThePDF() {
+  if (onScanRunning) onScanRunning(true);
+  const std::filesystem::path file = ToPath(fConvPDF);
+  TextReader reader = TextReader::Detecting(file, codepage);
+  report.unmatchedHeadings.clear();
+  DatasheetScan(*this, reader, file.string()).Run();
+  if (onScanRunning) onScanRunning(false);
+}
+
+void BnfGeneration::UpdateBitDesc(u16v sReg, u16v sBit, u16v sBitNum, u16v sDesc, int ixFrom) {
+  if (ixFrom < 1 || aBITNames.Cell(ixFrom, cBITRegName) != sReg) return;
+  int target = ixFrom;
+  while (target <= cBITNames && !aBITNames.Cell(target, cBITName).empty()) ++target;
+  if (target > cBITNames) {
+    ++report.bitRowsDropped;
+    return;
+  }
+  aBITNames.Set(target, cBITRegName, u16(sReg));
+  aBITNames.Set(target, cBITName, u16(sBit));
+  aBITNames.Set(target, cBITBitNum, sBitNum.size() == 1 ? u"0" + u16(sBitNum) : u16(sBitNum));
+  if (IsBlank(aBITNames.Cell(target, cBITDesc))) aBITNames.Set(target, cBITDesc, Trim(sDesc));
+  int open;
+  if (TakeBitRow(open)) aBITNames.Set(open, cBITRegName, u16(sReg));
+}
+
+}  // namespace vxt
