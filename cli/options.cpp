@@ -1,0 +1,106 @@
+#include "cli/options.h"
+
+#include <array>
+
+namespace vxt::cli {
+
+namespace {
+
+struct ValueOption {
+  const char* name;
+  std::optional<std::string> Options::*field;
+  const char* what;
+};
+
+const std::array<ValueOption, 5> kValueOptions{{
+    {"--include-dir", &Options::includeDir, "a folder"},
+    {"--output-dir", &Options::outputDir, "a folder"},
+    {"--standard", &Options::standardFile, "a file"},
+    {"--private", &Options::privateFile, "a file"},
+    {"--codepage", &Options::codepage, "a code page name"},
+}};
+
+}  // namespace
+
+Options ParseOptions(const std::vector<std::string>& args) {
+  Options o;
+  std::vector<std::string> operands;
+  bool optionsEnded = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (optionsEnded || a.size() < 2 || a[0] != '-') {
+      operands.push_back(a);
+      continue;
+    }
+    if (a == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    std::string name = a, value;
+    bool inlineValue = false;
+    if (size_t eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {
+      name = a.substr(0, eq);
+      value = a.substr(eq + 1);
+      inlineValue = true;
+    }
+    bool known = false;
+    for (const ValueOption& v : kValueOptions) {
+      if (name != v.name) continue;
+      known = true;
+      if (!inlineValue) {
+        if (i + 1 >= args.size()) throw UsageError(name + " needs " + v.what);
+        value = args[++i];
+      }
+      if (value.empty()) throw UsageError(name + " needs " + v.what + ", not an empty text");
+      if (o.*(v.field)) throw UsageError(name + " is given more than once");
+      o.*(v.field) = value;
+    }
+    if (known) continue;
+    if (inlineValue) throw UsageError(name == "--report" || name == "--help" || name == "--version"
+                                          ? name + " takes no value"
+                                          : "unknown option '" + name + "'");
+    if (a == "--report") o.report = true;
+    else if (a == "--help" || a == "-h") o.help = true;
+    else if (a == "--version") o.version = true;
+    else throw UsageError("unknown option '" + a + "'");
+  }
+  if (o.help || o.version) return o;
+  if (operands.size() != 2)
+    throw UsageError("expected DEVICE and DATASHEET, got " + std::to_string(operands.size()) +
+                     (operands.size() == 1 ? " operand" : " operands") + " (see vxt-bnf --help)");
+  o.device = operands[0];
+  o.datasheet = operands[1];
+  return o;
+}
+
+std::string HelpText(const std::string& settingsFile) {
+  return "Usage: vxt-bnf [options] DEVICE DATASHEET\n"
+         "Writes the BitName file P<DEVICE>.bnf of a 16-bit device from its include file P<DEVICE>.PPI\n"
+         "and its datasheet converted to plain text, and prints the path of the file written.\n"
+         "\n"
+         "  DEVICE             the device, such as 24FJ64GA002 (letters are upper-cased, a leading \"PIC\"\n"
+         "                     and then a leading \"P\" are dropped)\n"
+         "  DATASHEET          the device's datasheet converted to plain text\n"
+         "\n"
+         "Options:\n"
+         "  --include-dir DIR  folder of the include files (default: the IDE's include folder, derived\n"
+         "                     from its \"Compiler\" value in the settings file)\n"
+         "  --output-dir DIR   folder to write the BitName file to (default: the desktop program's output\n"
+         "                     folder, else the current folder)\n"
+         "  --standard FILE    standard description file (default: StandardSFR16.txt in the current\n"
+         "                     folder, else the one installed beside this program)\n"
+         "  --private FILE     private description file (default: PrivateSFR16.txt in the per-user\n"
+         "                     folder, when it exists)\n"
+         "  --codepage NAME    code page of the include, datasheet, description and BitName files\n"
+         "                     (default: windows-1252)\n"
+         "  --report           after the path, print which registers got a description and from where\n"
+         "  --help             print this help and exit\n"
+         "  --version          print the version and exit\n"
+         "\n"
+         "Settings file: " + settingsFile + "\n"
+         "Exit status: 0 file written; 1 wrong command line; 2 an input is missing or unreadable;\n"
+         "3 the datasheet cannot be scanned; 4 the BitName file cannot be written.\n"
+         "Nothing is written when the exit status is not 0.\n";
+}
+
+}  // namespace vxt::cli

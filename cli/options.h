@@ -1,0 +1,39 @@
+// The command line of vxt-bnf: options and the two operands.
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace vxt::cli {
+
+/// A command line that cannot be used; the message says what is wrong, without the program's name.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+/// What the command line asks for; an option not given is empty.
+struct Options {
+  bool help = false;
+  bool version = false;
+  bool report = false;
+  std::optional<std::string> includeDir;
+  std::optional<std::string> outputDir;
+  std::optional<std::string> standardFile;
+  std::optional<std::string> privateFile;
+  std::optional<std::string> codepage;
+  std::string device;     ///< as given, not yet normalised
+  std::string datasheet;  ///< as given
+};
+
+/// Parses the arguments (without the program's name); "--name VALUE" and "--name=VALUE" both work,
+/// options may stand before and after the operands, "--" ends the options. With --help or --version the
+/// operands may be missing. Throws UsageError.
+Options ParseOptions(const std::vector<std::string>& args);
+
+/// The text of --help.
+std::string HelpText(const std::string& settingsFile);
+
+}  // namespace vxt::cli

@@ -1,0 +1,23 @@
+// One run of vxt-bnf: from the command line to the BitName file, with the exit status.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace vxt::cli {
+
+/// Exit statuses of vxt-bnf.
+enum ExitCode : int {
+  kExitOk = 0,
+  kExitUsage = 1,        ///< the command line cannot be used (unknown option, bad device name, unknown code page)
+  kExitInput = 2,        ///< an input is missing or unreadable (include file, datasheet, description or settings file)
+  kExitScan = 3,         ///< the datasheet stopped the scan at one of its lines
+  kExitOutput = 4,       ///< the BitName file cannot be written (or its folder does not exist)
+};
+
+/// Runs the command line (arguments without the program's name): writes the path (and the report) to out,
+/// the one-line error, prefixed "vxt-bnf: ", to err. Never asks anything; writes no file on any error.
+int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace vxt::cli

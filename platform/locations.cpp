@@ -1,0 +1,107 @@
+#include "platform/locations.h"
+
+#include "common/helpers.h"
+#include "common/textfile.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace vxt {
+
+namespace {
+
+// Settings values may come from the other platform: "\" separates folders as "/" does.
+u16 Slashed(u16v value) {
+  u16 s(value);
+  for (char16_t& c : s)
+    if (c == u'\\') c = kSep;
+  return s;
+}
+
+bool IsAsciiLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+
+}  // namespace
+
+u16 SettingsFolderPart(u16v value) {
+  u16 s = Slashed(value);
+  size_t cut = s.rfind(kSep);
+  if (cut != u16::npos) return s.substr(0, cut + 1);
+  // "C:compiler.exe": the drive letter and its colon are the folder part.
+  u16 t = Trim(s);
+  if (t.size() >= 2 && IsAsciiLetter(t[0]) && t[1] == u':') return t.substr(0, 2);
+  return {};
+}
+
+u16 IncludeFolder(const SettingsStore& store) {
+  if (!store.KeyExists(kIdeInstallKey)) return {};
+  u16 compiler = store.ReadString(kIdeInstallKey, u"Compiler").value_or(u16());
+  return SlashDir(SettingsFolderPart(compiler)) + u"VXT/Includes/PPI/";
+}
+
+u16 PluginBitnameFolder(const SettingsStore& store) {
+  if (!store.KeyExists(kIdeInstallKey)) return {};
+  u16 plugin = store.ReadString(kIdeInstallKey, u"Plugin").value_or(u16());
+  return SlashDir(Slashed(plugin)) + u"CompilerBitnames/";
+}
+
+ToolSettings LoadToolSettings(SettingsStore& store) {
+  ToolSettings t;
+  if (!store.KeyExists(kToolKey)) {
+    store.CreateKey(kToolKey);
+    t.keyCreated = true;
+    return t;
+  }
+  t.top = store.ReadInteger(kToolKey, u"Top16").value_or(kDefaultWindowPos);
+  t.left = store.ReadInteger(kToolKey, u"Left16").value_or(kDefaultWindowPos);
+  t.sUserBNFPath = store.ReadString(kToolKey, u"BNFLocation16").value_or(u16());
+  return t;
+}
+
+u16 SavedOutputFolder(const SettingsStore& store) {
+  if (!store.KeyExists(kToolKey)) return {};
+  return store.ReadString(kToolKey, u"BNFLocation16").value_or(u16());
+}
+
+bool SaveToolSettings(SettingsStore& store, std::int32_t top, std::int32_t left, u16v sUserBNFPath) {
+  if (!store.KeyExists(kToolKey)) return false;
+  store.WriteInteger(kToolKey, u"Top16", top);
+  store.WriteInteger(kToolKey, u"Left16", left);
+  store.WriteString(kToolKey, u"BNFLocation16", sUserBNFPath);
+  return true;
+}
+
+u16 UserFilesFolder(const SettingsStore& store, bool createFolders) {
+  if (!store.KeyExists(kVolatileEnvKey)) return {};
+  u16 appData = Slashed(store.ReadString(kVolatileEnvKey, u"APPDATA").value_or(u16()));
+  // A trailing separator of the folder (as "$XDG_DATA_HOME/" may have) is not doubled.
+  while (appData.size() > 1 && appData.back() == kSep) appData.pop_back();
+  auto make = [&](const u16& folder) {
+    if (!createFolders) return;
+    std::error_code ec;
+    std::filesystem::create_directory(ToPath(folder), ec);  // one level; a failure is not reported
+  };
+  u16 path = appData + u"/Brimwick";
+  make(path);
+  path += u"/Vexlar BNF Tool";
+  make(path);
+  return path;
+}
+
+u16 WorkingFolder() {
+  std::error_code ec;
+  std::filesystem::path cur = std::filesystem::current_path(ec);
+  return SlashDir(ec ? u16() : FromPath(cur));
+}
+
+Locations StartupLocations(SettingsStore& store) {
+  Locations l;
+  l.sINCPath = IncludeFolder(store);
+  l.sVXTBNFPath = PluginBitnameFolder(store);
+  l.tool = LoadToolSettings(store);
+  l.sUserBNFPath = l.tool.sUserBNFPath;
+  l.sGenPath = WorkingFolder();
+  l.sUserFilesPath = UserFilesFolder(store, true);
+  return l;
+}
+
+}  // namespace vxt

@@ -1,0 +1,68 @@
+// The text format of the settings file: the registry editor's export format,
+// parsed into sections and entries that keep their original lines, so that a
+// file written back differs from the one read only in the values changed.
+#pragma once
+
+#include "common/text.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vxt::regfile {
+
+/// First line of every settings file written.
+inline constexpr const char16_t* kHeader = u"Windows Registry Editor Version 5.00";
+/// The hive that the store's keys are relative to.
+inline constexpr const char16_t* kCurrentUser = u"HKEY_CURRENT_USER";
+
+/// Type of a value line.
+enum class ValueType { String, ExpandString, Dword, Other };
+
+/// One line of a section (or several, for a hex value continued with "\"): a value, or a comment or blank line.
+struct Entry {
+  bool isValue = false;
+  std::vector<u16> raw;      ///< the lines as they stand in the file
+  int line = 0;              ///< 1-based line of the first raw line; 0 for an entry not read from the file
+  u16 name;                  ///< value name; empty for the default value "@"
+  ValueType type = ValueType::Other;
+  u16 text;                  ///< String and ExpandString
+  std::uint32_t dword = 0;   ///< Dword
+};
+
+/// A key line and the lines up to the next key line.
+struct Section {
+  u16 header;        ///< the text between the brackets, as written
+  bool currentUser;  ///< the key lies below HKEY_CURRENT_USER
+  u16 key;           ///< its path below HKEY_CURRENT_USER, normalised (NormaliseKey); empty for the hive itself
+  int line = 0;      ///< 1-based line of the key line; 0 for a section not read from the file
+  std::vector<Entry> entries;
+};
+
+/// A whole settings file.
+struct Document {
+  std::vector<u16> preamble;      ///< lines between the header line and the first key line
+  std::vector<Section> sections;  ///< in file order; a key may have several sections, the later ones win
+};
+
+/// Decodes the file's bytes: UTF-16LE after its byte-order mark, else UTF-8 (a byte-order mark is dropped).
+/// Throws SettingsError naming the line of a byte sequence that is not UTF-8.
+u16 DecodeBytes(std::string_view bytes, const std::string& file);
+/// Parses the text; an empty or blank text is an empty document. Throws SettingsError(file, line, reason).
+Document Parse(u16v text, const std::string& file);
+/// The file text: the header line, the preamble, then every section with its entries' lines; "\n" after each line.
+u16 Serialize(const Document& doc);
+
+/// A key path with its "\" runs made single and no "\" at either end.
+u16 NormaliseKey(u16v key);
+/// True when two key or value names are equal, letter case ignored.
+bool SameName(u16v a, u16v b);
+/// The text in double quotes, "\" and the double quote escaped with a backslash.
+u16 Quote(u16v s);
+/// A string value entry: "name"="text" (or hex(1): when the text holds a line break).
+Entry StringEntry(u16v name, u16v text);
+/// A 32-bit integer value entry: "name"=dword:xxxxxxxx.
+Entry DwordEntry(u16v name, std::uint32_t value);
+
+}  // namespace vxt::regfile

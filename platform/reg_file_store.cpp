@@ -1,0 +1,274 @@
+#include "platform/reg_file_store.h"
+
+#include "common/textfile.h"
+#include "platform/reg_file_format.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <pwd.h>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vxt {
+
+namespace fs = std::filesystem;
+using regfile::Entry;
+using regfile::Section;
+using regfile::SameName;
+
+struct RegFileSettingsStore::Document {
+  regfile::Document d;
+};
+
+namespace {
+
+fs::path HomeFolder() {
+  const char* h = std::getenv("HOME");
+  if (h && *h == '/') return h;
+  if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && *pw->pw_dir == '/') return pw->pw_dir;
+  return {};
+}
+
+fs::path XdgFolder(const char* var, const char* below) {
+  const char* v = std::getenv(var);
+  if (v && *v == '/') return v;  // relative values are invalid and ignored
+  fs::path home = HomeFolder();
+  return home.empty() ? fs::path() : home / below;
+}
+
+std::string Reason(int err) { return std::strerror(err); }
+
+regfile::Document Load(const fs::path& path) {
+  const std::string file = path.string();
+  std::error_code ec;
+  fs::file_status st = fs::status(path, ec);
+  if (!fs::exists(st)) {
+    regfile::Document empty;
+    empty.preamble.push_back(u16());
+    return empty;
+  }
+  if (fs::is_directory(st)) throw SettingsError(file, 0, "cannot be read: it is a folder");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw SettingsError(file, 0, "cannot be read: " + Reason(errno));
+  std::ostringstream s;
+  s << in.rdbuf();
+  if (in.bad()) throw SettingsError(file, 0, "cannot be read: " + Reason(errno));
+  return regfile::Parse(regfile::DecodeBytes(s.str(), file), file);
+}
+
+// Writes bytes into a new file beside target and renames it over target.
+void SaveAtomically(const fs::path& path, const std::string& bytes) {
+  static std::atomic<unsigned> counter{0};
+  const std::string file = path.string();
+  fs::path target = path;
+  std::error_code ec;
+  if (fs::is_symlink(path, ec)) {
+    fs::path real = fs::canonical(path, ec);  // keep a link to the file where it is
+    if (!ec) target = real;
+  }
+  fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  fs::create_directories(dir, ec);
+  if (ec) throw SettingsError(file, 0, "cannot create its folder: " + ec.message());
+
+  mode_t mode = 0600;
+  struct stat st {};
+  if (::stat(target.c_str(), &st) == 0) mode = st.st_mode & 07777;
+
+  fs::path tmp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    tmp = dir / ("." + target.filename().string() + "." + std::to_string(::getpid()) + "." +
+                 std::to_string(counter++) + ".tmp");
+    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) throw SettingsError(file, 0, "cannot be written: " + Reason(errno));
+  auto fail = [&](int err) {
+    ::close(fd);
+    ::unlink(tmp.c_str());
+    throw SettingsError(file, 0, "cannot be written: " + Reason(err));
+  };
+  for (size_t done = 0; done < bytes.size();) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      fail(errno);
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (::fchmod(fd, mode) != 0) fail(errno);
+  if (::fsync(fd) != 0) fail(errno);
+  if (::close(fd) != 0) {
+    int err = errno;
+    ::unlink(tmp.c_str());
+    throw SettingsError(file, 0, "cannot be written: " + Reason(err));
+  }
+  if (::rename(tmp.c_str(), target.c_str()) != 0) {
+    int err = errno;
+    ::unlink(tmp.c_str());
+    throw SettingsError(file, 0, "cannot be written: " + Reason(err));
+  }
+}
+
+bool IsVolatileEnvironment(u16v key) { return SameName(regfile::NormaliseKey(key), u"Volatile Environment"); }
+
+bool KeyIn(const regfile::Document& d, u16v key) {
+  u16 k = regfile::NormaliseKey(key);
+  if (k.empty() || IsVolatileEnvironment(k)) return true;
+  for (const Section& s : d.sections) {
+    if (!s.currentUser || s.key.size() < k.size()) continue;
+    if (SameName(u16v(s.key).substr(0, k.size()), k) && (s.key.size() == k.size() || s.key[k.size()] == u'\\'))
+      return true;
+  }
+  return false;
+}
+
+// The value that counts (the last one of that name in the key's sections), or null.
+template <typename Doc>
+auto FindValue(Doc& d, u16v key, u16v name) -> decltype(&d.sections[0].entries[0]) {
+  u16 k = regfile::NormaliseKey(key);
+  for (auto s = d.sections.rbegin(); s != d.sections.rend(); ++s) {
+    if (!s->currentUser || !SameName(s->key, k)) continue;
+    for (auto e = s->entries.rbegin(); e != s->entries.rend(); ++e)
+      if (e->isValue && SameName(e->name, name)) return &*e;
+  }
+  return nullptr;
+}
+
+std::string Describe(u16v key, u16v name) {
+  return "value \"" + ToUtf8(name) + "\" of key \"" + ToUtf8(regfile::NormaliseKey(key)) + "\"";
+}
+
+const char* TypeName(regfile::ValueType t) {
+  switch (t) {
+    case regfile::ValueType::String:
+    case regfile::ValueType::ExpandString: return "a text";
+    case regfile::ValueType::Dword: return "a 32-bit integer";
+    case regfile::ValueType::Other: break;
+  }
+  return "binary data";
+}
+
+// A new, empty section for the key at the end of the document, after a blank line.
+Section& AppendSection(regfile::Document& d, const u16& k) {
+  auto blankLine = [] {
+    Entry blank;
+    blank.raw.push_back(u16());
+    return blank;
+  };
+  if (d.sections.empty()) {
+    if (!d.preamble.empty() && !IsBlank(d.preamble.back())) d.preamble.push_back(u16());
+  } else {
+    auto& last = d.sections.back().entries;
+    if (last.empty() || !IsBlank(last.back().raw.back())) last.push_back(blankLine());
+  }
+  Section s;
+  s.header = u16(regfile::kCurrentUser) + u'\\' + k;
+  s.currentUser = true;
+  s.key = k;
+  s.entries.push_back(blankLine());
+  d.sections.push_back(std::move(s));
+  return d.sections.back();
+}
+
+// Puts entry in place of the key's value of that name, or appends it to the key's last section
+// (after its last value), or to a new section at the end of the document.
+// A value that is already there keeps the spelling of its name.
+template <typename Make>
+void Put(regfile::Document& d, u16v key, u16v name, Make make) {
+  u16 k = regfile::NormaliseKey(key);
+  if (Entry* old = FindValue(d, k, name)) {
+    Entry entry = make(old->name);
+    entry.line = old->line;
+    *old = std::move(entry);
+    return;
+  }
+  Entry entry = make(name);
+  Section* target = nullptr;
+  for (auto s = d.sections.rbegin(); s != d.sections.rend() && !target; ++s)
+    if (s->currentUser && SameName(s->key, k)) target = &*s;
+  if (!target) target = &AppendSection(d, k);
+  size_t at = 0;
+  for (size_t i = 0; i < target->entries.size(); ++i)
+    if (target->entries[i].isValue) at = i + 1;
+  target->entries.insert(target->entries.begin() + static_cast<std::ptrdiff_t>(at), std::move(entry));
+}
+
+}  // namespace
+
+fs::path ConfigHome() { return XdgFolder("XDG_CONFIG_HOME", ".config"); }
+fs::path DataHome() { return XdgFolder("XDG_DATA_HOME", ".local/share"); }
+
+fs::path RegFileSettingsStore::DefaultPath() { return ConfigHome() / "vxt-bnf-tool" / "registry.reg"; }
+
+RegFileSettingsStore::RegFileSettingsStore(fs::path path) : path_(std::move(path)), doc_(std::make_unique<Document>()) {
+  doc_->d = Load(path_);
+}
+
+RegFileSettingsStore::~RegFileSettingsStore() = default;
+
+void RegFileSettingsStore::Reload() { doc_->d = Load(path_); }
+
+bool RegFileSettingsStore::KeyExists(u16v key) const { return KeyIn(doc_->d, key); }
+
+void RegFileSettingsStore::CreateKey(u16v key) {
+  if (KeyExists(key)) return;
+  regfile::Document d = Load(path_);
+  if (!KeyIn(d, key)) {
+    AppendSection(d, regfile::NormaliseKey(key));
+    SaveAtomically(path_, ToUtf8(regfile::Serialize(d)));
+  }
+  doc_->d = std::move(d);
+}
+
+bool RegFileSettingsStore::ValueExists(u16v key, u16v name) const {
+  if (FindValue(doc_->d, key, name)) return true;
+  return IsVolatileEnvironment(key) && SameName(name, u"APPDATA");
+}
+
+std::optional<u16> RegFileSettingsStore::ReadString(u16v key, u16v name) const {
+  if (const Entry* e = FindValue(doc_->d, key, name)) {
+    if (e->type == regfile::ValueType::String || e->type == regfile::ValueType::ExpandString) return e->text;
+    throw SettingsError(path_.string(), e->line, Describe(key, name) + " is " + TypeName(e->type) + ", not a text");
+  }
+  if (IsVolatileEnvironment(key) && SameName(name, u"APPDATA")) return FromPath(DataHome());
+  return std::nullopt;
+}
+
+std::optional<std::int32_t> RegFileSettingsStore::ReadInteger(u16v key, u16v name) const {
+  if (const Entry* e = FindValue(doc_->d, key, name)) {
+    if (e->type == regfile::ValueType::Dword) return static_cast<std::int32_t>(e->dword);
+    throw SettingsError(path_.string(), e->line, Describe(key, name) + " is " + TypeName(e->type) + ", not a 32-bit integer");
+  }
+  return std::nullopt;
+}
+
+namespace {
+
+template <typename Apply>
+void Modify(const fs::path& path, regfile::Document& current, u16v key, Apply apply) {
+  regfile::Document d = Load(path);  // the file as it is now, with any edit made by hand meanwhile
+  if (!KeyIn(d, key))
+    throw SettingsError(path.string(), 0, "cannot write into key \"" + ToUtf8(regfile::NormaliseKey(key)) + "\": it does not exist");
+  apply(d);
+  SaveAtomically(path, ToUtf8(regfile::Serialize(d)));
+  current = std::move(d);
+}
+
+}  // namespace
+
+void RegFileSettingsStore::WriteString(u16v key, u16v name, u16v value) {
+  Modify(path_, doc_->d, key, [&](regfile::Document& d) { Put(d, key, name, [&](u16v n) { return regfile::StringEntry(n, value); }); });
+}
+
+void RegFileSettingsStore::WriteInteger(u16v key, u16v name, std::int32_t value) {
+  Modify(path_, doc_->d, key,
+         [&](regfile::Document& d) { Put(d, key, name, [&](u16v n) { return regfile::DwordEntry(n, static_cast<std::uint32_t>(value)); }); });
+}
+
+}  // namespace vxt

@@ -1,0 +1,257 @@
+// The command line's contract, run against the built program in scratch folders.
+#include "cli_runner.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace vxt {
+namespace {
+
+namespace fs = std::filesystem;
+using test::CliResult;
+using test::CrLf;
+using test::ReadFile;
+using test::WriteFile;
+
+const fs::path kProgram = fs::path(VXT_BIN_DIR) / "vxt-bnf";
+
+// A small device: three registers, a datasheet that describes one of them with two bits.
+const std::vector<std::string> kInclude{"; test device", "[REGSTART]", "CTL EQU 0X0200", "PIN1 EQU 0X0210",
+                                        "WAIT EQU 0X0230", "[REGEND]"};
+const std::vector<std::string> kDatasheet{"2011 Microchip Technology Inc. DS12345B", "DS12345B-page 42",
+                                          "REGISTER 4-1: CTL: Control register", "bit 0 EN: Enable bit",
+                                          "bit 4 MD: Mode bit"};
+const std::string kExpected = CrLf({"** BITNAMES **", "", "CTL=\"Control register\" 0x0200 (page 42)",
+                                    "EN=CTL.0,\"Enable bit\"", "MD=CTL.4,\"Mode bit\"", "",
+                                    "WAIT=\"Wait state register\" 0x0230", ""});
+
+class CliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* d : {"work", "inc", "out", "config", "data", "home"}) fs::create_directories(dir / d);
+    WriteFile(dir / "inc" / "P24TEST1.PPI", CrLf(kInclude));
+    WriteFile(dir / "ds.txt", CrLf(kDatasheet));
+    WriteFile(dir / "work" / "StandardSFR16.txt", CrLf({"; standard", "WAIT=Wait state register"}));
+  }
+  // Every run sees its own settings, data and home folders, never the real ones.
+  CliResult Run(const std::vector<std::string>& args, const fs::path& program = kProgram) {
+    return test::RunProgram(program, args, dir / "work",
+                            {{"XDG_CONFIG_HOME", (dir / "config").string()},
+                             {"XDG_DATA_HOME", (dir / "data").string()},
+                             {"HOME", (dir / "home").string()}});
+  }
+  std::vector<std::string> Explicit(const std::string& device, const std::string& datasheet) {
+    return {"--include-dir", (dir / "inc").string(), "--output-dir", (dir / "out").string(), device, datasheet};
+  }
+  std::string Out(const std::string& name = "P24TEST1.bnf") { return (dir / "out" / name).string(); }
+  void Settings(const std::string& body) {
+    fs::create_directories(dir / "config" / "vxt-bnf-tool");
+    WriteFile(dir / "config" / "vxt-bnf-tool" / "registry.reg", "Windows Registry Editor Version 5.00\n\n" + body);
+  }
+  int FilesIn(const fs::path& folder) {
+    int n = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(folder)) ++n;
+    return n;
+  }
+  test::ScratchDir dir;
+};
+
+TEST_F(CliTest, VersionAndHelp) {
+  CliResult v = Run({"--version"});
+  EXPECT_EQ(v.code, 0);
+  EXPECT_EQ(v.out, "vxt-bnf 0.1.0.3\n");
+  EXPECT_EQ(v.err, "");
+  CliResult h = Run({"--help"});
+  EXPECT_EQ(h.code, 0);
+  EXPECT_EQ(h.out.rfind("Usage: vxt-bnf [options] DEVICE DATASHEET\n", 0), 0u) << h.out;
+  EXPECT_NE(h.out.find("Settings file: " + (dir / "config" / "vxt-bnf-tool" / "registry.reg").string() + "\n"),
+            std::string::npos);
+  EXPECT_EQ(h.err, "");
+}
+
+TEST_F(CliTest, WritesTheFileAndPrintsItsPath) {
+  // Blanks, lower case and the PIC prefix are normalised; the standard file comes from the current folder.
+  CliResult r = Run(Explicit(" pic24test1 ", (dir / "ds.txt").string()));
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.out, Out() + "\n");
+  EXPECT_EQ(ReadFile(Out()), kExpected);
+  EXPECT_EQ(FilesIn(dir / "out"), 1);
+}
+
+struct UsageCase {
+  std::vector<std::string> args;
+  std::string err;
+};
+
+TEST_F(CliTest, UsageErrorsExitWithOne) {
+  const std::string ds = (dir / "ds.txt").string();
+  const std::vector<UsageCase> cases{
+      {{}, "vxt-bnf: expected DEVICE and DATASHEET, got 0 operands (see vxt-bnf --help)\n"},
+      {{"24TEST1"}, "vxt-bnf: expected DEVICE and DATASHEET, got 1 operand (see vxt-bnf --help)\n"},
+      {{"--bogus", "24TEST1", ds}, "vxt-bnf: unknown option '--bogus'\n"},
+      {{"--output-dir"}, "vxt-bnf: --output-dir needs a folder\n"},
+      {{"--codepage", "no-such-page", "24TEST1", ds}, "vxt-bnf: unknown code page 'no-such-page'\n"},
+      {{"../x", ds}, "vxt-bnf: invalid device name '../x': it must not contain a path separator\n"},
+      {{"a/b", ds}, "vxt-bnf: invalid device name 'a/b': it must not contain a path separator\n"},
+      {{"P..", ds}, "vxt-bnf: invalid device name 'P..': it must not contain \"..\"\n"},
+      {{"  ", ds}, "vxt-bnf: the device name is empty\n"},
+  };
+  for (const UsageCase& c : cases) {
+    std::vector<std::string> args = c.args;
+    if (args.size() == 2) args = Explicit(args[0], args[1]);
+    CliResult r = Run(args);
+    EXPECT_EQ(r.code, 1) << c.err;
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.out, "");
+  }
+  EXPECT_EQ(FilesIn(dir / "out"), 0);
+  EXPECT_EQ(FilesIn(dir.path()), 7);  // work inc out config data home ds.txt: nothing written beside them
+}
+
+TEST_F(CliTest, DefaultsComeFromTheSettingsFile) {
+  // The IDE's compiler gives the include folder; the desktop program's saved folder is the output folder;
+  // the private description file lies in the per-user folder below the data folder.
+  fs::create_directories(dir / "ide" / "bin" / "VXT" / "Includes" / "PPI");
+  fs::copy_file(dir / "inc" / "P24TEST1.PPI", dir / "ide" / "bin" / "VXT" / "Includes" / "PPI" / "P24TEST1.PPI");
+  fs::create_directories(dir / "saved");
+  Settings("[HKEY_CURRENT_USER\\Software\\Tellurane\\VexlarIDE\\Install]\n\"Compiler\"=\"" + (dir / "ide" / "bin").string() +
+           "/vxtc.exe\"\n\n[HKEY_CURRENT_USER\\Software\\Brimwick\\VXT BNF Tool]\n\"BNFLocation16\"=\"" +
+           (dir / "saved").string() + "\"\n");
+  const fs::path userFolder = dir / "data" / "Brimwick" / "Vexlar BNF Tool";
+  fs::create_directories(userFolder);
+  WriteFile(userFolder / "PrivateSFR16.txt", CrLf({"PIN=Pin register "}));
+  CliResult r = Run({"24TEST1", (dir / "ds.txt").string()});
+  EXPECT_EQ(r.err, "");
+  ASSERT_EQ(r.code, 0);
+  const fs::path written = dir / "saved" / "P24TEST1.bnf";
+  EXPECT_EQ(r.out, written.string() + "\n");
+  std::string expected = kExpected;
+  expected.insert(expected.find("WAIT="), CrLf({"PIN1=\"Pin register 1\" 0x0210", ""}));
+  EXPECT_EQ(ReadFile(written), expected);
+  EXPECT_FALSE(fs::exists(userFolder / "PrivateBit16.txt"));  // the command line creates no templates
+}
+
+TEST_F(CliTest, StandardFileBesideTheProgramWhenTheCurrentFolderHasNone) {
+  fs::create_directories(dir / "inst");
+  fs::copy_file(kProgram, dir / "inst" / "vxt-bnf");
+  WriteFile(dir / "inst" / "StandardSFR16.txt", CrLf({"WAIT=Installed wait"}));
+  fs::remove(dir / "work" / "StandardSFR16.txt");
+  CliResult r = Run(Explicit("24TEST1", (dir / "ds.txt").string()), dir / "inst" / "vxt-bnf");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(ReadFile(Out()).find("WAIT=\"Installed wait\" 0x0230\r\n"), std::string::npos);
+}
+
+struct ErrorCase {
+  std::string name;
+  std::vector<std::string> args;
+  int code;
+  std::string err;
+};
+
+TEST_F(CliTest, InputAndOutputErrorsWriteNothing) {
+  const std::string ds = (dir / "ds.txt").string();
+  const std::string inc = (dir / "inc").string();
+  const std::string out = (dir / "out").string();
+  const std::string reg = (dir / "config" / "vxt-bnf-tool" / "registry.reg").string();
+  // An earlier output of the device must survive every failed run unchanged.
+  WriteFile(Out(), "earlier file\r\n");
+  WriteFile(dir / "out" / "POTHER.bnf", "earlier other\r\n");
+  const std::vector<ErrorCase> cases{
+      {"no include file", {"--include-dir", inc, "--output-dir", out, "other", ds}, 2,
+       "vxt-bnf: no include file for device OTHER: looked for POTHER.PPI in '" + inc + "/'\n"},
+      {"include folder missing", {"--include-dir", inc + "/nope", "--output-dir", out, "24TEST1", ds}, 2,
+       "vxt-bnf: include folder '" + inc + "/nope/' does not exist\n"},
+      {"datasheet missing", Explicit("24TEST1", ds + ".missing"), 2,
+       "vxt-bnf: datasheet '" + ds + ".missing' does not exist\n"},
+      {"datasheet is a folder", Explicit("24TEST1", inc), 2,
+       "vxt-bnf: datasheet '" + inc + "' is a folder, not a file\n"},
+      {"standard file named but missing",
+       {"--standard", "nope.txt", "--include-dir", inc, "--output-dir", out, "24TEST1", ds}, 2,
+       "vxt-bnf: standard description file 'nope.txt' does not exist\n"},
+      {"no include folder configured", {"--output-dir", out, "24TEST1", ds}, 2,
+       "vxt-bnf: no include folder: give --include-dir DIR, or add the IDE's key "
+       "[HKEY_CURRENT_USER\\Software\\Tellurane\\VexlarIDE\\Install] with its \"Compiler\" value to " + reg + "\n"},
+      {"output folder missing", {"--include-dir", inc, "--output-dir", out + "/nope", "24TEST1", ds}, 4,
+       "vxt-bnf: output folder '" + out + "/nope' does not exist\n"},
+  };
+  for (const ErrorCase& c : cases) {
+    CliResult r = Run(c.args);
+    EXPECT_EQ(r.code, c.code) << c.name;
+    EXPECT_EQ(r.err, c.err) << c.name;
+    EXPECT_EQ(r.out, "") << c.name;
+  }
+  EXPECT_EQ(ReadFile(Out()), "earlier file\r\n");
+  EXPECT_EQ(ReadFile(dir / "out" / "POTHER.bnf"), "earlier other\r\n");
+  EXPECT_EQ(FilesIn(dir / "out"), 2);
+}
+
+TEST_F(CliTest, ABrokenSettingsFileIsNamedWithItsLine) {
+  Settings("[HKEY_CURRENT_USER\\Software\\Brimwick\\VXT BNF Tool]\n\"BNFLocation16\"=\"/unterminated\n");
+  const std::string reg = (dir / "config" / "vxt-bnf-tool" / "registry.reg").string();
+  CliResult r = Run({"--include-dir", (dir / "inc").string(), "24TEST1", (dir / "ds.txt").string()});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.err, "vxt-bnf: settings file " + reg + ":4: the value's text has no closing double quote\n");
+  // Not needed when every default is given on the command line.
+  CliResult given = Run({"--include-dir", (dir / "inc").string(), "--output-dir", (dir / "out").string(), "--private",
+                         (dir / "work" / "StandardSFR16.txt").string(), "24TEST1", (dir / "ds.txt").string()});
+  EXPECT_EQ(given.code, 0) << given.err;
+}
+
+TEST_F(CliTest, ADatasheetErrorNamesItsLineAndKeepsTheEarlierFile) {
+  std::vector<std::string> bad = kDatasheet;
+  bad.push_back("bit 7, 6 XY: broken pair");
+  WriteFile(dir / "bad.txt", CrLf(bad));
+  WriteFile(Out(), "earlier file\r\n");
+  CliResult r = Run(Explicit("24TEST1", (dir / "bad.txt").string()));
+  EXPECT_EQ(r.code, 3);
+  const std::string prefix = "vxt-bnf: " + (dir / "bad.txt").string() + ":6: ";
+  EXPECT_EQ(r.err.substr(0, prefix.size()), prefix) << r.err;
+  EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line";
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(ReadFile(Out()), "earlier file\r\n");
+  EXPECT_EQ(FilesIn(dir / "out"), 1);
+}
+
+TEST_F(CliTest, AnOutputThatCannotBeReplacedExitsWithFour) {
+  fs::create_directories(dir / "out" / "P24TEST1.bnf");  // a folder where the file should go
+  CliResult r = Run(Explicit("24TEST1", (dir / "ds.txt").string()));
+  EXPECT_EQ(r.code, 4);
+  EXPECT_EQ(r.err.rfind("vxt-bnf: ", 0), 0u);
+  EXPECT_NE(r.err.find(Out()), std::string::npos) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(FilesIn(dir / "out"), 1);  // no temporary file left behind
+  EXPECT_TRUE(fs::is_directory(Out()));
+}
+
+TEST_F(CliTest, ReportFollowsThePath) {
+  std::vector<std::string> args = Explicit("24TEST1", (dir / "ds.txt").string());
+  args.insert(args.begin(), "--report");
+  CliResult r = Run(args);
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out.rfind(Out() + "\n\nCoverage report\n", 0), 0u) << r.out;
+  for (const char* line : {"  Registers in the include file                      3\n",
+                           "    described by the datasheet under their own name  1\n",
+                           "    described by a default description               1\n",
+                           "    without a description                            1\n",
+                           "  Bit lines written                                  2\n",
+                           "Registers without a description (1)\n  PIN1\n"})
+    EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n---\n" << r.out;
+}
+
+TEST_F(CliTest, GeneratesARealDevice) {
+  const fs::path real = VXT_SHARED_REAL;
+  if (!fs::exists(real / "P24FJ64GA002.PPI")) GTEST_SKIP() << "no real device at " << real;
+  CliResult r = Run({"--include-dir", real.string(), "--output-dir", (dir / "out").string(), "--report", "PIC24FJ64GA002",
+                     (real / "PIC24FJ64GA002-datasheet.txt").string()});
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::string written = Out("P24FJ64GA002.bnf");
+  EXPECT_EQ(r.out.rfind(written + "\n", 0), 0u) << r.out;
+  EXPECT_NE(r.out.find("  Registers in the include file "), std::string::npos);
+  EXPECT_EQ(ReadFile(written).rfind("** BITNAMES **\r\n\r\n", 0), 0u);
+}
+
+}  // namespace
+}  // namespace vxt

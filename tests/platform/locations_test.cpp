@@ -1,0 +1,159 @@
+#include "platform/locations.h"
+
+#include "platform/reg_file_store.h"
+
+#include "env_guard.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace vxt {
+namespace {
+
+using test::ReadFile;
+using test::WriteFile;
+
+class LocationsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    env.Set("XDG_CONFIG_HOME", (dir / "config").string());
+    env.Set("XDG_DATA_HOME", (dir / "data").string());
+    file = dir / "registry.reg";
+  }
+  /// A store over a file holding the given sections (after the header line).
+  RegFileSettingsStore& Store(const std::string& body) {
+    WriteFile(file, "Windows Registry Editor Version 5.00\n\n" + body);
+    store = std::make_unique<RegFileSettingsStore>(file);
+    return *store;
+  }
+  test::ScratchDir dir;
+  test::EnvGuard env;
+  std::filesystem::path file;
+  std::unique_ptr<RegFileSettingsStore> store;
+};
+
+const char* const kIde = "[HKEY_CURRENT_USER\\Software\\Tellurane\\VexlarIDE\\Install]\n";
+const char* const kTool = "[HKEY_CURRENT_USER\\Software\\Brimwick\\VXT BNF Tool]\n";
+
+struct FolderCase {
+  const char* values;  // value lines of the IDE's key; nullptr: no IDE key at all
+  const char* include;
+  const char* plugin;
+};
+
+class IdeFolderTest : public LocationsTest, public ::testing::WithParamInterface<FolderCase> {};
+
+TEST_P(IdeFolderTest, DerivesIncludeAndPluginFolders) {
+  const FolderCase& c = GetParam();
+  RegFileSettingsStore& s = Store(c.values ? std::string(kIde) + c.values : "");
+  EXPECT_EQ(ToUtf8(IncludeFolder(s)), c.include);
+  EXPECT_EQ(ToUtf8(PluginBitnameFolder(s)), c.plugin);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IdeFolderTest,
+    ::testing::Values(
+        FolderCase{nullptr, "", ""},
+        FolderCase{"", "/VXT/Includes/PPI/", "/CompilerBitnames/"},
+        FolderCase{"\"Compiler\"=\"/opt/ide/bin/vxtc\"\n\"Plugin\"=\"/opt/ide/plugins\"\n",
+                   "/opt/ide/bin/VXT/Includes/PPI/", "/opt/ide/plugins/CompilerBitnames/"},
+        // Windows-style values: "\" separates folders as "/" does.
+        FolderCase{"\"Compiler\"=\"C:\\\\IDE\\\\bin\\\\compiler.exe\"\n\"Plugin\"=\"C:\\\\IDE\\\\Plugins\\\\\"\n",
+                   "C:/IDE/bin/VXT/Includes/PPI/", "C:/IDE/Plugins/CompilerBitnames/"},
+        // No folder part: the folder at the root.
+        FolderCase{"\"Compiler\"=\"compiler.exe\"\n\"Plugin\"=\"   \"\n", "/VXT/Includes/PPI/", "/CompilerBitnames/"},
+        FolderCase{"\"Compiler\"=\"C:compiler.exe\"\n", "C:/VXT/Includes/PPI/", "/CompilerBitnames/"},
+        // Surrounding blanks and a trailing separator give the folder of the bare name.
+        FolderCase{"\"Plugin\"=\"  /opt/ide/plugins/  \"\n", "/VXT/Includes/PPI/", "/opt/ide/plugins/CompilerBitnames/"}));
+
+TEST_F(LocationsTest, FolderPartTakesEitherSeparator) {
+  EXPECT_EQ(SettingsFolderPart(u"C:\\IDE/bin\\x.exe"), u16(u"C:/IDE/bin/"));
+  EXPECT_EQ(SettingsFolderPart(u"/usr/bin/"), u16(u"/usr/bin/"));
+  EXPECT_EQ(SettingsFolderPart(u"x.exe"), u16());
+  EXPECT_EQ(SettingsFolderPart(u""), u16());
+}
+
+TEST_F(LocationsTest, FirstRunCreatesTheToolsKeyAndReadsNothing) {
+  RegFileSettingsStore& s = Store("");
+  ToolSettings t = LoadToolSettings(s);
+  EXPECT_TRUE(t.keyCreated);
+  EXPECT_FALSE(t.top.has_value());
+  EXPECT_FALSE(t.left.has_value());
+  EXPECT_TRUE(t.sUserBNFPath.empty());
+  EXPECT_NE(ReadFile(file).find("[HKEY_CURRENT_USER\\Software\\Brimwick\\VXT BNF Tool]\n"), std::string::npos);
+  // The next start finds the key: positions default to 100.
+  ToolSettings next = LoadToolSettings(*std::make_unique<RegFileSettingsStore>(file));
+  EXPECT_FALSE(next.keyCreated);
+  EXPECT_EQ(next.top, 100);
+  EXPECT_EQ(next.left, 100);
+}
+
+TEST_F(LocationsTest, ReadsTheSavedPositionAndFolder) {
+  RegFileSettingsStore& s = Store(std::string(kTool) + "\"Top16\"=dword:fffffff6\n\"BNFLocation16\"=\"/home/me/bnf\"\n");
+  ToolSettings t = LoadToolSettings(s);
+  EXPECT_FALSE(t.keyCreated);
+  EXPECT_EQ(t.top, -10);
+  EXPECT_EQ(t.left, 100);
+  EXPECT_EQ(t.sUserBNFPath, u16(u"/home/me/bnf"));
+  EXPECT_EQ(SavedOutputFolder(s), u16(u"/home/me/bnf"));
+}
+
+TEST_F(LocationsTest, APositionStoredAsTextIsAnError) {
+  RegFileSettingsStore& s = Store(std::string(kTool) + "\"Top16\"=\"100\"\n");
+  EXPECT_THROW(LoadToolSettings(s), SettingsError);
+}
+
+TEST_F(LocationsTest, SavingNeedsTheToolsKeyAndWritesAllThreeValues) {
+  RegFileSettingsStore& none = Store("");
+  EXPECT_FALSE(SaveToolSettings(none, 1, 2, u"/x"));
+  EXPECT_EQ(SavedOutputFolder(none), u16());
+  EXPECT_EQ(ReadFile(file).find("Brimwick"), std::string::npos);  // reading never creates the key
+
+  RegFileSettingsStore& s = Store(kTool);
+  ASSERT_TRUE(SaveToolSettings(s, 30, -40, u""));
+  EXPECT_EQ(ReadFile(file),
+            "Windows Registry Editor Version 5.00\n\n"
+            "[HKEY_CURRENT_USER\\Software\\Brimwick\\VXT BNF Tool]\n"
+            "\"Top16\"=dword:0000001e\n"
+            "\"Left16\"=dword:ffffffd8\n"
+            "\"BNFLocation16\"=\"\"\n");
+  ToolSettings t = LoadToolSettings(*std::make_unique<RegFileSettingsStore>(file));
+  EXPECT_EQ(t.top, 30);
+  EXPECT_EQ(t.left, -40);
+  EXPECT_EQ(t.sUserBNFPath, u16());
+}
+
+TEST_F(LocationsTest, PerUserFolderIsBelowTheApplicationDataFolder) {
+  RegFileSettingsStore& s = Store("");
+  const std::string expected = (dir / "data").string() + "/Brimwick/Vexlar BNF Tool";
+  EXPECT_EQ(ToUtf8(UserFilesFolder(s, false)), expected);
+  EXPECT_FALSE(std::filesystem::exists(dir / "data"));
+  // Each level is created when missing; the application-data folder itself must be there.
+  std::filesystem::create_directories(dir / "data");
+  EXPECT_EQ(ToUtf8(UserFilesFolder(s, true)), expected);
+  EXPECT_TRUE(std::filesystem::is_directory(expected));
+}
+
+TEST_F(LocationsTest, PerUserFolderFromAStoredApplicationDataFolder) {
+  RegFileSettingsStore& s = Store("[HKEY_CURRENT_USER\\Volatile Environment]\n\"APPDATA\"=\"C:\\\\Users\\\\me\\\\AppData\\\\Roaming\\\\\"\n");
+  EXPECT_EQ(UserFilesFolder(s, false), u16(u"C:/Users/me/AppData/Roaming/Brimwick/Vexlar BNF Tool"));
+}
+
+TEST_F(LocationsTest, StartupEstablishesAllFiveLocations) {
+  std::filesystem::create_directories(dir / "data");
+  RegFileSettingsStore& s = Store(std::string(kIde) + "\"Compiler\"=\"/ide/bin/c\"\n\"Plugin\"=\"/ide/plug\"\n\n" + kTool +
+                                  "\"BNFLocation16\"=\"/out\"\n");
+  Locations l = StartupLocations(s);
+  EXPECT_EQ(l.sINCPath, u16(u"/ide/bin/VXT/Includes/PPI/"));
+  EXPECT_EQ(l.sVXTBNFPath, u16(u"/ide/plug/CompilerBitnames/"));
+  EXPECT_EQ(l.sUserBNFPath, u16(u"/out"));
+  EXPECT_EQ(l.tool.top, 100);
+  EXPECT_EQ(ToUtf8(l.sUserFilesPath), (dir / "data").string() + "/Brimwick/Vexlar BNF Tool");
+  EXPECT_TRUE(std::filesystem::is_directory(ToUtf8(l.sUserFilesPath)));
+  EXPECT_EQ(l.sGenPath, FromUtf8(std::filesystem::current_path().string() + "/"));
+}
+
+}  // namespace
+}  // namespace vxt

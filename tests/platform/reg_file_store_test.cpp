@@ -1,0 +1,324 @@
+#include "platform/reg_file_store.h"
+
+#include "env_guard.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace vxt {
+namespace {
+
+using test::ReadFile;
+using test::WriteFile;
+
+const u16 kTool = u"Software\\Brimwick\\VXT BNF Tool";
+
+class RegFileStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    env.Set("XDG_CONFIG_HOME", (dir / "config").string());
+    env.Set("XDG_DATA_HOME", (dir / "data").string());
+    file = dir / "registry.reg";
+  }
+  test::ScratchDir dir;
+  test::EnvGuard env;
+  std::filesystem::path file;
+};
+
+TEST_F(RegFileStoreTest, WritesTheExportFormatAndReadsItBack) {
+  {
+    RegFileSettingsStore store(file);
+    EXPECT_FALSE(store.KeyExists(kTool));
+    store.CreateKey(kTool);
+    store.WriteInteger(kTool, u"Top16", -5);
+    store.WriteInteger(kTool, u"Left16", 100);
+    store.WriteString(kTool, u"BNFLocation16", u"C:\\out \"new\"\\é");
+  }
+  EXPECT_EQ(ReadFile(file),
+            "Windows Registry Editor Version 5.00\n"
+            "\n"
+            "[HKEY_CURRENT_USER\\Software\\Brimwick\\VXT BNF Tool]\n"
+            "\"Top16\"=dword:fffffffb\n"
+            "\"Left16\"=dword:00000064\n"
+            "\"BNFLocation16\"=\"C:\\\\out \\\"new\\\"\\\\\xC3\xA9\"\n"
+            "\n");
+  RegFileSettingsStore again(file);
+  EXPECT_TRUE(again.KeyExists(u"software\\brimwick\\vxt bnf tool"));
+  EXPECT_EQ(again.ReadInteger(kTool, u"top16"), -5);
+  EXPECT_EQ(again.ReadInteger(kTool, u"Left16"), 100);
+  EXPECT_EQ(again.ReadString(kTool, u"BNFLocation16"), u16(u"C:\\out \"new\"\\é"));
+  EXPECT_EQ(again.ReadString(kTool, u"Missing"), std::nullopt);
+  EXPECT_EQ(again.ReadInteger(u"Software\\Nothing", u"Top16"), std::nullopt);
+}
+
+TEST_F(RegFileStoreTest, ReadsWhatTheRegistryEditorExports) {
+  // CR LF line ends, comments, escapes, a default value, an expandable string split over lines, other hives.
+  WriteFile(file,
+            "Windows Registry Editor Version 5.00\r\n\r\n"
+            "; exported by hand\r\n"
+            "[HKEY_LOCAL_MACHINE\\Software\\Other]\r\n"
+            "\"Compiler\"=\"not this one\"\r\n\r\n"
+            "[HKEY_CURRENT_USER\\Software\\Tellurane\\VexlarIDE\\Install]\r\n"
+            "@=\"the default\"\r\n"
+            "\"Compiler\"=\"C:\\\\IDE\\\\bin\\\\compiler.exe\"\r\n"
+            "\"Quoted\"=\"say \\\"hi\\\"\"\r\n"
+            "\"Lone\"=\"a\\tb\"\r\n"
+            "\"Plugin\"=hex(2):25,00,50,00,\\\r\n"
+            "  46,00,25,00,00,00\r\n"
+            "\"Size\"=dword:0000ABCD\r\n"
+            "\"Blob\"=hex:01,02\r\n");
+  RegFileSettingsStore store(file);
+  const u16 ide = u"Software\\Tellurane\\VexlarIDE\\Install";
+  EXPECT_TRUE(store.KeyExists(u"Software\\Tellurane"));
+  EXPECT_FALSE(store.KeyExists(u"Software\\Tell"));
+  EXPECT_FALSE(store.KeyExists(u"Software\\Other"));
+  EXPECT_EQ(store.ReadString(ide, u""), u16(u"the default"));
+  EXPECT_EQ(store.ReadString(ide, u"Compiler"), u16(u"C:\\IDE\\bin\\compiler.exe"));
+  EXPECT_EQ(store.ReadString(ide, u"Quoted"), u16(u"say \"hi\""));
+  EXPECT_EQ(store.ReadString(ide, u"Lone"), u16(u"a\\tb"));
+  EXPECT_EQ(store.ReadString(ide, u"Plugin"), u16(u"%PF%"));  // read unexpanded
+  EXPECT_EQ(store.ReadInteger(ide, u"Size"), 0xABCD);
+  EXPECT_TRUE(store.ValueExists(ide, u"Blob"));
+}
+
+TEST_F(RegFileStoreTest, ReadsAUtf16ExportWithByteOrderMark) {
+  std::string utf16 = "\xFF\xFE";
+  for (char c : std::string("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\K]\r\n\"V\"=\"x\"\r\n")) {
+    utf16 += c;
+    utf16 += '\0';
+  }
+  WriteFile(file, utf16);
+  RegFileSettingsStore store(file);
+  EXPECT_EQ(store.ReadString(u"K", u"V"), u16(u"x"));
+}
+
+TEST_F(RegFileStoreTest, AWriteChangesOnlyItsOwnLine) {
+  const std::string before =
+      "Windows Registry Editor Version 5.00\n"
+      "; my settings\n"
+      "\n"
+      "[HKEY_CURRENT_USER\\Software\\Brimwick\\VXT BNF Tool]\n"
+      "\"Top16\"=dword:00000001\n"
+      "; keep this note\n"
+      "\"Blob\"=hex:01,02,\\\n"
+      "  03\n"
+      "\n"
+      "; about the IDE\n"
+      "[HKEY_LOCAL_MACHINE\\Software\\Other]\n"
+      "\"x\"=\"y\"\n";
+  WriteFile(file, before);
+  RegFileSettingsStore store(file);
+  store.WriteInteger(kTool, u"TOP16", 7);
+  store.WriteString(kTool, u"BNFLocation16", u"/out");
+  std::string expected = before;
+  expected.replace(expected.find("dword:00000001"), 14, "dword:00000007");
+  expected.insert(expected.find("\n\n; about") + 1, "\"BNFLocation16\"=\"/out\"\n");
+  EXPECT_EQ(ReadFile(file), expected);
+}
+
+TEST_F(RegFileStoreTest, KeepsEditsMadeByHandWhileRunning) {
+  WriteFile(file, "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Brimwick\\VXT BNF Tool]\n");
+  RegFileSettingsStore store(file);
+  WriteFile(file,
+            "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Brimwick\\VXT BNF Tool]\n"
+            "\"Added\"=\"by hand\"\n");
+  store.WriteInteger(kTool, u"Top16", 3);
+  RegFileSettingsStore again(file);
+  EXPECT_EQ(again.ReadString(kTool, u"Added"), u16(u"by hand"));
+  EXPECT_EQ(again.ReadInteger(kTool, u"Top16"), 3);
+}
+
+TEST_F(RegFileStoreTest, LaterValuesOfTheSameNameWin) {
+  WriteFile(file,
+            "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\K]\n\"V\"=\"first\"\n\n"
+            "[HKEY_CURRENT_USER\\k]\n\"v\"=\"second\"\n");
+  RegFileSettingsStore store(file);
+  EXPECT_EQ(store.ReadString(u"K", u"V"), u16(u"second"));
+  store.WriteString(u"K", u"V", u"third");
+  EXPECT_EQ(RegFileSettingsStore(file).ReadString(u"K", u"V"), u16(u"third"));
+}
+
+TEST_F(RegFileStoreTest, ATextWithALineBreakSurvivesTheRoundTrip) {
+  RegFileSettingsStore store(file);
+  store.CreateKey(u"K");
+  store.WriteString(u"K", u"V", u"two\r\nlines");
+  EXPECT_EQ(RegFileSettingsStore(file).ReadString(u"K", u"V"), u16(u"two\r\nlines"));
+}
+
+struct BadFile {
+  const char* text;
+  int line;
+  const char* reason;
+};
+
+class RegFileParseErrorTest : public RegFileStoreTest, public ::testing::WithParamInterface<BadFile> {};
+
+TEST_P(RegFileParseErrorTest, NamesTheLineAtFault) {
+  WriteFile(file, GetParam().text);
+  try {
+    RegFileSettingsStore store(file);
+    FAIL() << "no error";
+  } catch (const SettingsError& e) {
+    EXPECT_EQ(e.file(), file.string());
+    EXPECT_EQ(e.line(), GetParam().line);
+    EXPECT_EQ(e.reason(), GetParam().reason);
+    EXPECT_EQ(std::string(e.what()), file.string() + ":" + std::to_string(GetParam().line) + ": " + GetParam().reason);
+  }
+}
+
+const char* const kHead = "Windows Registry Editor Version 5.00\n\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RegFileParseErrorTest,
+    ::testing::Values(
+        BadFile{"\n[HKEY_CURRENT_USER\\K]\n", 2,
+                "not a registry file: the first line must be \"Windows Registry Editor Version 5.00\""},
+        BadFile{"Windows Registry Editor Version 5.00\n\"V\"=\"x\"\n", 2,
+                "a value line must follow a key line such as [HKEY_CURRENT_USER\\Software\\...]"},
+        BadFile{"Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\K]\n\"V\"=\"open\n", 3,
+                "the value's text has no closing double quote"},
+        BadFile{"Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\K]\n\"V\"=\"a\" b\n", 3,
+                "unexpected text after the closing double quote"},
+        BadFile{"Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\K]\n\"V\"=dword:123456789\n", 3,
+                "a dword value needs 1 to 8 hexadecimal digits"},
+        BadFile{"Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\K]\n\"V\"=dword:12g\n", 3,
+                "a dword value needs 1 to 8 hexadecimal digits"},
+        BadFile{"Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\K]\n\"V\" \"x\"\n", 3,
+                "expected \"=\" after the value name"},
+        BadFile{"Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\K]\n\"V\"=hex:1,zz\n", 3,
+                "hex data must be two-digit hexadecimal bytes separated by commas"},
+        BadFile{"Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\K]\n\"V\"=-\n", 3,
+                "deleting a value (\"=-\") is not supported here"},
+        BadFile{"Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\K]\n\"V\"=42\n", 3,
+                "unrecognised value data: expected \"text\", dword:xxxxxxxx or hex:.."},
+        BadFile{"Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\K\n", 3,
+                "a key line must end with \"]\""},
+        BadFile{"Windows Registry Editor Version 5.00\n\n[-HKEY_CURRENT_USER\\K]\n", 3,
+                "deleting a key (\"[-...]\") is not supported here"},
+        BadFile{"Windows Registry Editor Version 5.00\n\n[HKCU\\K]\n", 3,
+                "unknown root key \"HKCU\" (expected HKEY_CURRENT_USER)"},
+        BadFile{"Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\K]\nTop16=5\n", 3,
+                "unrecognised line: expected a key line \"[...]\", a value line \"\"Name\"=...\" or a comment \";...\""},
+        BadFile{"Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\K]\n\n\"V\"=\"caf\xE9\"\n", 4,
+                "the text is not UTF-8"}));
+
+TEST_F(RegFileStoreTest, AFileBrokenByHandIsNeverOverwritten) {
+  WriteFile(file, "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\K]\n\"V\"=\"x\"\n");
+  RegFileSettingsStore store(file);
+  const std::string broken = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\K]\n\"V\"=\"x\n";
+  WriteFile(file, broken);
+  try {
+    store.WriteString(u"K", u"W", u"y");
+    FAIL() << "no error";
+  } catch (const SettingsError& e) {
+    EXPECT_EQ(e.line(), 4);
+  }
+  EXPECT_THROW(store.CreateKey(u"Other"), SettingsError);
+  EXPECT_EQ(ReadFile(file), broken);
+  // What was read before stays readable.
+  EXPECT_EQ(store.ReadString(u"K", u"V"), u16(u"x"));
+}
+
+TEST_F(RegFileStoreTest, AValueOfAnotherTypeIsAnErrorOfTheStore) {
+  WriteFile(file,
+            "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Brimwick\\VXT BNF Tool]\n"
+            "\"Top16\"=\"100\"\n\"BNFLocation16\"=dword:00000001\n\"Blob\"=hex:00\n");
+  RegFileSettingsStore store(file);
+  try {
+    store.ReadInteger(kTool, u"Top16");
+    FAIL() << "no error";
+  } catch (const SettingsError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              file.string() + ":4: value \"Top16\" of key \"Software\\Brimwick\\VXT BNF Tool\" is a text, not a 32-bit integer");
+  }
+  try {
+    store.ReadString(kTool, u"BNFLocation16");
+    FAIL() << "no error";
+  } catch (const SettingsError& e) {
+    EXPECT_EQ(e.line(), 5);
+    EXPECT_EQ(e.reason(), "value \"BNFLocation16\" of key \"Software\\Brimwick\\VXT BNF Tool\" is a 32-bit integer, not a text");
+  }
+  EXPECT_THROW(store.ReadString(kTool, u"Blob"), SettingsError);
+}
+
+TEST_F(RegFileStoreTest, WritingIntoAMissingKeyIsAnError) {
+  RegFileSettingsStore store(file);
+  try {
+    store.WriteString(u"Software\\Nowhere", u"V", u"x");
+    FAIL() << "no error";
+  } catch (const SettingsError& e) {
+    EXPECT_EQ(e.reason(), "cannot write into key \"Software\\Nowhere\": it does not exist");
+  }
+  EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST_F(RegFileStoreTest, AnswersAppDataFromTheDataFolderUnlessTheFileHoldsIt) {
+  RegFileSettingsStore store(file);
+  EXPECT_TRUE(store.KeyExists(u"Volatile Environment"));
+  EXPECT_EQ(store.ReadString(u"Volatile Environment", u"APPDATA"), FromUtf8((dir / "data").string()));
+
+  env.Set("XDG_DATA_HOME", std::nullopt);
+  env.Set("HOME", dir.path().string());
+  EXPECT_EQ(store.ReadString(u"Volatile Environment", u"appdata"), FromUtf8((dir / ".local/share").string()));
+  env.Set("XDG_DATA_HOME", "relative/ignored");
+  EXPECT_EQ(store.ReadString(u"Volatile Environment", u"APPDATA"), FromUtf8((dir / ".local/share").string()));
+
+  WriteFile(file, "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Volatile Environment]\n\"APPDATA\"=\"/roaming\"\n");
+  store.Reload();
+  EXPECT_EQ(store.ReadString(u"Volatile Environment", u"APPDATA"), u16(u"/roaming"));
+}
+
+TEST_F(RegFileStoreTest, DefaultFileFollowsTheConfigFolder) {
+  EXPECT_EQ(RegFileSettingsStore::DefaultPath(), dir / "config" / "vxt-bnf-tool" / "registry.reg");
+  env.Set("XDG_CONFIG_HOME", std::nullopt);
+  env.Set("HOME", dir.path().string());
+  EXPECT_EQ(RegFileSettingsStore::DefaultPath(), dir / ".config" / "vxt-bnf-tool" / "registry.reg");
+  // The first write creates the folders.
+  RegFileSettingsStore store;
+  store.CreateKey(kTool);
+  EXPECT_TRUE(std::filesystem::exists(dir / ".config" / "vxt-bnf-tool" / "registry.reg"));
+}
+
+TEST_F(RegFileStoreTest, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
+  const std::string old = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\K]\n\"V\"=\"old\"\n";
+  WriteFile(file, old);
+  RegFileSettingsStore store(file);
+  // Let the file system refuse any file longer than the old one while the write runs.
+  struct rlimit saved {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = saved;
+  small.rlim_cur = old.size();
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  bool threw = false;
+  try {
+    store.WriteString(u"K", u"V", u"a much longer new value that does not fit");
+  } catch (const SettingsError& e) {
+    threw = true;
+    EXPECT_EQ(e.file(), file.string());
+    EXPECT_EQ(e.reason().rfind("cannot be written: ", 0), 0u) << e.reason();
+  }
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_TRUE(threw);
+  EXPECT_EQ(ReadFile(file), old);
+  int entries = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
+  EXPECT_EQ(entries, 1);  // registry.reg alone
+  EXPECT_EQ(store.ReadString(u"K", u"V"), u16(u"old"));
+}
+
+TEST_F(RegFileStoreTest, AnEmptyOrMissingFileIsAnEmptyStore) {
+  RegFileSettingsStore missing(file);
+  EXPECT_FALSE(missing.KeyExists(kTool));
+  WriteFile(file, "\n  \n");
+  RegFileSettingsStore blank(file);
+  EXPECT_FALSE(blank.KeyExists(kTool));
+  EXPECT_TRUE(blank.KeyExists(u""));
+}
+
+}  // namespace
+}  // namespace vxt
