@@ -8,7 +8,7 @@ scripts/setup.sh >/dev/null
 bin="${BUILD_DIR:-build}/bin"
 
 if [ "${1:-}" = bench ]; then
-  exec scripts/bench.sh
+  exec scripts/bench.sh "${@:2}"
 fi
 
 mkdir -p out

@@ -22,6 +22,11 @@ class StringList {
   bool Add(u16 s);
   /// Removes the entry at the 0-based index.
   void Delete(size_t index);
+  /// Removes every entry for which pred is true, keeping the order of the others.
+  template <class Pred>
+  void RemoveIf(Pred pred) {
+    std::erase_if(items_, pred);
+  }
   /// Empties the list.
   void Clear() { items_.clear(); }
 

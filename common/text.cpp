@@ -30,6 +30,18 @@ u16 UpperAZ(u16v s) {
   return r;
 }
 
+bool ContainsUpperAZ(u16v s, u16v upper) {
+  if (upper.empty()) return true;
+  const auto up = [](char16_t c) { return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c; };
+  for (size_t i = 0; i + upper.size() <= s.size(); ++i) {
+    if (up(s[i]) != upper[0]) continue;
+    size_t k = 1;
+    while (k < upper.size() && up(s[i + k]) == upper[k]) ++k;
+    if (k == upper.size()) return true;
+  }
+  return false;
+}
+
 int Pos(u16v sub, u16v s, int from) {
   if (sub.empty() || from < 1 || static_cast<size_t>(from) > s.size()) return 0;
   size_t p = s.find(sub, static_cast<size_t>(from - 1));

@@ -26,6 +26,9 @@ u16 UpperAZ(u16v s);
 /// Upper-cases the letters a to z of s in place.
 void UpperAZInPlace(u16& s);
 
+/// True when the upper-case copy of s (a to z only) contains upper; makes no copy.
+bool ContainsUpperAZ(u16v s, u16v upper);
+
 /// 1-based position of the first occurrence of sub in s at or after position from, 0 when absent.
 int Pos(u16v sub, u16v s, int from = 1);
 

@@ -5,6 +5,7 @@
 #include "common/text.h"
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,14 +17,21 @@ inline constexpr const char* kDefaultCodepage = "windows-1252";
 /// How a file's bytes were decoded.
 enum class Encoding { Ansi, Utf8 };
 
-/// A whole text file decoded to UTF-16, handed out line by line.
+/// A text file decoded to UTF-16, handed out line by line; the file is decoded block by block as the lines
+/// are read, so that memory stays small whatever the file's size.
 class TextReader {
  public:
-  /// Reads and decodes path in the code page; throws FileError or CodepageError.
+  /// Reads path whole, then decodes it in the code page as lines are read; throws FileError or CodepageError
+  /// (a file that cannot be read fails here, before any line is handed out).
   TextReader(const std::filesystem::path& path, const std::string& codepage = kDefaultCodepage);
   /// Reads path as UTF-8 when it starts with a byte-order mark or is valid UTF-8 holding a byte above 127,
-  /// else in the code page (a converted datasheet).
+  /// else in the code page (a converted datasheet). The file is checked in one pass and then read again
+  /// block by block as lines are read.
   static TextReader Detecting(const std::filesystem::path& path, const std::string& codepage = kDefaultCodepage);
+
+  TextReader(TextReader&&) noexcept;
+  TextReader& operator=(TextReader&&) noexcept;
+  ~TextReader();
 
   /// Next line without its line feed and without any carriage return; false at the end of the file.
   bool ReadLine(u16& line);
@@ -35,8 +43,14 @@ class TextReader {
   Encoding encoding() const { return encoding_; }
 
  private:
-  TextReader() = default;
-  u16 text_;
+  struct Source;  // the bytes still to decode and the converter
+
+  TextReader();
+  /// Decodes the next block behind the unread text; false when the whole file has been decoded.
+  bool Refill();
+
+  std::unique_ptr<Source> src_;
+  u16 text_;        // decoded text; the unread part starts at pos_
   size_t pos_ = 0;
   int lineNo_ = 0;
   Encoding encoding_ = Encoding::Ansi;

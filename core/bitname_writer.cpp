@@ -24,12 +24,10 @@ u16 WrittenBitNumber(u16 num) {
   return num;
 }
 
-}  // namespace
+/// True when the filter of the finished file removes the line.
+bool Unimplemented(const u16& line) { return ContainsUpperAZ(line, u"UNIMPLEMENTED"); }
 
-void BnfGeneration::AddLine(u16 line, bool bitLine) {
-  slInc3.Add(std::move(line));
-  bitLine_.push_back(bitLine);
-}
+}  // namespace
 
 int BnfGeneration::AddGroupBits(int row, const u16& sGroup, const u16& sRegName, bool generic) {
   slBit.Clear();
@@ -47,7 +45,9 @@ int BnfGeneration::AddGroupBits(int row, const u16& sGroup, const u16& sRegName,
     const u16 name = GetNextSubString(entry, cur, kBitSep);
     const u16 desc = GetNextSubString(entry, cur, kBitSep);
     if (!generic && name.empty()) continue;
-    AddLine(BitLine(name, sRegName, WrittenBitNumber(num), desc), true);
+    u16 line = BitLine(name, sRegName, WrittenBitNumber(num), desc);
+    if (!Unimplemented(line)) ++report.bitLines;
+    slInc3.Add(std::move(line));
     ++added;
   }
   return added;
@@ -55,11 +55,10 @@ int BnfGeneration::AddGroupBits(int row, const u16& sGroup, const u16& sRegName,
 
 void BnfGeneration::AssembleLines(const SfrDefaults& defaults) {
   slInc3.Clear();
-  bitLine_.clear();
   report.registers.clear();
   report.bitLines = 0;
-  AddLine(u"** BITNAMES **", false);
-  AddLine(u"", false);
+  slInc3.Add(u"** BITNAMES **");
+  slInc3.Add(u"");
 
   for (const u16& entry : slSFR) {
     bool bAdded = false;
@@ -73,7 +72,7 @@ void BnfGeneration::AssembleLines(const SfrDefaults& defaults) {
       const u16& sRegDesc = aSFRNames.Cell(row, cSFRDesc);
       const u16& page = aSFRNames.Cell(row, cSFRPage);
       if (!sRegDesc.empty()) {
-        AddLine(RegisterLine(sRegName, sRegDesc, sRegAddr, page.empty() ? u16() : u" (page " + page + u")"), false);
+        slInc3.Add(RegisterLine(sRegName, sRegDesc, sRegAddr, page.empty() ? u16() : u" (page " + page + u")"));
         bAdded = true;
         coverage.source = DescSource::Datasheet;
       } else if (page.empty()) {
@@ -82,14 +81,14 @@ void BnfGeneration::AssembleLines(const SfrDefaults& defaults) {
           const u16 sRegGen = aBITNames.Cell(gen, cBITRegName);
           if (const int genRow = FindRegister(sRegGen); genRow > 0) {
             const u16& genDesc = aSFRNames.Cell(genRow, cSFRDesc);
-            AddLine(RegisterLine(sRegName, genDesc, sRegAddr, u16()), false);
+            slInc3.Add(RegisterLine(sRegName, genDesc, sRegAddr, u16()));
             bAdded = true;
             if (!genDesc.empty()) coverage.source = DescSource::Generic;
           }
           if (AddGroupBits(gen, sRegGen, sRegName, true) > 0) bAdded = true;
         } else if (const u16 def = defaults.GetDefaultSFR(sRegName); !def.empty()) {
-          AddLine(RegisterLine(sRegName, def, sRegAddr, u16()), false);
-          AddLine(u"", false);
+          slInc3.Add(RegisterLine(sRegName, def, sRegAddr, u16()));
+          slInc3.Add(u"");
           coverage.source = DescSource::Default;
         }
       }
@@ -97,20 +96,13 @@ void BnfGeneration::AssembleLines(const SfrDefaults& defaults) {
 
     if (const int own = FindRegisterInBit(sRegName); own > 0)
       if (AddGroupBits(own, sRegName, sRegName, false) > 0) bAdded = true;
-    if (bAdded) AddLine(u"", false);
+    if (bAdded) slInc3.Add(u"");
     report.registers.push_back(std::move(coverage));
   }
 }
 
 void BnfGeneration::FilterUnimplemented() {
-  for (size_t i = slInc3.Count(); i-- > 0;) {
-    if (Pos(u"UNIMPLEMENTED", UpperAZ(slInc3[i])) > 0) {
-      slInc3.Delete(i);
-      bitLine_.erase(bitLine_.begin() + static_cast<std::ptrdiff_t>(i));
-    }
-  }
-  report.bitLines = 0;
-  for (bool b : bitLine_) report.bitLines += b ? 1 : 0;
+  slInc3.RemoveIf(Unimplemented);
 }
 
 u16 BnfGeneration::BnfFileName(u16v sUserBNFPath, u16v sDevice) {

@@ -3,6 +3,7 @@
 
 #include "common/errors.h"
 #include "common/helpers.h"
+#include "core/lookup_linear.h"
 
 #include <array>
 
@@ -20,6 +21,23 @@ void ApplyBitsRule(u16& desc) {
 
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
+/// True when s contains ":" or "bit " (lower case, with the blank), looked for in one pass.
+bool HasColonOrBit(u16v s) {
+  for (size_t i = 0; i < s.size(); ++i)
+    if (s[i] == u':' || (s[i] == u'b' && s.substr(i, 4) == u"bit ")) return true;
+  return false;
+}
+
+/// True when s with a to z upper-cased begins with prefix (written in capitals).
+bool StartsWithUpperAZ(u16v s, u16v prefix) {
+  if (s.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i) {
+    const char16_t c = s[i] >= u'a' && s[i] <= u'z' ? static_cast<char16_t>(s[i] - 32) : s[i];
+    if (c != prefix[i]) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 /// One pass over a converted datasheet; its state lives for the pass only.
@@ -31,7 +49,10 @@ class DatasheetScan {
   void Run() {
     u16 raw;
     while (reader_.ReadLine(raw)) {
-      sLine = Trim(raw);
+      size_t b = 0, e = raw.size();
+      while (b < e && IsBlankChar(raw[b])) ++b;
+      while (e > b && IsBlankChar(raw[e - 1])) --e;
+      sLine.assign(raw, b, e - b);  // trimmed, into the buffer of the previous line
       if (sLine.empty()) continue;
       Line();
     }
@@ -46,6 +67,7 @@ class DatasheetScan {
   u16 sRegDesc;
   u16 sLine;
   u16 sUC;
+  bool ucReady_ = false;  // sUC is the upper-case copy of the current sLine
   // --- state of the bit-line step ---
   u16 sPrevReg = u"abacadabra";
   std::array<bool, 16> aBits{};
@@ -57,6 +79,16 @@ class DatasheetScan {
   std::string file_;
   int lineNo_ = 0;  // datasheet line that the current line starts on
 
+  /// The upper-case copy of sLine, made once per line when a rule first needs it.
+  const u16& UC() {
+    if (!ucReady_) {
+      sUC.assign(sLine);
+      UpperAZInPlace(sUC);
+      ucReady_ = true;
+    }
+    return sUC;
+  }
+
   /// The next line of the file as read (not trimmed), or nothing at the end of the file.
   u16 NextRawLine() {
     u16 next;
@@ -66,14 +98,14 @@ class DatasheetScan {
 
   void Line() {
     lineNo_ = reader_.LineNumber();
-    sUC = UpperAZ(sLine);
+    ucReady_ = false;
     // Identity: the first line with the brand names the document; footers carry it with their page.
     if (sDS.empty()) {
-      if (int p = Pos(u"PRELIMINARY", sUC); p > 0) {
+      if (int p = Pos(u"PRELIMINARY", UC()); p > 0) {
         sLine.erase(static_cast<size_t>(p - 1), 11);
-        sUC = UpperAZ(sLine);
+        ucReady_ = false;
       }
-      if (int p = Pos(kBrand, sUC); p > 0) {
+      if (int p = Pos(kBrand, UC()); p > 0) {
         const u16 rest = Trim(Mid(sLine, p + static_cast<int>(kBrand.size())));
         // A brand line that is itself a page footer ("DS39881E-page 1") names the document before its "-page".
         const int page = Pos(u"-page", rest);
@@ -89,18 +121,20 @@ class DatasheetScan {
       return;
     }
 
-    const bool heading = StartsWith(sUC, u"REGISTER ");
+    const bool heading = StartsWithUpperAZ(sLine, u"REGISTER ");
     if (heading) {
       sThisDev.clear();
-      if (Pos(u"(PIC", sUC) > 0) sThisDev = Pos(g_.sDevNum, sLine) > 0 ? g_.sDevNum : u16(u"xxx");
+      if (Pos(u"(PIC", UC()) > 0) sThisDev = Pos(g_.sDevNum, sLine) > 0 ? g_.sDevNum : u16(u"xxx");
     }
     if (sThisDev == u"xxx") return;
 
-    if (StartsWith(sUC, u"FIGURE") || StartsWith(sUC, u"NOTE") || StartsWith(sUC, u"LEGEND") ||
-        StartsWith(sUC, u"-N = ") || Pos(u"BIT IS CLEARED", sUC) >= 2 || Pos(u"MICROCHIP", sUC) > 0 ||
+    // Both tests below only end the line; the cheaper one, which ends most lines, comes first.
+    if (!HasColonOrBit(sLine)) return;
+    const u16& up = UC();
+    if (StartsWith(up, u"FIGURE") || StartsWith(up, u"NOTE") || StartsWith(up, u"LEGEND") ||
+        StartsWith(up, u"-N = ") || Pos(u"BIT IS CLEARED", up) >= 2 || Pos(u"MICROCHIP", up) > 0 ||
         Pos(u"......", sLine) > 0)
       return;
-    if (Pos(u":", sLine) == 0 && Pos(u"bit ", sLine) == 0) return;
 
     if (heading)
       Heading();
@@ -109,7 +143,7 @@ class DatasheetScan {
   }
 
   void Heading() {
-    if (Pos(u"DEVICE", sUC) > 0) return;
+    if (Pos(u"DEVICE", UC()) > 0) return;
     if (sLine.size() < 16) sLine += NextRawLine();
 
     u16 rest = Mid(sLine, 10);
@@ -264,8 +298,8 @@ void BnfGeneration::ReadThePDF() {
 
 void BnfGeneration::UpdateBitDesc(u16v sReg, u16v sBit, u16v sBitNum, u16v sDesc, int ixFrom) {
   if (ixFrom < 1 || aBITNames.Cell(ixFrom, cBITRegName) != sReg) return;
-  int target = ixFrom;
-  while (target <= cBITNames && !aBITNames.Cell(target, cBITName).empty()) ++target;
+  const int target =
+      linearLookups ? NextOpenBitRowLinear(aBITNames, ixFrom) : aBITNames.NextEmptyRow(cBITName, ixFrom);
   if (target > cBITNames) {
     ++report.bitRowsDropped;
     return;

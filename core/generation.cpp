@@ -1,5 +1,9 @@
 #include "core/generation.h"
 
+#include "core/lookup_linear.h"
+
+#include <algorithm>
+
 namespace vxt {
 
 BnfGeneration::BnfGeneration() = default;
@@ -30,19 +34,15 @@ bool BnfGeneration::TakeBitRow(int& row) {
 }
 
 int BnfGeneration::FindRegister(u16v sFind) const {
+  if (linearLookups) return FindRegisterLinear(aSFRNames, iSFRNames, sFind);
   if (IsBlank(sFind)) return -1;
-  const int last = std::min(iSFRNames, cSFRNames);
-  for (int r = 1; r <= last; ++r)
-    if (aSFRNames.Cell(r, cSFRName) == sFind) return r;
-  return -1;
+  return aSFRNames.FirstKeyRow(sFind, std::min(iSFRNames, cSFRNames));
 }
 
 int BnfGeneration::FindRegisterInBit(u16v sFind) const {
+  if (linearLookups) return FindRegisterInBitLinear(aBITNames, iBITNames, sFind);
   if (IsBlank(sFind)) return -1;
-  const int last = std::min(iBITNames, cBITNames);
-  for (int r = 1; r <= last; ++r)
-    if (aBITNames.Cell(r, cBITRegName) == sFind) return r;
-  return -1;
+  return aBITNames.FirstKeyRow(sFind, std::min(iBITNames, cBITNames));
 }
 
 u16 NormaliseDeviceArgument(u16v arg) {

@@ -27,7 +27,7 @@ class ScanError : public std::runtime_error {
       : std::runtime_error(file + ":" + std::to_string(line) + ": " + reason), file_(file), line_(line), reason_(reason) {}
   const std::string& file() const { return file_; }
   int line() const { return line_; }
-  /// The error without file and line: "''7,'' is not a valid integer value" and the like.
+  /// The error without file and line, such as "''a'' is not a valid integer value".
   const std::string& reason() const { return reason_; }
 
  private:
@@ -53,10 +53,13 @@ class BnfGeneration {
   u16 sDevNum;    ///< device name of the last include-file read, as passed
   u16 fConvPDF;   ///< converted datasheet; empty when none was chosen
   std::string codepage = kDefaultCodepage;  ///< ANSI code page of the include, datasheet and BitName files
-  /// Told true when the datasheet scan starts and false when it ends, also when it fails.
+  /// Told true when the datasheet scan starts and false when it has read the whole file; a scan that fails
+  /// is not told false (the generate button stays disabled after a failed run).
   std::function<void(bool)> onScanRunning;
   /// What the last run found, for the coverage report.
   GenerationReport report;
+  /// True: every lookup scans the tables from row 1 (the reference the indexed lookups are checked against).
+  bool linearLookups = false;
 
   // --- tables (register and bit tables) ------------------------------------
   /// Empties both tables and sets both counters to 1.
@@ -101,12 +104,8 @@ class BnfGeneration {
   /// Opens a new row at the counter of a table; false (and the full condition recorded) when the table is full.
   bool TakeSfrRow(int& row);
   bool TakeBitRow(int& row);
-  /// Adds a line to slInc3, remembering whether it is a bit line (for the report).
-  void AddLine(u16 line, bool bitLine);
   /// Adds the bit lines of the group at row (rows of register sGroup), written under sRegName; returns lines added.
   int AddGroupBits(int row, const u16& sGroup, const u16& sRegName, bool generic);
-
-  std::vector<bool> bitLine_;  // parallel to slInc3: the line is a bit line
 };
 
 /// The device of a command line: a to z upper-cased, then a leading "PIC" and after it a leading "P" removed.

@@ -2,6 +2,7 @@
 
 #include "common/errors.h"
 
+#include <algorithm>
 #include <system_error>
 
 namespace vxt {
@@ -27,6 +28,8 @@ bool Exists(const std::filesystem::path& p) {
 void SfrDefaults::ReadSFRFile(const std::filesystem::path& file, bool bStandard, const std::string& codepage) {
   if (bStandard) {
     rows_.clear();
+    firstRowOfKey_.clear();
+    longestKey_ = 0;
     dropped_ = 0;
   }
   if (!Exists(file)) return;
@@ -43,6 +46,8 @@ void SfrDefaults::ReadSFRFile(const std::filesystem::path& file, bool bStandard,
       continue;
     }
     rows_.push_back({line.substr(0, eq), std::move(desc)});
+    firstRowOfKey_.emplace(rows_.back().key, rows_.size() - 1);  // a repeated key keeps its first row
+    longestKey_ = std::max(longestKey_, eq);
   }
 }
 
@@ -51,21 +56,42 @@ void SfrDefaults::ReadSFRFiles(bool bStandard, u16v sGenPath, u16v sUserFilesPat
   ReadSFRFile(ToPath(file), bStandard, codepage);
 }
 
-u16 SfrDefaults::GetDefaultSFR(u16v sName) const {
+namespace {
+
+/// The description of the row whose key of length k starts the name, followed by the translations of the
+/// two characters after the key.
+u16 DefaultFromRow(const SfrDefault& row, const u16& name) {
+  const size_t k = row.key.size();
+  u16 result = row.desc;
+  if (k < name.size()) AppendTranslated(result, name[k]);
+  if (k + 1 < name.size()) AppendTranslated(result, name[k + 1]);
+  return result;
+}
+
+}  // namespace
+
+u16 GetDefaultSFRLinear(const std::vector<SfrDefault>& rows, u16v sName) {
   const u16 name = Trim(sName);
   if (name.empty()) return {};
   const SfrDefault* best = nullptr;
-  for (const SfrDefault& row : rows_) {
+  for (const SfrDefault& row : rows) {
     const size_t k = row.key.size();
     if (k > name.size() || name.compare(0, k, row.key) != 0) continue;
     if (!best || k > best->key.size()) best = &row;
   }
-  if (!best) return {};
-  const size_t k = best->key.size();
-  u16 result = best->desc;
-  if (k < name.size()) AppendTranslated(result, name[k]);
-  if (k + 1 < name.size()) AppendTranslated(result, name[k + 1]);
-  return result;
+  return best ? DefaultFromRow(*best, name) : u16();
+}
+
+u16 SfrDefaults::GetDefaultSFR(u16v sName) const {
+  if (linearLookups) return GetDefaultSFRLinear(rows_, sName);
+  const u16 name = Trim(sName);
+  if (name.empty()) return {};
+  // The longest key that begins the name wins; of equal keys the first row.
+  const u16v whole(name);
+  for (size_t k = std::min(name.size(), longestKey_); k > 0; --k)
+    if (auto it = firstRowOfKey_.find(whole.substr(0, k)); it != firstRowOfKey_.end())
+      return DefaultFromRow(rows_[it->second], name);
+  return {};
 }
 
 void CreatePrivateFiles(u16v sUserFilesPath, const std::string& codepage) {

@@ -6,7 +6,10 @@
 #include "common/textfile.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace vxt {
@@ -45,10 +48,23 @@ class SfrDefaults {
   /// Number of usable lines dropped because the table was full.
   int Dropped() const { return dropped_; }
 
+  /// True: GetDefaultSFR scans the whole table (the reference the indexed lookup is checked against).
+  bool linearLookups = false;
+
  private:
+  struct KeyHash {
+    using is_transparent = void;
+    size_t operator()(u16v s) const { return std::hash<u16v>{}(s); }
+  };
+
   std::vector<SfrDefault> rows_;
   int dropped_ = 0;
+  std::unordered_map<u16, size_t, KeyHash, std::equal_to<>> firstRowOfKey_;  // key -> its first row (0-based)
+  size_t longestKey_ = 0;
 };
+
+/// GetDefaultSFR as a scan of rows in table order, the longest matching key winning, the first among equals.
+u16 GetDefaultSFRLinear(const std::vector<SfrDefault>& rows, u16v sName);
 
 /// Writes the two private templates into sUserFilesPath where they are missing; throws FileError.
 void CreatePrivateFiles(u16v sUserFilesPath, const std::string& codepage = kDefaultCodepage);
