@@ -1,0 +1,373 @@
+// A converted datasheet excerpt as a user brings it: cover, table of contents, register
+// pages with footers, a generic UART register continued on the next page, a register
+// for other devices only, and the configuration words. The whole table content is checked.
+#include "core/scan_fixture.h"
+#include "dictionaries/sfr_defaults.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vxt {
+namespace {
+
+using test::BitRow;
+using test::ScanFixture;
+
+const char* const kExcerpt = R"(PIC24FJ64GB004 FAMILY
+64/48/44/28-Pin, General Purpose, 16-Bit Flash Microcontrollers with USB On-The-Go
+© 2010-2013 Microchip Technology Inc. DS39940D-page 1
+Table of Contents
+1.0 Device Overview .......................................................................................................................... 9
+Register 4-1: SR: ALU STATUS Register ..................................................................................... 45
+Register 17-1: UxMODE: UARTx Mode Register ......................................................................... 227
+DS39940D-page 2 © 2010-2013 Microchip Technology Inc.
+© 2010-2013 Microchip Technology Inc. DS39940D-page 44
+4.0 CENTRAL PROCESSING UNIT (CPU)
+Note: This data sheet summarizes the features of this group of PIC24F devices. It is not intended to be a comprehensive reference source.
+REGISTER 4-1: SR: ALU STATUS REGISTER
+U-0 U-0 U-0 U-0 U-0 U-0 U-0 R/C-0
+— — — — — — — DC
+bit 15 bit 8
+R/W-0(1) R/W-0(1) R/W-0(1) R-0 R/W-0 R/W-0 R/W-0 R/W-0
+IPL2(2) IPL1(2) IPL0(2) RA N OV Z C
+bit 7 bit 0
+Legend: C = Clearable bit
+R = Readable bit W = Writable bit U = Unimplemented bit, read as '0'
+-n = Value at POR '1' = Bit is set '0' = Bit is cleared x = Bit is unknown
+bit 15-9 Unimplemented: Read as '0'
+bit 8 DC: ALU Half Carry/Borrow bit
+1 = A carry-out from the 4th low-order bit of the result has occurred
+0 = No carry-out from the 4th low-order bit of the result has occurred
+bit 7-5 IPL2:IPL0: CPU Interrupt Priority Level Status bits(2)
+111 = CPU interrupt priority level is 7 (15); user interrupts disabled
+000 = CPU interrupt priority level is 0 (8)
+bit 4 RA: REPEAT Loop Active bit
+1 = REPEAT loop in progress
+0 = REPEAT loop not in progress
+bit 3 N: ALU Negative bit
+bit 2 OV: ALU Overflow bit
+bit 1 Z: ALU Zero bit
+bit 0 C: ALU Carry/Borrow bit
+Note 1: The IPL Status bits are read-only when NSTDIS (INTCON1<15>) = 1.
+2: The IPL Status bits are concatenated with the IPL3 bit (CORCON<3>) to form the CPU Interrupt Priority Level (IPL).
+DS39940D-page 45 © 2010-2013 Microchip Technology Inc.
+REGISTER 4-2: CORCON: CPU CONTROL REGISTER
+bit 15-4 Unimplemented: Read as '0'
+bit 3 IPL3: CPU Interrupt Priority Level Status bit(1)
+bit 2 PSV: Program Space Visibility in Data Space Enable bit
+bit 1-0 Unimplemented: Read as '0'
+© 2010-2013 Microchip Technology Inc. DS39940D-page 46
+REGISTER 8-1:
+OSCCON: OSCILLATOR CONTROL REGISTER(1)
+bit 15 Unimplemented: Read as '0'
+bit 14-12 COSC<2:0>: Current Oscillator Selection bits
+bit 0 OSWEN: Oscillator Switch Enable bit
+FIGURE 8-1: OSCILLATOR BLOCK DIAGRAM
+Primary Oscillator
+DS39940D-page 47 © 2010-2013 Microchip Technology Inc.
+REGISTER 12-1: T1CON: TIMER1 CONTROL REGISTER
+bit 15 TON: Timer1 On bit
+bit 14 Unimplemented: Read as '0'
+bit 13 TSIDL: Stop in Idle Mode bit
+bit 12-7 Unimplemented: Read as '0'
+bit 6 TGATE: Timer1 Gated Time Accumulation Enable bit
+bit 5-4 TCKPS1:TCKPS0: Timer1 Input Clock Prescale Select bits
+bit 3 Unimplemented: Read as '0'
+bit 2 TSYNC: Timer1 External Clock Input Synchronization Select bit
+bit 1 TCS: Timer1 Clock Source Select bit
+bit 0 Unimplemented: Read as '0'
+The Timer1 module is a 16-bit timer which can serve as the time counter for the Real-Time Clock.
+DS39940D-page 150 © 2010-2013 Microchip Technology Inc.
+REGISTER 10-3: RPINR1: PERIPHERAL PIN SELECT INPUT REGISTER 1
+bit 15-13 Unimplemented: Read as '0'
+bit 12-8 INT2R<4:0>: Assign External Interrupt 2 (INT2) to the Corresponding RPn Pin bits
+bit 7-5 Unimplemented: Read as '0'
+bit 4-0 INT1R<4:0>: Assign External Interrupt 1 (INT1) to the Corresponding RPn Pin bits
+REGISTER 10-4: RPINR2: PERIPHERAL PIN SELECT INPUT REGISTER 2 (PIC24FJ64GB004 ONLY)
+bit 15-5 Unimplemented: Read as '0'
+bit 4-0 INT3R<4:0>: Assign External Interrupt 3 (INT3) to the Corresponding RPn Pin bits
+© 2010-2013 Microchip Technology Inc. DS39940D-page 151
+REGISTER 17-1: UxMODE: UARTx MODE REGISTER
+R/W-0 U-0 R/W-0 R/W-0 R/W-0 U-0 R/W-0(1) R/W-0(1)
+UARTEN — USIDL IREN(2) RTSMD — UEN1 UEN0
+bit 15 bit 8
+bit 15 UARTEN: UARTx Enable bit
+1 = UARTx is enabled; all UARTx pins are controlled by UARTx as defined by UEN<1:0>
+0 = UARTx is disabled; all UARTx pins are controlled by port latches; UARTx power consumption is minimal
+bit 14 Unimplemented: Read as '0'
+bit 13 USIDL: UARTx Stop in Idle Mode bit
+bit 12 IREN: IrDA® Encoder and Decoder Enable bit(2)
+bit 11 RTSMD: Mode Selection for UxRTS Pin bit
+bit 10 Unimplemented: Read as '0'
+bit 9-8 UEN<1:0>: UARTx Enable bits(1)
+11 = UxTX, UxRX and BCLKx pins are enabled and used; UxCTS pin is controlled by port latches
+DS39940D-page 227 © 2010-2013 Microchip Technology Inc.
+REGISTER 17-1: UxMODE: UARTx MODE REGISTER (CONTINUED)
+bit 7 WAKE: Wake-up on Start Bit Detect During Sleep Mode Enable bit
+1 = UARTx will continue to sample the UxRX pin; interrupt is generated on the falling edge, bit is cleared
+in hardware on the following rising edge
+0 = No wake-up is enabled
+bit 6 LPBACK: UARTx Loopback Mode Select bit
+bit 5 ABAUD: Auto-Baud Enable bit
+bit 4 RXINV: Receive Polarity Inversion bit
+bit 3 BRGH: High Baud Rate Enable bit
+bit 2-1 PDSEL<1:0>: Parity and Data Selection bits
+bit 0 STSEL: Stop Bit Selection bit
+Note 1: Enabling the UARTx module does not override the TRIS settings.
+2: This feature is only available for the 16x BRG mode (BRGH = 0).
+© 2010-2013 Microchip Technology Inc. DS39940D-page 228
+REGISTER 26-1: CW1: FLASH CONFIGURATION WORD 1
+bit 23-16 Unimplemented: Read as '1'
+bit 15 Reserved: The value is unknown; program as '0'
+bit 14 JTAGEN: JTAG Port Enable bit
+REGISTER 26-5: DEVID: DEVICE ID REGISTER
+bit 23-16 Unimplemented: Read as '1'
+bit 15-8 FAMID<7:0>: Device Family Identifier bits
+DS39940D-page 310 © 2010-2013 Microchip Technology Inc.
+)";
+
+// The rows of one register: the bits in datasheet order, then the open row.
+struct Group {
+  explicit Group(std::u16string r) : reg(std::move(r)) {}
+  std::u16string reg;
+  std::vector<BitRow> rows;
+  Group& Bit(const char16_t* name, const char16_t* num, const char16_t* desc) {
+    rows.push_back({reg, name, num, desc});
+    return *this;
+  }
+  Group& Field(const std::u16string& base, int from, int to, const char16_t* desc) {
+    for (int b = from; b <= to; ++b) {
+      std::u16string num = FromUtf8((b < 10 ? "0" : "") + std::to_string(b));
+      rows.push_back({reg, base + FromUtf8(std::to_string(b - from)), num, desc});
+    }
+    return *this;
+  }
+  std::vector<BitRow> Closed() const {
+    std::vector<BitRow> out = rows;
+    out.push_back({reg, u"", u"", u""});
+    return out;
+  }
+};
+
+class DatasheetExcerptTest : public ScanFixture {
+ protected:
+  void SetUp() override {
+    ScanFixture::SetUp();
+    Registers({"SR", "CORCON", "OSCCON", "T1CON", "RPINR1", "RPINR2", "U1MODE", "U2MODE", "CW1", "DEVID"},
+              "24FJ64GB002");
+    std::string text = kExcerpt;
+    std::string crlf;
+    for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    ScanBytes(crlf, "39940d.txt");
+  }
+};
+
+TEST_F(DatasheetExcerptTest, RegisterRows) {
+  struct Row {
+    const char16_t *name, *address, *desc, *page;
+  };
+  const std::vector<Row> expected{
+      {u"SR", u"0100", u"ALU STATUS REGISTER", u"44"},
+      {u"CORCON", u"0102", u"CPU CONTROL REGISTER", u"45"},
+      {u"OSCCON", u"0104", u"OSCILLATOR CONTROL REGISTER", u"46"},
+      {u"T1CON", u"0106", u"TIMER1 CONTROL REGISTER", u"47"},
+      {u"RPINR1", u"0108", u"PERIPHERAL PIN SELECT INPUT REGISTER 1", u"150"},
+      {u"RPINR2", u"010A", u"", u""},
+      {u"U1MODE", u"010C", u"", u""},
+      {u"U2MODE", u"010E", u"", u""},
+      {u"CW1", u"0110", u"", u""},
+      {u"DEVID", u"0112", u"", u""},
+      {u"UxMODE", u"", u"UARTx MODE REGISTER ", u"227"},
+  };
+  ASSERT_EQ(g->iSFRNames, static_cast<int>(expected.size()) + 1);
+  for (size_t i = 0; i < expected.size(); ++i) {
+    int r = static_cast<int>(i) + 1;
+    EXPECT_EQ(g->aSFRNames.Cell(r, cSFRName), u16(expected[i].name)) << "row " << r;
+    EXPECT_EQ(g->aSFRNames.Cell(r, cSFRAddress), u16(expected[i].address)) << "row " << r;
+    EXPECT_EQ(g->aSFRNames.Cell(r, cSFRDesc), u16(expected[i].desc)) << "row " << r;
+    EXPECT_EQ(g->aSFRNames.Cell(r, cSFRPage), u16(expected[i].page)) << "row " << r;
+  }
+}
+
+TEST_F(DatasheetExcerptTest, BitRows) {
+  const char16_t* ro = u"Read as '0'";
+  std::vector<BitRow> expected;
+  auto add = [&](const Group& grp) {
+    auto rows = grp.Closed();
+    expected.insert(expected.end(), rows.begin(), rows.end());
+  };
+  add(Group{u"SR"}
+          .Field(u"Unimplemented", 9, 15, ro)
+          .Bit(u"DC", u"08", u"ALU Half Carry/Borrow bit")
+          .Field(u"IPL", 5, 7, u"CPU Interrupt Priority Level Status bit(2)")
+          .Bit(u"RA", u"04", u"REPEAT Loop Active bit")
+          .Bit(u"N", u"03", u"ALU Negative bit")
+          .Bit(u"OV", u"02", u"ALU Overflow bit")
+          .Bit(u"Z", u"01", u"ALU Zero bit")
+          .Bit(u"C", u"00", u"ALU Carry/Borrow bit"));
+  add(Group{u"CORCON"}
+          .Field(u"Unimplemented", 4, 15, ro)
+          .Bit(u"IPL3", u"03", u"CPU Interrupt Priority Level Status bit(1)")
+          .Bit(u"PSV", u"02", u"Program Space Visibility in Data Space Enable bit")
+          .Field(u"Unimplemented", 0, 1, ro));
+  add(Group{u"OSCCON"}
+          .Bit(u"Unimplemented", u"15", ro)
+          .Field(u"COSC", 12, 14, u"Current Oscillator Selection bit")
+          .Bit(u"OSWEN", u"00", u"Oscillator Switch Enable bit"));
+  add(Group{u"T1CON"}
+          .Bit(u"TON", u"15", u"Timer1 On bit")
+          .Bit(u"Unimplemented", u"14", ro)
+          .Bit(u"TSIDL", u"13", u"Stop in Idle Mode bit")
+          .Field(u"Unimplemented", 7, 12, ro)
+          .Bit(u"TGATE", u"06", u"Timer1 Gated Time Accumulation Enable bit")
+          .Field(u"TCKPS", 4, 5, u"Timer1 Input Clock Prescale Select bit")
+          .Bit(u"Unimplemented", u"03", ro)
+          .Bit(u"TSYNC", u"02", u"Timer1 External Clock Input Synchronization Select bit")
+          .Bit(u"TCS", u"01", u"Timer1 Clock Source Select bit")
+          .Bit(u"Unimplemented", u"00", ro));
+  add(Group{u"RPINR1"}
+          .Field(u"Unimplemented", 13, 15, ro)
+          .Field(u"INT2R", 8, 12, u"Assign External Interrupt 2 (INT2) to the Corresponding RPn Pin bit")
+          .Field(u"Unimplemented", 5, 7, ro)
+          .Field(u"INT1R", 0, 4, u"Assign External Interrupt 1 (INT1) to the Corresponding RPn Pin bit"));
+  add(Group{u"UxMODE"}
+          .Bit(u"UARTEN", u"15", u"UARTx Enable bit")
+          .Bit(u"Unimplemented", u"14", ro)
+          .Bit(u"USIDL", u"13", u"UARTx Stop in Idle Mode bit")
+          .Bit(u"IREN", u"12", u"IrDA\u00AE Encoder and Decoder Enable bit(2)")
+          .Bit(u"RTSMD", u"11", u"Mode Selection for UxRTS Pin bit")
+          .Bit(u"Unimplemented", u"10", ro)
+          .Field(u"UEN", 8, 9, u"UARTx Enable bit(1)")
+          .Bit(u"WAKE", u"07", u"Wake-up on Start Bit Detect During Sleep Mode Enable bit")
+          .Bit(u"LPBACK", u"06", u"UARTx Loopback Mode Select bit")
+          .Bit(u"ABAUD", u"05", u"Auto-Baud Enable bit")
+          .Bit(u"RXINV", u"04", u"Receive Polarity Inversion bit")
+          .Bit(u"BRGH", u"03", u"High Baud Rate Enable bit")
+          .Field(u"PDSEL", 1, 2, u"Parity and Data Selection bit")
+          .Bit(u"STSEL", u"00", u"Stop Bit Selection bit"));
+  std::vector<BitRow> got = BitRows();
+  ASSERT_EQ(got.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(got[i], expected[i]) << "row " << i + 1;
+}
+
+TEST_F(DatasheetExcerptTest, ListOfRegistersIsUnchangedByTheScan) {
+  EXPECT_EQ(g->slSFR.Count(), 10u);
+  EXPECT_EQ(g->slSFR[0], u"CORCON\u00FF0102\u00FF");
+}
+
+
+TEST_F(DatasheetExcerptTest, BitNameFileLines) {
+  SfrDefaults none;
+  g->AssembleLines(none);
+  g->FilterUnimplemented();
+  auto uart = [](const std::u16string& reg, const std::u16string& addr) {
+    std::vector<u16> l{reg + u"=\"UARTx MODE REGISTER \" 0x" + addr};
+    const std::vector<std::pair<const char16_t*, const char16_t*>> bits{
+        {u"STSEL", u"0"},  {u"PDSEL0", u"1"}, {u"PDSEL1", u"2"}, {u"BRGH", u"3"},  {u"RXINV", u"4"},
+        {u"ABAUD", u"5"},  {u"LPBACK", u"6"}, {u"WAKE", u"7"},   {u"UEN0", u"8"},  {u"UEN1", u"9"},
+        {u"RTSMD", u"11"}, {u"IREN", u"12"},  {u"USIDL", u"13"}, {u"UARTEN", u"15"}};
+    const std::vector<const char16_t*> descs{u"Stop Bit Selection bit",
+                                             u"Parity and Data Selection bit",
+                                             u"Parity and Data Selection bit",
+                                             u"High Baud Rate Enable bit",
+                                             u"Receive Polarity Inversion bit",
+                                             u"Auto-Baud Enable bit",
+                                             u"UARTx Loopback Mode Select bit",
+                                             u"Wake-up on Start Bit Detect During Sleep Mode Enable bit",
+                                             u"UARTx Enable bit(1)",
+                                             u"UARTx Enable bit(1)",
+                                             u"Mode Selection for UxRTS Pin bit",
+                                             u"IrDA\u00AE Encoder and Decoder Enable bit(2)",
+                                             u"UARTx Stop in Idle Mode bit",
+                                             u"UARTx Enable bit"};
+    for (size_t i = 0; i < bits.size(); ++i)
+      l.push_back(u16(bits[i].first) + u"=" + reg + u"." + bits[i].second + u",\"" + descs[i] + u"\"");
+    l.push_back(u"");
+    return l;
+  };
+  std::vector<u16> expected{
+      u"** BITNAMES **",
+      u"",
+      u"CORCON=\"CPU CONTROL REGISTER\" 0x0102 (page 45)",
+      u"PSV=CORCON.2,\"Program Space Visibility in Data Space Enable bit\"",
+      u"IPL3=CORCON.3,\"CPU Interrupt Priority Level Status bit(1)\"",
+      u"",
+      u"OSCCON=\"OSCILLATOR CONTROL REGISTER\" 0x0104 (page 46)",
+      u"OSWEN=OSCCON.0,\"Oscillator Switch Enable bit\"",
+      u"COSC0=OSCCON.12,\"Current Oscillator Selection bit\"",
+      u"COSC1=OSCCON.13,\"Current Oscillator Selection bit\"",
+      u"COSC2=OSCCON.14,\"Current Oscillator Selection bit\"",
+      u"",
+      u"RPINR1=\"PERIPHERAL PIN SELECT INPUT REGISTER 1\" 0x0108 (page 150)"};
+  for (int b = 0; b <= 4; ++b)
+    expected.push_back(u"INT1R" + FromUtf8(std::to_string(b)) + u"=RPINR1." + FromUtf8(std::to_string(b)) +
+                       u",\"Assign External Interrupt 1 (INT1) to the Corresponding RPn Pin bit\"");
+  for (int b = 8; b <= 12; ++b)
+    expected.push_back(u"INT2R" + FromUtf8(std::to_string(b - 8)) + u"=RPINR1." + FromUtf8(std::to_string(b)) +
+                       u",\"Assign External Interrupt 2 (INT2) to the Corresponding RPn Pin bit\"");
+  for (const char16_t* l :
+       {u"", u"SR=\"ALU STATUS REGISTER\" 0x0100 (page 44)", u"C=SR.0,\"ALU Carry/Borrow bit\"",
+        u"Z=SR.1,\"ALU Zero bit\"", u"OV=SR.2,\"ALU Overflow bit\"", u"N=SR.3,\"ALU Negative bit\"",
+        u"RA=SR.4,\"REPEAT Loop Active bit\"", u"IPL0=SR.5,\"CPU Interrupt Priority Level Status bit(2)\"",
+        u"IPL1=SR.6,\"CPU Interrupt Priority Level Status bit(2)\"",
+        u"IPL2=SR.7,\"CPU Interrupt Priority Level Status bit(2)\"", u"DC=SR.8,\"ALU Half Carry/Borrow bit\"", u"",
+        u"T1CON=\"TIMER1 CONTROL REGISTER\" 0x0106 (page 47)", u"TCS=T1CON.1,\"Timer1 Clock Source Select bit\"",
+        u"TSYNC=T1CON.2,\"Timer1 External Clock Input Synchronization Select bit\"",
+        u"TCKPS0=T1CON.4,\"Timer1 Input Clock Prescale Select bit\"",
+        u"TCKPS1=T1CON.5,\"Timer1 Input Clock Prescale Select bit\"",
+        u"TGATE=T1CON.6,\"Timer1 Gated Time Accumulation Enable bit\"", u"TSIDL=T1CON.13,\"Stop in Idle Mode bit\"",
+        u"TON=T1CON.15,\"Timer1 On bit\"", u""})
+    expected.push_back(l);
+  for (const auto& l : uart(u"U1MODE", u"010C")) expected.push_back(l);
+  for (const auto& l : uart(u"U2MODE", u"010E")) expected.push_back(l);
+  std::vector<u16> got = g->slInc3.Items();
+  ASSERT_EQ(got.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(got[i], expected[i]) << "line " << i + 1;
+}
+
+
+// The real device that a user brings, when it is at hand: its include file and converted datasheet.
+TEST(RealDatasheetTest, ScansTheSharedDevice) {
+  namespace fs = std::filesystem;
+  const fs::path real = VXT_SHARED_REAL;
+  const fs::path ds = real / "PIC24FJ64GA002-datasheet.txt";
+  if (!fs::exists(real / "P24FJ64GA002.PPI") || !fs::exists(ds)) GTEST_SKIP() << "no real device at hand";
+  auto g = std::make_unique<BnfGeneration>();
+  g->sINCPath = FromUtf8(real.string() + "/");
+  ASSERT_TRUE(g->GetThePPI(u"24FJ64GA002"));
+  ASSERT_EQ(g->iSFRNames, 215);
+  g->fConvPDF = FromUtf8(ds.string());
+  ASSERT_NO_THROW(g->ReadThePDF());
+  // the last heading of SR wins: "REGISTER 7-1: SR: ALU STATUS REGISTER (IN CPU)" after the footer of page 63
+  EXPECT_EQ(g->aSFRNames.Cell(g->FindRegister(u"SR"), cSFRDesc), u"ALU STATUS REGISTER ");
+  EXPECT_EQ(g->aSFRNames.Cell(g->FindRegister(u"SR"), cSFRPage), u"63");
+  const int generic = g->FindRegister(u"UxMODE");
+  ASSERT_GT(generic, 214);
+  EXPECT_EQ(g->aSFRNames.Cell(generic, cSFRDesc), u"UARTx MODE REGISTER ");
+  EXPECT_EQ(g->aSFRNames.Cell(generic, cSFRPage), u"163");
+  const int group = g->FindRegisterInBit(u"UxMODE");
+  ASSERT_GT(group, 0);
+  EXPECT_EQ(g->aBITNames.Cell(group, cBITName), u"UARTEN");
+  EXPECT_EQ(g->aBITNames.Cell(group, cBITBitNum), u"15");
+  EXPECT_EQ(g->aBITNames.Cell(group, cBITDesc), u"UARTx Enable bit(1)");
+  SfrDefaults none;
+  g->AssembleLines(none);
+  g->FilterUnimplemented();
+  const auto& lines = g->slInc3.Items();
+  auto has = [&](const u16& l) { return std::find(lines.begin(), lines.end(), l) != lines.end(); };
+  EXPECT_TRUE(has(u"U1MODE=\"UARTx MODE REGISTER \" 0x0220"));
+  EXPECT_TRUE(has(u"UARTEN=U1MODE.15,\"UARTx Enable bit(1)\""));
+  EXPECT_TRUE(has(u"UARTEN=U2MODE.15,\"UARTx Enable bit(1)\""));
+  EXPECT_TRUE(has(u"SR=\"ALU STATUS REGISTER \" 0x0042 (page 63)"));
+  for (const u16& l : lines) EXPECT_EQ(UpperAZ(l).find(u"UNIMPLEMENTED"), u16::npos);
+}
+
+}  // namespace
+}  // namespace vxt

@@ -1,0 +1,712 @@
+// The datasheet scan: identity and page footers, filters, device sections, register
+// headings, and the bit lines that give each register its group of bit rows.
+#include "common/errors.h"
+#include "core/scan_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vxt {
+namespace {
+
+using test::BitRow;
+using test::Datasheet;
+using test::ScanFixture;
+
+const std::vector<std::string> kRegisters = {
+    "SR",     "CORCON", "IPC0",    "U1MODE", "U2MODE",     "CONFIG3", "CONFIGA", "CONFIG", "CW1", "FICD",
+    "DEVID",  "DEVREV", "RPINR1",  "RPINR2", "_TMP",       "ABC",     "OPTION_REG"};
+
+const std::string kBrand = "2011 Microchip Technology Inc. Preliminary DS12345B";
+
+// ---------------------------------------------------------- identity and pages
+
+struct PageCase {
+  const char* name;
+  std::vector<std::string> lines;  // followed by the heading of SR
+  const char16_t* page;
+};
+
+class PageTest : public ScanFixture, public ::testing::WithParamInterface<PageCase> {};
+
+TEST_P(PageTest, PageOfTheNextHeading) {
+  Registers(kRegisters);
+  std::vector<std::string> lines = GetParam().lines;
+  lines.push_back("REGISTER 4-1: SR: CPU STATUS REGISTER");
+  Scan(lines);
+  EXPECT_EQ(Desc(u"SR"), u"CPU STATUS REGISTER") << GetParam().name;
+  EXPECT_EQ(Page(u"SR"), u16(GetParam().page)) << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PageTest,
+    ::testing::Values(
+        PageCase{"before any footer", {kBrand}, u"-1"},
+        PageCase{"footer at the start", {kBrand, "DS12345B-page 42 Preliminary 2011 Microchip Technology Inc."}, u"42"},
+        PageCase{"footer at the end", {kBrand, "2011 Microchip Technology Inc. Preliminary DS12345B-page 43"}, u"43"},
+        PageCase{"later footer wins", {kBrand, "DS12345B-page 42", "DS12345B-page 43"}, u"43"},
+        PageCase{"roman numeral keeps the page", {kBrand, "DS12345B-page 42", "DS12345B-page xiv"}, u"42"},
+        PageCase{"footer without number keeps the page", {kBrand, "DS12345B-page 42", "DS12345B-page"}, u"42"},
+        PageCase{"number ends at a tab", {kBrand, "DS12345B-page 44\tRevB"}, u"44"},
+        PageCase{"a blank later in the line comes first", {kBrand, "DS12345B-page 44\tRevision B"}, u"-1"},
+        PageCase{"identity inside the line", {kBrand, "Revision B DS12345B-page 45"}, u"45"},
+        PageCase{"brand without identity", {"2011 Microchip Technology Inc.", "DS12345B-page 7"}, u"7"},
+        PageCase{"any -page line then counts", {"2011 Microchip Technology Inc.", "see the ref-page 9 foo"}, u"9"},
+        PageCase{"brand with page number", {"2011 Microchip Technology Inc. DS12345B-page 1", "DS12345B-page 7"}, u"7"},
+        PageCase{"brand with page number and years",
+                 {"\xC2\xA9 2010-2013 Microchip Technology Inc. DS39881E-page 1", "DS39881E-page 7"}, u"7"},
+        PageCase{"brand with page number, windows-1252",
+                 {"\xA9 2010-2013 Microchip Technology Inc. DS39881E-page 1", "DS39881E-page 7"}, u"7"},
+        PageCase{"brand in lower case", {"\xA9 microchip technology inc. DS1A", "DS1A-page 3"}, u"3"},
+        PageCase{"preliminary before the brand", {"Preliminary 2011 Microchip Technology Inc. DS12345B",
+                                                  "DS12345B-page 8"}, u"8"},
+        PageCase{"only the first brand line sets the identity",
+                 {kBrand, "2012 Microchip Technology Inc. DS99999A", "DS99999A-page 3"}, u"-1"},
+        PageCase{"no brand: no footers", {"DS12345B-page 5"}, u"-1"},
+        PageCase{"identity is case-sensitive", {kBrand, "ds12345b-page 5"}, u"-1"},
+        PageCase{"the character after the identity is passed over", {kBrand, "DS12345B-page42"}, u"2"},
+        PageCase{"negative whole number", {kBrand, "DS12345B-page -3"}, u"-3"}));
+
+TEST_F(ScanFixture, PreliminaryIsRemovedOnlyUntilTheIdentityIsKnown) {
+  Registers(kRegisters);
+  Scan({"REGISTER 4-1: SR: CPU STATUS PRELIMINARY REGISTER", "REGISTER 4-2: CORCON: Preliminary core control",
+        "REGISTER 1-2: _TMP: PRELIMINARY PRELIMINARY", kBrand, "REGISTER 7-1: IPC0: PRELIMINARY PRIORITY"});
+  EXPECT_EQ(Desc(u"SR"), u"CPU STATUS  REGISTER");
+  EXPECT_EQ(Desc(u"_TMP"), u"PRELIMINARY") << "only the first occurrence is removed";
+  EXPECT_EQ(Desc(u"CORCON"), u"core control");
+  EXPECT_EQ(Desc(u"IPC0"), u"PRELIMINARY PRIORITY");
+}
+
+TEST_F(ScanFixture, WithoutBrandEveryHeadingGetsPageMinusOne) {
+  Registers(kRegisters);
+  Scan({"DS12345B-page 5", "REGISTER 4-1: SR: CPU STATUS REGISTER", "DS12345B-page 6",
+        "REGISTER 4-2: CORCON: CORE CONTROL REGISTER"});
+  EXPECT_EQ(Page(u"SR"), u"-1");
+  EXPECT_EQ(Page(u"CORCON"), u"-1");
+}
+
+TEST_F(ScanFixture, FooterLineGoesNoFurther) {
+  Registers(kRegisters);
+  Scan({kBrand, "REGISTER 4-1: SR: CPU STATUS REGISTER", "DS12345B-page 50 bit 0 C: Carry bit"});
+  EXPECT_EQ(Page(u"SR"), u"-1");
+  EXPECT_TRUE(BitRows().empty());
+}
+
+// ---------------------------------------------------------------- headings
+
+struct HeadingCase {
+  const char* name;
+  std::vector<std::string> lines;  // after the brand and the footer of page 42
+  const char16_t* reg;
+  const char16_t* desc;
+  const char16_t* page;
+};
+
+class HeadingTest : public ScanFixture, public ::testing::WithParamInterface<HeadingCase> {};
+
+TEST_P(HeadingTest, DescriptionAndPage) {
+  Registers(kRegisters);
+  std::vector<std::string> lines{kBrand, "DS12345B-page 42"};
+  lines.insert(lines.end(), GetParam().lines.begin(), GetParam().lines.end());
+  Scan(lines);
+  EXPECT_EQ(Desc(GetParam().reg), u16(GetParam().desc)) << GetParam().name;
+  EXPECT_EQ(Page(GetParam().reg), u16(GetParam().page)) << GetParam().name;
+  EXPECT_EQ(g->iSFRNames, static_cast<int>(kRegisters.size()) + 1) << "no row appended";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HeadingTest,
+    ::testing::Values(
+        HeadingCase{"footnote mark cut", {"REGISTER 4-1: SR: CPU STATUS REGISTER(1)"}, u"SR", u"CPU STATUS REGISTER",
+                    u"42"},
+        HeadingCase{"continued: trailing blank and newer page",
+                    {"REGISTER 4-1: SR: CPU STATUS REGISTER(1)", "DS12345B-page 43",
+                     "REGISTER 4-1: SR: CPU STATUS REGISTER (CONTINUED)"},
+                    u"SR", u"CPU STATUS REGISTER ", u"43"},
+        HeadingCase{"mixed case", {"Register 4-1: SR: CPU Status Register"}, u"SR", u"CPU Status Register", u"42"},
+        HeadingCase{"no colon, no bit", {"register 4-1 SR"}, u"SR", u"", u""},
+        HeadingCase{"REGISTER without blank", {"REGISTERS: SR: x"}, u"SR", u"", u""},
+        HeadingCase{"short heading joined with the next line",
+                    {"REGISTER 7-2:", "IPC0: INTERRUPT PRIORITY CONTROL REGISTER 0"}, u"IPC0",
+                    u"INTERRUPT PRIORITY CONTROL REGISTER 0", u"42"},
+        HeadingCase{"16 characters are not joined", {"REGISTER 1-1: SR", "CPU STATUS: REGISTER"}, u"SR", u"SR", u"42"},
+        HeadingCase{"15 characters are joined", {"REGISTER 1-1:SR", ": JOINED"}, u"SR", u"JOINED", u"42"},
+        HeadingCase{"joined line keeps its blanks", {"REGISTER 7-2:", "   IPC0: PRIORITY 0  "}, u"IPC0",
+                    u"PRIORITY 0", u"42"},
+        HeadingCase{"joined line goes through no rule",
+                    {"REGISTER 7-1:", "REGISTER 4-1: SR: CPU STATUS REGISTER"}, u"SR", u"", u""},
+        HeadingCase{"blank before the colon", {"REGISTER 4-1: SR : CPU STATUS REGISTER"}, u"SR", u"", u""},
+        HeadingCase{"no blanks", {"REGISTER 4-1:SR:CPU STATUS REGISTER"}, u"SR", u"CPU STATUS REGISTER", u"42"},
+        HeadingCase{"cut before the last bracket", {"REGISTER 1-1: CORCON: CORE CONTROL REGISTER (1) (2)"}, u"CORCON",
+                    u"CORE CONTROL REGISTER (1) ", u"42"},
+        HeadingCase{"no colon after the name", {"REGISTER 1-1: CORCON"}, u"CORCON", u"CORCON", u"42"},
+        HeadingCase{"underscore kept", {"REGISTER 1-2: _TMP: UNDERSCORE"}, u"_TMP", u"UNDERSCORE", u"42"},
+        HeadingCase{"characters above z removed", {"REGISTER 1-3: \xE9" "ABC: ACCENTED"}, u"ABC", u"ACCENTED",
+                    u"42"},
+        HeadingCase{"CONFIG with digit excluded", {"REGISTER 25-1: CONFIG3: CONFIGURATION REGISTER 3"}, u"CONFIG3",
+                    u"", u""},
+        HeadingCase{"CONFIG with letter accepted", {"REGISTER 25-2: CONFIGA: OTHER SETTINGS"}, u"CONFIGA",
+                    u"OTHER SETTINGS", u"42"},
+        HeadingCase{"CONFIG alone accepted", {"REGISTER 25-3: CONFIG: BARE"}, u"CONFIG", u"BARE", u"42"},
+        HeadingCase{"configuration word excluded", {"REGISTER 25-4: CW1: FLASH CONFIGURATION WORD 1"}, u"CW1", u"",
+                    u""},
+        HeadingCase{"configuration word in any case", {"REGISTER 25-7: FICD: ICD Configuration Word"}, u"FICD", u"",
+                    u""},
+        HeadingCase{"device id passed over", {"REGISTER 25-5: DEVID: DEVICE ID REGISTER"}, u"DEVID", u"", u""},
+        HeadingCase{"device in any case passed over", {"REGISTER 4-1: SR: Device status"}, u"SR", u"", u""},
+        HeadingCase{"CONFIG in any case excluded", {"REGISTER 25-1: Config3: Configuration register 3"}, u"CONFIG3",
+                    u"", u""},
+        HeadingCase{"description that is all bracket", {"REGISTER 1-1: CORCON: (RESERVED)"}, u"CORCON", u"", u"42"},
+        HeadingCase{"device revision passed over", {"REGISTER 25-6: DEVREV: DEVICE REVISION REGISTER"}, u"DEVREV",
+                    u"", u""},
+        HeadingCase{"short heading with device id",
+                    {"REGISTER 25-5:", "DEVID: DEVICE ID REGISTER"}, u"DEVID", u"", u""},
+        HeadingCase{"qualifier naming this device",
+                    {"REGISTER 10-3: RPINR1: PERIPHERAL PIN SELECT INPUT REGISTER 1 (PIC24FJ64GB004 ONLY)"}, u"RPINR1",
+                    u"PERIPHERAL PIN SELECT INPUT REGISTER 1 ", u"42"},
+        HeadingCase{"qualifier naming other devices",
+                    {"REGISTER 10-3: RPINR1: PERIPHERAL PIN SELECT INPUT REGISTER 1 (PIC24FJ32GB002 ONLY)"}, u"RPINR1",
+                    u"", u""},
+        HeadingCase{"table of contents", {"Register 4-1: SR: CPU Status Register .............. 45"}, u"SR", u"",
+                    u""},
+        HeadingCase{"brand name filtered", {"REGISTER 4-1: SR: MICROCHIP STATUS"}, u"SR", u"", u""},
+        HeadingCase{"figure filtered", {"FIGURE 4-1: SR: CPU STATUS REGISTER"}, u"SR", u"", u""}));
+
+TEST_F(ScanFixture, QualifierIsMatchedCaseSensitivelyAgainstTheDeviceAsPassed) {
+  Registers(kRegisters, "24FJ64GB004", u"24fj64gb004");
+  Scan({kBrand, "REGISTER 10-3: RPINR1: PERIPHERAL PIN SELECT INPUT REGISTER 1 (PIC24FJ64GB004 ONLY)"});
+  EXPECT_EQ(Desc(u"RPINR1"), u"");
+}
+
+TEST_F(ScanFixture, OtherDeviceSectionLastsToTheNextRegisterLineAndPagesKeepCounting) {
+  Registers(kRegisters, "24FJ32GB002");
+  Scan({kBrand, "DS12345B-page 42", "REGISTER 4-1: SR: CPU STATUS REGISTER",
+        "REGISTER 10-3: RPINR1: PERIPHERAL PIN SELECT INPUT REGISTER 1 (PIC24FJ64GB004 ONLY)",
+        "bit 0 C: Carry bit", "REGISTER 10-3 (CONTINUED): RPINR1: MORE (PIC24FJ64GB004 ONLY)", "bit 1 Z: Zero bit",
+        "DS12345B-page 88", "bit 2 OV: Overflow bit", "REGISTER 10-4: RPINR2: PERIPHERAL PIN SELECT INPUT REGISTER 2",
+        "bit 3 RP: Pin bit"});
+  EXPECT_EQ(Desc(u"RPINR1"), u"");
+  EXPECT_EQ(Desc(u"RPINR2"), u"PERIPHERAL PIN SELECT INPUT REGISTER 2");
+  EXPECT_EQ(Page(u"RPINR2"), u"88");
+  EXPECT_EQ(BitRows(), (std::vector<BitRow>{{u"RPINR2", u"RP", u"03", u"Pin bit"}, {u"RPINR2", u"", u"", u""}}));
+}
+
+TEST_F(ScanFixture, GenericHeadingAppendsOneRowThatLaterHeadingsUpdate) {
+  Registers(kRegisters);
+  const int first = g->iSFRNames;
+  Scan({kBrand, "DS12345B-page 160", "REGISTER 17-1: UxMODE: UARTx MODE REGISTER", "DS12345B-page 161",
+        "REGISTER 17-1: UxMODE: UARTx MODE REGISTER (CONTINUED)"});
+  EXPECT_EQ(g->iSFRNames, first + 1);
+  EXPECT_EQ(g->aSFRNames.Cell(first, cSFRName), u"UxMODE");
+  EXPECT_EQ(g->aSFRNames.Cell(first, cSFRAddress), u"");
+  EXPECT_EQ(g->aSFRNames.Cell(first, cSFRDesc), u"UARTx MODE REGISTER ");
+  EXPECT_EQ(g->aSFRNames.Cell(first, cSFRPage), u"161");
+  EXPECT_EQ(Desc(u"U1MODE"), u"");
+  EXPECT_EQ(Desc(u"U2MODE"), u"");
+  EXPECT_EQ(g->slSFR.Count(), kRegisters.size()) << "appended rows get no list entry";
+}
+
+TEST_F(ScanFixture, HeadingThatNoLookupFindsStoresNothingAndTakesTheBitsAway) {
+  Registers(kRegisters);
+  Scan({kBrand, "REGISTER 4-1: SR: CPU STATUS REGISTER", "bit 0 C: Carry bit", "REGISTER 9-9: NOPE: NOTHING",
+        "bit 1 Z: Zero bit"});
+  EXPECT_EQ(g->iSFRNames, static_cast<int>(kRegisters.size()) + 1);
+  EXPECT_EQ(BitRows(), (std::vector<BitRow>{{u"SR", u"C", u"00", u"Carry bit"}, {u"SR", u"", u"", u""}}));
+}
+
+TEST_F(ScanFixture, DeviceHeadingLeavesTheRegisterBeforeItCurrent) {
+  Registers(kRegisters);
+  Scan({kBrand, "REGISTER 4-1: SR: CPU STATUS REGISTER", "bit 0 C: Carry bit",
+        "REGISTER 25-5: DEVID: DEVICE ID REGISTER", "bit 1 Z: Zero bit"});
+  EXPECT_EQ(BitRows(), (std::vector<BitRow>{{u"SR", u"C", u"00", u"Carry bit"},
+                                            {u"SR", u"Z", u"01", u"Zero bit"},
+                                            {u"SR", u"", u"", u""}}));
+}
+
+TEST_F(ScanFixture, ShortDeviceHeadingIsExcludedAfterJoiningAndTakesTheBitsAway) {
+  Registers(kRegisters);
+  Scan({kBrand, "REGISTER 4-1: SR: CPU STATUS REGISTER", "bit 0 C: Carry bit", "REGISTER 25-5:",
+        "DEVID: DEVICE ID REGISTER", "bit 1 Z: Zero bit"});
+  EXPECT_EQ(BitRows(), (std::vector<BitRow>{{u"SR", u"C", u"00", u"Carry bit"}, {u"SR", u"", u"", u""}}));
+}
+
+TEST_F(ScanFixture, ExcludedHeadingsGetNoBitRows) {
+  Registers(kRegisters);
+  Scan({kBrand, "REGISTER 25-1: CONFIG3: CONFIGURATION REGISTER 3", "bit 15 WPEND: Write Protect bit",
+        "REGISTER 25-4: CW1: FLASH CONFIGURATION WORD 1", "bit 14 JTAGEN: JTAG Port Enable bit"});
+  EXPECT_EQ(g->iBITNames, 1);
+  EXPECT_EQ(Desc(u"CONFIG3"), u"");
+  EXPECT_EQ(Desc(u"CW1"), u"");
+}
+
+TEST_F(ScanFixture, FiltersEndBitLines) {
+  Registers(kRegisters);
+  Scan({kBrand, "REGISTER 4-1: SR: CPU STATUS REGISTER", "bit 1 Z: Zero bit ...... 3", "bit 2 OV: see Microchip notes",
+        "bit 3 N: Negative; the bit is cleared by hardware", "bit 4 RA: REPEAT Loop Active bit"});
+  EXPECT_EQ(BitRows(), (std::vector<BitRow>{{u"SR", u"RA", u"04", u"REPEAT Loop Active bit"}, {u"SR", u"", u"", u""}}));
+}
+
+// ------------------------------------------------------- a typical register page
+
+TEST_F(ScanFixture, TypicalRegisterPage) {
+  Registers(kRegisters);
+  Scan({kBrand, "DS12345B-page 161", "REGISTER 17-1: U1MODE: UART1 MODE REGISTER",
+        "R/W-0 U-0 R/W-0 R/W-0 R/W-0 U-0 R/W-0 R/W-0", "UARTEN \xE2\x80\x94 USIDL IREN RTSMD \xE2\x80\x94 UEN1 UEN0",
+        "bit 15 bit 8", "Legend:", "R = Readable bit W = Writable bit U = Unimplemented bit, read as '0'",
+        "-n = Value at POR '1' = Bit is set '0' = Bit is cleared x = Bit is unknown",
+        "bit 15 UARTEN: UARTx Enable bit", "1 = UARTx is enabled", "0 = this bit is cleared by hardware",
+        "1 = this bit is set when the module is busy", "DS12345B-page 162",
+        "REGISTER 17-2: U1STA: UART1 STATUS REGISTER", "REGISTER 4-1: SR: CPU STATUS REGISTER"});
+  EXPECT_EQ(Desc(u"U1MODE"), u"UART1 MODE REGISTER");
+  EXPECT_EQ(Page(u"U1MODE"), u"161");
+  EXPECT_EQ(Page(u"SR"), u"162");
+  EXPECT_EQ(BitRows(),
+            (std::vector<BitRow>{{u"U1MODE", u"UARTEN", u"15", u"UARTx Enable bit"}, {u"U1MODE", u"", u"", u""}}));
+  EXPECT_EQ(g->iBITNames, 3);
+}
+
+// ------------------------------------------------------------------ bit lines
+
+struct BitCase {
+  const char* name;
+  std::vector<std::string> lines;  // after the heading of U1MODE, with row 40 the next free one
+  std::vector<BitRow> rows;        // rows 40 onward
+};
+
+BitRow U1(const char16_t* name, const char16_t* num, const char16_t* desc) { return {u"U1MODE", name, num, desc}; }
+const BitRow kOpen{u"U1MODE", u"", u"", u""};
+
+std::vector<BitRow> Range(const std::u16string& base, int from, int to, const char16_t* desc, int firstIndex = 0) {
+  std::vector<BitRow> out;
+  for (int b = from; b <= to; ++b) {
+    std::u16string num = FromUtf8((b < 10 ? "0" : "") + std::to_string(b));
+    out.push_back(U1((base + FromUtf8(std::to_string(b - from + firstIndex))).c_str(), num.c_str(), desc));
+  }
+  return out;
+}
+
+std::vector<BitRow> operator+(std::vector<BitRow> a, const std::vector<BitRow>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+class BitLineTest : public ScanFixture, public ::testing::WithParamInterface<BitCase> {};
+
+TEST_P(BitLineTest, RowsFromRow40) {
+  Registers({"PREV", "U1MODE"});
+  std::vector<std::string> lines{kBrand, "DS12345B-page 160", "REGISTER 3-1: PREV: PREVIOUS REGISTER"};
+  for (int k = 1; k <= 38; ++k) lines.push_back("bit 1 P" + std::to_string(k) + ": Previous " + std::to_string(k));
+  lines.push_back("REGISTER 17-1: U1MODE: UART1 MODE REGISTER");
+  lines.insert(lines.end(), GetParam().lines.begin(), GetParam().lines.end());
+  Scan(lines);
+  ASSERT_EQ(g->aBITNames.Cell(39, cBITRegName), u"PREV");
+  ASSERT_EQ(g->aBITNames.Cell(39, cBITName), u"");
+  EXPECT_EQ(BitRows(40), GetParam().rows) << GetParam().name;
+  EXPECT_EQ(g->iBITNames, 40 + static_cast<int>(GetParam().rows.size())) << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BitLineTest,
+    ::testing::Values(
+        BitCase{"diagram header opens the group", {"bit 15 bit 8"}, {kOpen}},
+        BitCase{"single bit", {"bit 15 UARTEN: UARTx Enable bit"}, {U1(u"UARTEN", u"15", u"UARTx Enable bit"), kOpen}},
+        BitCase{"two single bits",
+                {"bit 15 UARTEN: UARTx Enable bit", "bit 14 Unimplemented: Read as '0'"},
+                {U1(u"UARTEN", u"15", u"UARTx Enable bit"), U1(u"Unimplemented", u"14", u"Read as '0'"), kOpen}},
+        BitCase{"angle-bracket range",
+                {"bit 9-8 UEN<1:0>: UARTx Pin Enable bits"},
+                {U1(u"UEN0", u"08", u"UARTx Pin Enable bit"), U1(u"UEN1", u"09", u"UARTx Pin Enable bit"), kOpen}},
+        BitCase{"angle-bracket pair",
+                {"bit 12,10 SEL<1:0>: Source Select bits"},
+                {U1(u"SEL1", u"12", u"Source Select bit"), U1(u"SEL0", u"10", u"Source Select bit"), kOpen}},
+        BitCase{"written-out names", {"bit 2-0 OCM2:OCM0: Output Compare Mode Select bits"},
+                Range(u"OCM", 0, 2, u"Output Compare Mode Select bit") + std::vector<BitRow>{kOpen}},
+        BitCase{"written-out names without second colon",
+                {"bit 5-4 TCKPS1:TCKPS0 Timer1 Input Clock Prescale Select bits"},
+                Range(u"TCKPS", 4, 5, u"Timer1 Input Clock Prescale Select bit") + std::vector<BitRow>{kOpen}},
+        BitCase{"two-digit index", {"bit 11-0 DAT11:DAT0: Data bits"},
+                Range(u"DAT", 0, 11, u"Data bit") + std::vector<BitRow>{kOpen}},
+        BitCase{"ten bits, one-digit index", {"bit 9-0 VAL9:VAL0: Value bits"},
+                Range(u"VAL", 0, 9, u"Value bit") + std::vector<BitRow>{kOpen}},
+        BitCase{"three bits, one-digit index", {"bit 12-10 CH12:CH10: Channel bits"},
+                Range(u"CH1", 10, 12, u"Channel bit") + std::vector<BitRow>{kOpen}},
+        BitCase{"range without digits in the name", {"bit 15-13 Unimplemented: Read as '0'"},
+                Range(u"Unimplemented", 13, 15, u"Read as '0'") + std::vector<BitRow>{kOpen}},
+        BitCase{"written-out pair", {"bit 12,10 SEL1:SEL0: Source Select bits"},
+                Range(u"SEL", 10, 12, u"Source Select bit") + std::vector<BitRow>{kOpen}},
+        BitCase{"footnote mark stays", {"bit 13 USIDL: UARTx Stop in Idle Mode bit(1)"},
+                {U1(u"USIDL", u"13", u"UARTx Stop in Idle Mode bit(1)"), kOpen}},
+        BitCase{"bit line joined with the next line", {"bit 3", "ADDEN: Address Character Detect bit"},
+                {U1(u"ADDEN", u"03", u"Address Character Detect bit"), kOpen}},
+        BitCase{"joined line is not looked at by itself", {"bit 3", "bit 4 X: y"},
+                {U1(u"bit 4 X", u"03", u"y"), kOpen}},
+        BitCase{"no blank after the colon", {"bit 7 RBIF:PORTB Change"}, {U1(u"RBIF", u"07", u"ORTB Change"), kOpen}},
+        BitCase{"range from low to high", {"bit 13-15 ABC<2:0>: Sample bits"}, {kOpen}},
+        BitCase{"empty name", {"bit 7 : Reserved"}, {U1(u"", u"07", u"Reserved"), kOpen}},
+        BitCase{"empty name filled by the next bit", {"bit 7 : Reserved", "bit 6 NEXT: Next bit"},
+                {U1(u"NEXT", u"06", u"Reserved"), kOpen, kOpen}},
+        BitCase{"number that is no whole number", {"bit x FOO: bar", "bit 1a FOO: bar"}, {kOpen}},
+        BitCase{"not beginning with bit", {"Bit 5 X: y", "see bit 5 X: y", "bit 7 bit 0"}, {kOpen}},
+        BitCase{"bits rule not for single bits", {"bit 0 EN: Enable bits"}, {U1(u"EN", u"00", u"Enable bits"), kOpen}},
+        BitCase{"bits rule on the first occurrence only", {"bit 1-0 M<1:0>: Mode bits and bits"},
+                {U1(u"M0", u"00", u"Mode bit and bits"), U1(u"M1", u"01", u"Mode bit and bits"), kOpen}},
+        BitCase{"bits rule is case-sensitive", {"bit 1-0 M<1:0>: Mode BITS"},
+                {U1(u"M0", u"00", u"Mode BITS"), U1(u"M1", u"01", u"Mode BITS"), kOpen}},
+        BitCase{"bit name not trimmed", {"bit 4  TWO: spaced"}, {U1(u" TWO", u"04", u"spaced"), kOpen}},
+        BitCase{"description trimmed", {"bit 2 C:   Carry bit"}, {U1(u"C", u"02", u"Carry bit"), kOpen}},
+        BitCase{"colon in the description", {"bit 5 MODE: Mode: fast"}, {U1(u"MODE", u"05", u"Mode: fast"), kOpen}},
+        BitCase{"no colon at all", {"bit 5 X", "y z"}, {U1(u"X y z", u"05", u"bit 5 X y z"), kOpen}},
+        BitCase{"single bit above 15", {"bit 16 HI: High"}, {U1(u"HI", u"16", u"High"), kOpen}},
+        BitCase{"number text kept as written", {"bit 007 X: y"}, {U1(u"X", u"007", u"y"), kOpen}},
+        BitCase{"value line without colon joins nothing", {"1 = this bit is set when busy", "bit 4 RXINV: Receive bit"},
+                {U1(u"RXINV", u"04", u"Receive bit"), kOpen}},
+        BitCase{"angle brackets without colon after them", {"bit 9-8 UEN<1:0> UARTx Pin Enable bits"},
+                {U1(u"UEN0", u"08", u"UARTx Pin Enable bit"), U1(u"UEN1", u"09", u"UARTx Pin Enable bit"), kOpen}},
+        BitCase{"digits before the index stay in the base", {"bit 9-8 U2EN1:U2EN0: Enable bits"},
+                Range(u"U2EN", 8, 9, u"Enable bit") + std::vector<BitRow>{kOpen}},
+        BitCase{"tail after the index", {"bit 5-4 TCKPS1B:TCKPS0B: Prescale bits"},
+                {U1(u"TCKPS0B", u"04", u"Prescale bit"), U1(u"TCKPS1B", u"05", u"Prescale bit"), kOpen}},
+        BitCase{"two-digit index after other digits", {"bit 11-0 AD1BUF11:AD1BUF0: Buffer bits"},
+                Range(u"AD1BUF", 0, 11, u"Buffer bit") + std::vector<BitRow>{kOpen}},
+        BitCase{"bits above 15", {"bit 23-16 HI<7:0>: High bits"},
+                Range(u"HI", 16, 23, u"High bit") + std::vector<BitRow>{kOpen}},
+        BitCase{"value lines passed over",
+                {"bit 15 UARTEN: UARTx Enable bit", "1 = UARTx is enabled", "0 = this bit is cleared by hardware",
+                 "1 = this bit is set when the module is busy"},
+                {U1(u"UARTEN", u"15", u"UARTx Enable bit"), kOpen}}));
+
+TEST_F(ScanFixture, PairSetsEveryFlagOfItsSpan) {
+  Registers({"U1MODE"});
+  Scan({kBrand, "REGISTER 17-1: U1MODE: UART1 MODE REGISTER", "bit 12,10 SEL<1:0>: Source Select bits",
+        "bit 15 A: a", "bit 14 B: b", "bit 13 C: c", "bit 9-0 V<9:0>: v bits", "bit 0 LATE: Late bit",
+        "bit 1 AFTER: After bit"});
+  std::vector<BitRow> expected{U1(u"SEL1", u"12", u"Source Select bit"), U1(u"SEL0", u"10", u"Source Select bit"),
+                               U1(u"A", u"15", u"a"), U1(u"B", u"14", u"b"), U1(u"C", u"13", u"c")};
+  expected = expected + Range(u"V", 0, 9, u"v bit") + std::vector<BitRow>{kOpen};
+  EXPECT_EQ(BitRows(), expected);
+}
+
+TEST_F(ScanFixture, CompleteRegisterLetsGoAtTheNextLine) {
+  Registers({"U1MODE", "SR"});
+  Scan({kBrand, "REGISTER 17-1: U1MODE: UART1 MODE REGISTER", "bit 15-0 D15:D0: Data bits",
+        "2: This bit is available on 64-pin devices only.", "bit 3 X: y", "REGISTER 4-1: SR: CPU STATUS REGISTER",
+        "bit 0 C: Carry bit"});
+  std::vector<BitRow> expected = Range(u"D", 0, 15, u"Data bit");
+  expected.push_back(kOpen);
+  expected.push_back({u"SR", u"C", u"00", u"Carry bit"});
+  expected.push_back({u"SR", u"", u"", u""});
+  EXPECT_EQ(BitRows(), expected);
+}
+
+TEST_F(ScanFixture, ContinuedHeadingKeepsFlagsAndGroup) {
+  Registers({"U1MODE"});
+  Scan({kBrand, "DS12345B-page 161", "REGISTER 17-1: U1MODE: UART1 MODE REGISTER", "bit 15-8 HI<7:0>: High bits",
+        "DS12345B-page 162", "REGISTER 17-1: U1MODE: UART1 MODE REGISTER (CONTINUED)", "bit 7-0 LO<7:0>: Low bits",
+        "bit 0 EXTRA: Extra bit"});
+  EXPECT_EQ(BitRows(), Range(u"HI", 8, 15, u"High bit") + Range(u"LO", 0, 7, u"Low bit") + std::vector<BitRow>{kOpen});
+  EXPECT_EQ(Desc(u"U1MODE"), u"UART1 MODE REGISTER ");
+  EXPECT_EQ(Page(u"U1MODE"), u"162");
+}
+
+TEST_F(ScanFixture, RegisterCurrentAgainFillsOpenRowsFromItsFirstGroupOn) {
+  Registers({"AREG", "BREG"});
+  Scan({kBrand, "REGISTER 1-1: AREG: A REGISTER", "bit 1 A1: a1", "REGISTER 1-2: BREG: B REGISTER", "bit 1 B1: b1",
+        "REGISTER 1-1: AREG: A REGISTER (CONTINUED)", "bit 2 A2: a2", "bit 3 A3: a3"});
+  EXPECT_EQ(BitRows(), (std::vector<BitRow>{{u"AREG", u"A1", u"01", u"a1"},
+                                            {u"AREG", u"A2", u"02", u"a2"},
+                                            {u"BREG", u"B1", u"01", u"b1"},
+                                            {u"AREG", u"A3", u"03", u"a3"},
+                                            {u"AREG", u"", u"", u""},
+                                            {u"AREG", u"", u"", u""}}));
+}
+
+TEST_F(ScanFixture, GroupRowTakenByAnotherRegisterIsNoLongerFound) {
+  Registers({"AREG", "BREG"});
+  Scan({kBrand, "REGISTER 1-1: AREG: A REGISTER", "bit 1 A1: a1", "REGISTER 1-2: BREG: B REGISTER", "bit 15 bit 8",
+        "REGISTER 1-1: AREG: A REGISTER (CONTINUED)", "bit 2 A2: a2", "bit 3 A3: a3",
+        "REGISTER 1-2: BREG: B REGISTER (CONTINUED)", "bit 7 B7: b7"});
+  EXPECT_EQ(BitRows(), (std::vector<BitRow>{{u"AREG", u"A1", u"01", u"a1"},
+                                            {u"AREG", u"A2", u"02", u"a2"},
+                                            {u"AREG", u"A3", u"03", u"a3"},
+                                            {u"AREG", u"", u"", u""},
+                                            {u"AREG", u"", u"", u""},
+                                            {u"BREG", u"B7", u"07", u"b7"},
+                                            {u"BREG", u"", u"", u""}}));
+}
+
+TEST_F(ScanFixture, AnotherRegisterClearsTheFlags) {
+  Registers({"AREG", "BREG"});
+  Scan({kBrand, "REGISTER 1-1: AREG: A REGISTER", "bit 14-0 L<14:0>: Low bits", "REGISTER 1-2: BREG: B REGISTER",
+        "bit 1 B1: b1", "REGISTER 1-1: AREG: A REGISTER (CONTINUED)", "bit 15 H: High bit", "bit 0 AFTER: After bit"});
+  std::vector<BitRow> rows = BitRows();
+  ASSERT_EQ(rows.size(), 20u);
+  EXPECT_EQ(rows[15], (BitRow{u"AREG", u"H", u"15", u"High bit"}));
+  EXPECT_EQ(rows[16], (BitRow{u"BREG", u"B1", u"01", u"b1"}));
+  // not complete: the flags of AREG were cleared when BREG came, so AFTER fills the open row of BREG
+  EXPECT_EQ(rows[17], (BitRow{u"AREG", u"AFTER", u"00", u"After bit"}));
+}
+
+TEST_F(ScanFixture, OptionBecomesOptionReg) {
+  Registers({"OPTION_REG"});
+  Scan({kBrand, "REGISTER 2-1: OPTION: OPTION REGISTER", "bit 7 RBPU: PORTB Pull-up Enable bit",
+        "bit 6 INTEDG: Interrupt Edge Select bit"});
+  EXPECT_EQ(BitRows(), (std::vector<BitRow>{{u"OPTION_REG", u"RBPU", u"07", u"PORTB Pull-up Enable bit"},
+                                            {u"OPTION_REG", u"INTEDG", u"06", u"Interrupt Edge Select bit"},
+                                            {u"OPTION_REG", u"", u"", u""}}));
+}
+
+TEST_F(ScanFixture, UnknownRegisterStillConsumesTheLineJoinedToItsBitLine) {
+  Registers(kRegisters);
+  Scan({kBrand, "REGISTER 9-9: NOPE: NOTHING", "bit 3", "REGISTER 4-1: SR: CPU STATUS REGISTER", "bit 0 C: Carry bit"});
+  EXPECT_EQ(Desc(u"SR"), u"");
+  EXPECT_EQ(g->iBITNames, 1);
+}
+
+TEST_F(ScanFixture, GenericHeadingCollectsBitsUnderTheGenericName) {
+  Registers(kRegisters);
+  Scan({kBrand, "REGISTER 17-1: UxMODE: UARTx MODE REGISTER", "bit 15 UARTEN: UARTx Enable bit"});
+  EXPECT_EQ(BitRows(), (std::vector<BitRow>{{u"UxMODE", u"UARTEN", u"15", u"UARTx Enable bit"},
+                                            {u"UxMODE", u"", u"", u""}}));
+}
+
+// ------------------------------------------------------------------ errors
+
+struct ErrorCase {
+  const char* name;
+  std::string line;
+  std::string reason;
+};
+
+class ScanErrorTest : public ScanFixture, public ::testing::WithParamInterface<ErrorCase> {};
+
+TEST_P(ScanErrorTest, EndsTheScanAndKeepsTheRowsStoredBefore) {
+  Registers(kRegisters);
+  std::vector<bool> running;
+  g->onScanRunning = [&](bool on) { running.push_back(on); };
+  // line 5 is the faulty one
+  std::string bytes = Datasheet({kBrand, "REGISTER 17-1: U1MODE: UART1 MODE REGISTER", "bit 15 UARTEN: UARTx Enable bit",
+                                 "", GetParam().line, "bit 14 LATER: Later bit",
+                                 "REGISTER 4-1: SR: CPU STATUS REGISTER"});
+  test::WriteFile(dir / "ds.txt", bytes);
+  g->fConvPDF = FromUtf8((dir / "ds.txt").string());
+  try {
+    g->ReadThePDF();
+    FAIL() << "no error for " << GetParam().line;
+  } catch (const ScanError& e) {
+    EXPECT_EQ(e.reason(), GetParam().reason) << GetParam().name;
+    EXPECT_EQ(e.line(), 5) << GetParam().name;
+    EXPECT_EQ(e.file(), (dir / "ds.txt").string());
+    EXPECT_NE(std::string(e.what()).find(GetParam().reason), std::string::npos);
+  }
+  EXPECT_EQ(BitRows(), (std::vector<BitRow>{U1(u"UARTEN", u"15", u"UARTx Enable bit"), kOpen}));
+  EXPECT_EQ(Desc(u"SR"), u"") << "the scan ended at the faulty line";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScanErrorTest,
+    ::testing::Values(ErrorCase{"empty second number", "bit 7, 6: Reserved", "'''' is not a valid integer value"},
+                      ErrorCase{"first number", "bit a-3 X<1:0>: y", "''a'' is not a valid integer value"},
+                      ErrorCase{"second number", "bit 7-x FOO<1:0>: d", "''x'' is not a valid integer value"},
+                      ErrorCase{"second number with a letter", "bit 7-6x F<1:0>: d",
+                                "''6x'' is not a valid integer value"},
+                      ErrorCase{"written-out names", "bit 7-Q OCM2:OCM0: Mode bits",
+                                "''Q'' is not a valid integer value"},
+                      ErrorCase{"empty first number", "bit -3 X<1:0>: y", "'''' is not a valid integer value"},
+                      ErrorCase{"range then comma", "bit 7-6,5 X<1:0>: y", "''6,5'' is not a valid integer value"}));
+
+TEST_F(ScanFixture, CommaWithoutSecondNumberAndWithoutColon) {
+  Registers(kRegisters);
+  Scan({kBrand, "REGISTER 17-1: U1MODE: UART1 MODE REGISTER", "bit 8 LOW: Low bit"});
+  const std::vector<BitRow> before = BitRows();
+  test::WriteFile(dir / "ds2.txt", Datasheet({kBrand, "REGISTER 17-1: U1MODE: UART1 MODE REGISTER", "bit 7, 6",
+                                              "1 = enabled", "bit 5 NEVER: Never bit"}));
+  g->fConvPDF = FromUtf8((dir / "ds2.txt").string());
+  try {
+    g->ReadThePDF();
+    FAIL() << "no error";
+  } catch (const ScanError& e) {
+    EXPECT_EQ(e.reason(), "'''' is not a valid integer value");
+  }
+  EXPECT_EQ(BitRows(), before);
+}
+
+TEST_F(ScanFixture, FaultyFieldOfAnUnknownRegisterIsNoError) {
+  Registers(kRegisters);
+  EXPECT_NO_THROW(Scan({kBrand, "REGISTER 9-9: NOPE: NOTHING", "bit 7, 6: Reserved"}));
+  EXPECT_EQ(g->iBITNames, 1);
+}
+
+TEST_F(ScanFixture, MissingDatasheetIsAFileErrorAndTouchesNothing) {
+  Registers(kRegisters);
+  g->fConvPDF = FromUtf8((dir / "absent.txt").string());
+  EXPECT_THROW(g->ReadThePDF(), FileError);
+  EXPECT_EQ(g->iSFRNames, static_cast<int>(kRegisters.size()) + 1);
+  EXPECT_EQ(g->iBITNames, 1);
+}
+
+// A failed scan does not report a normal end: the generate button stays disabled until
+// the user picks a device again.
+TEST_F(ScanFixture, FailedScanIsNotReportedAsEnded) {
+  Registers(kRegisters);
+  std::vector<bool> running;
+  g->onScanRunning = [&](bool on) { running.push_back(on); };
+  EXPECT_THROW(Scan({kBrand, "REGISTER 17-1: U1MODE: UART1 MODE REGISTER", "bit 7, 6: Reserved"}), ScanError);
+  EXPECT_EQ(running, (std::vector<bool>{true}));
+}
+
+TEST_F(ScanFixture, ScanRunningIsToldAtStartAndEnd) {
+  Registers(kRegisters);
+  std::vector<bool> running;
+  g->onScanRunning = [&](bool on) { running.push_back(on); };
+  Scan({kBrand, "REGISTER 4-1: SR: CPU STATUS REGISTER"});
+  EXPECT_EQ(running, (std::vector<bool>{true, false}));
+}
+
+// --------------------------------------------------------- encodings and runs
+
+struct EncodingCase {
+  const char* name;
+  std::string bytes;
+};
+
+class DatasheetEncodingTest : public ScanFixture, public ::testing::WithParamInterface<EncodingCase> {};
+
+TEST_P(DatasheetEncodingTest, SameTextEitherWay) {
+  Registers(kRegisters);
+  ScanBytes(GetParam().bytes);
+  EXPECT_EQ(Desc(u"SR"), u"CPU STATUS \u2013 CORE \u00E9") << GetParam().name;
+  EXPECT_EQ(Page(u"SR"), u"12") << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DatasheetEncodingTest,
+    ::testing::Values(
+        EncodingCase{"utf-8", "\xC2\xA9 2011 Microchip Technology Inc. DS1\r\nDS1-page 12\r\n"
+                              "REGISTER 4-1: SR: CPU STATUS \xE2\x80\x93 CORE \xC3\xA9\r\n"},
+        EncodingCase{"utf-8 with bom", "\xEF\xBB\xBF\xC2\xA9 2011 Microchip Technology Inc. DS1\r\nDS1-page 12\r\n"
+                                       "REGISTER 4-1: SR: CPU STATUS \xE2\x80\x93 CORE \xC3\xA9\r\n"},
+        EncodingCase{"windows-1252", "\xA9 2011 Microchip Technology Inc. DS1\r\nDS1-page 12\r\n"
+                                     "REGISTER 4-1: SR: CPU STATUS \x96 CORE \xE9\r\n"},
+        EncodingCase{"line feeds only", "\xA9 2011 Microchip Technology Inc. DS1\nDS1-page 12\n"
+                                        "REGISTER 4-1: SR: CPU STATUS \x96 CORE \xE9"}));
+
+TEST_F(ScanFixture, BomDoesNotHideAHeadingOnTheFirstLine) {
+  Registers(kRegisters);
+  ScanBytes("\xEF\xBB\xBFREGISTER 4-1: SR: CPU STATUS REGISTER\r\n");
+  EXPECT_EQ(Desc(u"SR"), u"CPU STATUS REGISTER");
+  EXPECT_EQ(Page(u"SR"), u"-1");
+}
+
+TEST_F(ScanFixture, NothingOfTheScanStateSurvivesIntoTheNextRun) {
+  Registers(kRegisters);
+  Scan({kBrand, "DS12345B-page 42", "REGISTER 4-1: SR: CPU STATUS REGISTER", "bit 0 C: Carry bit",
+        "REGISTER 10-3: RPINR1: PIN SELECT (PIC24FJ32GB002 ONLY)"});
+  ScanBytes(Datasheet({"bit 1 Z: Zero bit", "DS12345B-page 43", "REGISTER 4-2: CORCON: CORE CONTROL REGISTER"}),
+            "second.txt");
+  EXPECT_EQ(Desc(u"CORCON"), u"CORE CONTROL REGISTER");
+  EXPECT_EQ(Page(u"CORCON"), u"-1");
+  EXPECT_EQ(BitRows(), (std::vector<BitRow>{{u"SR", u"C", u"00", u"Carry bit"}, {u"SR", u"", u"", u""}}));
+  EXPECT_EQ(Desc(u"SR"), u"CPU STATUS REGISTER") << "the tables are not reset by a scan";
+}
+
+TEST_F(ScanFixture, LongBitDescriptionIsCutTo999Characters) {
+  Registers(kRegisters);
+  Scan({kBrand, "REGISTER 4-1: SR: CPU STATUS REGISTER", "bit 0 C: " + std::string(1500, 'd')});
+  ASSERT_EQ(g->iBITNames, 3);
+  EXPECT_EQ(g->aBITNames.Cell(1, cBITDesc), u16(999, u'd'));
+}
+
+TEST_F(ScanFixture, ShortHeadingWithoutNameLetsTheScanGoOn) {
+  Registers(kRegisters);
+  EXPECT_NO_THROW(Scan({kBrand, "REGISTER 4-1:", "", "REGISTER 4-2: CORCON: CORE CONTROL REGISTER",
+                        "bit 0 X: x", "REGISTER 4-3:"}));
+  EXPECT_EQ(Desc(u"CORCON"), u"CORE CONTROL REGISTER");
+}
+
+TEST_F(ScanFixture, BitLineWithoutColonAtTheEndOfTheFile) {
+  Registers(kRegisters);
+  EXPECT_NO_THROW(Scan({kBrand, "REGISTER 4-1: SR: CPU STATUS REGISTER", "bit 3"}));
+  ASSERT_GE(g->iBITNames, 2);
+  EXPECT_EQ(g->aBITNames.Cell(1, cBITRegName), u"SR");
+}
+
+// ------------------------------------------------------------ UpdateBitDesc
+
+struct UpdateCase {
+  const char* name;
+  const char16_t* reg;
+  const char16_t* num;
+  const char16_t* desc;
+  int ixFrom;
+  std::vector<BitRow> rows;  // rows 1.. afterwards
+};
+
+class UpdateBitDescTest : public ::testing::TestWithParam<UpdateCase> {};
+
+TEST_P(UpdateBitDescTest, Rows) {
+  auto g = std::make_unique<BnfGeneration>();
+  // REG: a filled row, a row with a blank description and an empty name, then its open row
+  g->aBITNames.Set(1, cBITRegName, u"REG");
+  g->aBITNames.Set(1, cBITName, u"A");
+  g->aBITNames.Set(1, cBITBitNum, u"00");
+  g->aBITNames.Set(1, cBITDesc, u"a");
+  g->aBITNames.Set(2, cBITRegName, u"REG");
+  g->aBITNames.Set(2, cBITDesc, u"  ");
+  g->aBITNames.Set(3, cBITRegName, u"REG");
+  g->iBITNames = 4;
+  g->UpdateBitDesc(GetParam().reg, u"B", GetParam().num, GetParam().desc, GetParam().ixFrom);
+  std::vector<BitRow> rows;
+  for (int r = 1; r < g->iBITNames; ++r)
+    rows.push_back({g->aBITNames.Cell(r, cBITRegName), g->aBITNames.Cell(r, cBITName),
+                    g->aBITNames.Cell(r, cBITBitNum), g->aBITNames.Cell(r, cBITDesc)});
+  EXPECT_EQ(rows, GetParam().rows) << GetParam().name;
+}
+
+const BitRow kA{u"REG", u"A", u"00", u"a"};
+const BitRow kBlank{u"REG", u"", u"", u"  "};
+const BitRow kReg{u"REG", u"", u"", u""};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UpdateBitDescTest,
+    ::testing::Values(
+        UpdateCase{"fills the first row without name", u"REG", u"7", u"  desc  ", 1,
+                   {kA, {u"REG", u"B", u"07", u"desc"}, kReg, kReg}},
+        UpdateCase{"two-digit number unchanged", u"REG", u"12", u"d", 1, {kA, {u"REG", u"B", u"12", u"d"}, kReg, kReg}},
+        UpdateCase{"empty number stays empty", u"REG", u"", u"d", 1, {kA, {u"REG", u"B", u"", u"d"}, kReg, kReg}},
+        UpdateCase{"one character is padded whatever it is", u"REG", u"x", u"d", 1,
+                   {kA, {u"REG", u"B", u"0x", u"d"}, kReg, kReg}},
+        UpdateCase{"three digits unchanged", u"REG", u"123", u"d", 1, {kA, {u"REG", u"B", u"123", u"d"}, kReg, kReg}},
+        UpdateCase{"search starts at ixFrom", u"REG", u"5", u"d", 3,
+                   {kA, kBlank, {u"REG", u"B", u"05", u"d"}, kReg}},
+        UpdateCase{"other register at ixFrom: nothing", u"OTHER", u"5", u"d", 1, {kA, kBlank, kReg}},
+        UpdateCase{"ixFrom -1: nothing", u"REG", u"5", u"d", -1, {kA, kBlank, kReg}},
+        UpdateCase{"ixFrom on an empty row: nothing", u"REG", u"5", u"d", 9, {kA, kBlank, kReg}}));
+
+TEST(UpdateBitDescKeepsTest, PresentDescriptionIsKept) {
+  auto g = std::make_unique<BnfGeneration>();
+  g->aBITNames.Set(1, cBITRegName, u"REG");
+  g->aBITNames.Set(1, cBITDesc, u"Reserved");
+  g->iBITNames = 2;
+  g->UpdateBitDesc(u"REG", u"NEXT", u"6", u"Next bit", 1);
+  EXPECT_EQ(g->aBITNames.Cell(1, cBITName), u"NEXT");
+  EXPECT_EQ(g->aBITNames.Cell(1, cBITDesc), u"Reserved");
+  EXPECT_EQ(g->aBITNames.Cell(2, cBITRegName), u"REG");
+  EXPECT_EQ(g->iBITNames, 3);
+}
+
+
+TEST_F(ScanFixture, HeadingUpdatesTheFirstOfEqualRows) {
+  Registers({"SR", "SR"});
+  Scan({kBrand, "DS12345B-page 9", "REGISTER 4-1: SR: CPU STATUS REGISTER"});
+  EXPECT_EQ(g->aSFRNames.Cell(1, cSFRDesc), u"CPU STATUS REGISTER");
+  EXPECT_EQ(g->aSFRNames.Cell(1, cSFRPage), u"9");
+  EXPECT_EQ(g->aSFRNames.Cell(2, cSFRDesc), u"");
+  EXPECT_EQ(g->aSFRNames.Cell(2, cSFRPage), u"");
+}
+
+}  // namespace
+}  // namespace vxt
