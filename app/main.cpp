@@ -1,0 +1,63 @@
+// The desktop program: one instance per user; it creates its three windows, shows
+// the main window (whose first showing performs an unattended run when exactly two
+// arguments are given) and runs until the main window is closed or the program is
+// asked to end.
+#include "app/main_window.h"
+#include "app/qt_dialogs.h"
+#include "app/qt_text.h"
+#include "app/screenshot_tour.h"
+#include "platform/reg_file_store.h"
+#include "platform/settings_store.h"
+#include "platform/single_instance.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTimer>
+
+#include <cstdio>
+#include <memory>
+
+int main(int argc, char* argv[]) {
+  vxt::SingleInstanceGuard guard;
+  if (guard.state() == vxt::SingleInstanceGuard::State::HeldElsewhere) return 0;  // another copy runs: leave silently
+  if (guard.state() == vxt::SingleInstanceGuard::State::Unavailable)
+    std::fprintf(stderr, "vxt-bnf-tool: no single-instance guard: %s\n", guard.error().c_str());
+
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("vxt-bnf-tool"));
+
+  vxt::QtDialogs dialogs;
+  std::unique_ptr<vxt::RegFileSettingsStore> store;
+  try {
+    store = std::make_unique<vxt::RegFileSettingsStore>();
+  } catch (const std::exception& e) {
+    // A settings file that cannot be read is never overwritten: tell the user and leave it alone.
+    dialogs.Message(vxt::FromUtf8(e.what()), vxt::MsgKind::Error, vxt::MsgButtons::Ok);
+    return 1;
+  }
+
+  vxt::AppContext context;
+  context.store = store.get();
+  context.dialogs = &dialogs;
+  const QStringList arguments = QCoreApplication::arguments();
+  for (qsizetype i = 1; i < arguments.size(); ++i) context.args.push_back(vxt::FromQ(arguments[i]));
+  context.programDir = vxt::ToPath(vxt::FromQ(QCoreApplication::applicationDirPath()));
+
+  vxt::AppWindows windows = vxt::CreateWindows(std::move(context));
+  vxt::TfBNF& fBNF = *windows.fBNF;
+  dialogs.SetOwner(&fBNF);
+  QObject::connect(&fBNF, &vxt::TfBNF::terminateRequested, &app, [] { QCoreApplication::exit(0); },
+                   Qt::QueuedConnection);
+  if (fBNF.TerminateRequested()) return 0;  // the settings key could not be made
+
+  fBNF.show();
+  if (fBNF.TerminateRequested()) return 0;  // an unattended run has ended; its settings are not saved
+  // Documentation pictures: VXT_SCREENSHOT_DIR names the folder, VXT_SCREENSHOT_DEVICE "family/device".
+  if (const QString dir = qEnvironmentVariable("VXT_SCREENSHOT_DIR"); !dir.isEmpty()) {
+    const QString choice = qEnvironmentVariable("VXT_SCREENSHOT_DEVICE", QStringLiteral("24F/"));
+    vxt::StartScreenshotTour(windows, dir, choice.section(QLatin1Char('/'), 0, 0), choice.section(QLatin1Char('/'), 1));
+  }
+  const int rc = QApplication::exec();
+  guard.Release();
+  return rc;
+}

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Runs the desktop program under a virtual X display with the bundled example device as the IDE's
+# include folder, and saves pictures of the main window (family and device chosen), the About window
+# and the Help window into out/screenshots/.
+#   scripts/screenshot.sh            uses build/ (BUILD_DIR overrides)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+bin="$root/${BUILD_DIR:-build}/bin"
+[ -x "$bin/vxt-bnf-tool" ] || scripts/setup.sh >/dev/null
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# A stand-in IDE: its compiler program's folder holds VXT/Includes/PPI/ with the example include file.
+mkdir -p "$work/ide/bin/VXT/Includes/PPI" "$work/ide/plugin/CompilerBitnames" "$work/config/vxt-bnf-tool" \
+         "$work/data" "$work/run" "$work/out"
+chmod 700 "$work/run"
+ln -s "$root/examples/include/P24FJ128GA010.PPI" "$work/ide/bin/VXT/Includes/PPI/P24FJ128GA010.PPI"
+cat > "$work/config/vxt-bnf-tool/registry.reg" <<REG
+Windows Registry Editor Version 5.00
+
+[HKEY_CURRENT_USER\\Software\\Tellurane\\VexlarIDE\\Install]
+"Compiler"="$work/ide/bin/vxtc"
+"Plugin"="$work/ide/plugin"
+
+[HKEY_CURRENT_USER\\Software\\Brimwick\\VXT BNF Tool]
+"Top16"=dword:00000014
+"Left16"=dword:00000014
+"BNFLocation16"="$work/out"
+
+[HKEY_CURRENT_USER\\Volatile Environment]
+"APPDATA"="$work/data"
+REG
+
+mkdir -p out/screenshots
+rm -f out/screenshots/{main,about,help}.png
+(cd "$work" && XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run" \
+  VXT_SCREENSHOT_DIR="$root/out/screenshots" VXT_SCREENSHOT_DEVICE="24F/24FJ128GA010" \
+  timeout 60 xvfb-run -a -s "-screen 0 1024x768x24" "$bin/vxt-bnf-tool")
+ls -l out/screenshots/{main,about,help}.png

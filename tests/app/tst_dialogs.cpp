@@ -1,0 +1,119 @@
+// The Qt dialogs behind the program's one dialog interface: texts, buttons and
+// answers of message boxes, the file filters and the folder prompt.
+#include "app/qt_dialogs.h"
+#include "app/qt_text.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+using namespace vxt;
+
+namespace {
+
+/// Runs action on the modal window that the next call opens.
+template <class W, class F>
+void OnModal(F action) {
+  QTimer::singleShot(0, [action] {
+    W* w = qobject_cast<W*>(QApplication::activeModalWidget());
+    QVERIFY2(w, "no modal window of the expected kind");
+    action(w);
+  });
+}
+
+}  // namespace
+
+class DialogsTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void initTestCase() {
+    // The file dialogs remember their history in the configuration folder: keep it in a scratch one.
+    QVERIFY(config.isValid());
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+  }
+
+  void messageTextBreaksLinesAtCr() {
+    QCOMPARE(MessageText(u"a\r\nb\rc\nd"), QString("a\nb\nc\nd"));
+  }
+
+  void nameFiltersPutTheMaskFirst() {
+    QCOMPARE(NameFilters(u"*24FJ64GA002.txt", u"Converted PDF (*.txt)|*.txt"),
+             (QStringList{"Converted PDF (*24FJ64GA002.txt)", "Converted PDF (*.txt)"}));
+    QCOMPARE(NameFilters(u"", u"Converted PDF (*.txt)|*.txt"), QStringList{"Converted PDF (*.txt)"});
+  }
+
+  void messageBoxAnswers_data() {
+    QTest::addColumn<int>("buttons");
+    QTest::addColumn<int>("press");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("OK") << int(MsgButtons::Ok) << int(QMessageBox::Ok) << int(MsgAnswer::Ok);
+    QTest::newRow("Yes") << int(MsgButtons::YesNo) << int(QMessageBox::Yes) << int(MsgAnswer::Yes);
+    QTest::newRow("No") << int(MsgButtons::YesNo) << int(QMessageBox::No) << int(MsgAnswer::No);
+    QTest::newRow("Cancel") << int(MsgButtons::OkCancel) << int(QMessageBox::Cancel) << int(MsgAnswer::Cancel);
+  }
+  void messageBoxAnswers() {
+    QFETCH(int, buttons);
+    QFETCH(int, press);
+    QFETCH(int, answer);
+    QtDialogs d;
+    QString text;
+    QMessageBox::StandardButtons offered;
+    OnModal<QMessageBox>([&](QMessageBox* box) {
+      text = box->text();
+      offered = box->standardButtons();
+      box->button(QMessageBox::StandardButton(press))->click();
+    });
+    const MsgAnswer got = d.Message(u"The Bitname file for X already exists.\rContinue anyway?", MsgKind::Information,
+                                    MsgButtons(buttons));
+    QCOMPARE(int(got), answer);
+    QCOMPARE(text, QString("The Bitname file for X already exists.\nContinue anyway?"));
+    QVERIFY(offered.testFlag(QMessageBox::StandardButton(press)));
+  }
+
+  void folderDialogShowsThePrompt() {
+    QTemporaryDir dir;
+    QtDialogs d;
+    QString title;
+    OnModal<QFileDialog>([&](QFileDialog* f) {
+      title = f->windowTitle();
+      QVERIFY(f->testOption(QFileDialog::ShowDirsOnly));
+      f->setDirectory(dir.path());
+      static_cast<QDialog*>(f)->accept();
+    });
+    const u16 chosen = d.BrowseForFolder(u"Select directory for BitName files.");
+    QCOMPARE(title, QString("Select directory for BitName files."));
+    QCOMPARE(Q(chosen), QDir::cleanPath(dir.path()));
+
+    OnModal<QFileDialog>([](QFileDialog* f) { f->reject(); });
+    QVERIFY(d.BrowseForFolder(u"again").empty());
+  }
+
+  void openDialogFiltersOnTheMask() {
+    QTemporaryDir dir;
+    const QString file = dir.path() + "/PIC24FJ64GA002.txt";
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.close();
+    QtDialogs d;
+    QStringList filters;
+    OnModal<QFileDialog>([&](QFileDialog* fd) {
+      filters = fd->nameFilters();
+      fd->setDirectory(dir.path());
+      fd->selectFile(file);
+      static_cast<QDialog*>(fd)->accept();
+    });
+    const u16 chosen = d.OpenFile(u"*24FJ64GA002.txt", u"Converted PDF (*.txt)|*.txt");
+    QCOMPARE(filters, (QStringList{"Converted PDF (*24FJ64GA002.txt)", "Converted PDF (*.txt)"}));
+    QCOMPARE(Q(chosen), file);
+  }
+
+ private:
+  QTemporaryDir config;
+};
+
+QTEST_MAIN(DialogsTest)
+#include "tst_dialogs.moc"
