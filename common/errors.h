@@ -11,12 +11,15 @@ namespace vxt {
 class FileError : public std::runtime_error {
  public:
   FileError(std::string path, const std::string& action, const std::string& reason)
-      : std::runtime_error(action + " '" + path + "': " + reason), path_(std::move(path)) {}
+      : std::runtime_error(action + " '" + path + "': " + reason), path_(std::move(path)), reason_(reason) {}
   /// The file at fault, UTF-8.
   const std::string& path() const { return path_; }
+  /// The system's reason, without the file.
+  const std::string& reason() const { return reason_; }
 
  private:
   std::string path_;
+  std::string reason_;
 };
 
 /// A code page name that the converter library does not know.

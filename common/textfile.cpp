@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <memory>
 #include <unistd.h>
 
@@ -377,22 +378,30 @@ void WriteLines(const std::filesystem::path& path, const std::vector<u16>& lines
   if (::close(fd) != 0) throw FileError(path.string(), "cannot write", Reason());
 }
 
-void WriteLinesAtomically(const std::filesystem::path& path, const std::vector<u16>& lines,
-                          const std::string& codepage) {
+void WriteBytesAtomically(const std::filesystem::path& path, const std::string& bytes, unsigned newFileMode) {
   static std::atomic<unsigned> counter{0};
-  const std::string bytes = Joined(lines, codepage);
-  const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+  std::filesystem::path target = path;
+  std::error_code ec;
+  if (std::filesystem::is_symlink(path, ec)) {
+    std::filesystem::path real = std::filesystem::canonical(path, ec);  // keep the link, replace the file it names
+    if (!ec) target = real;
+  }
+  // A replaced file keeps its permissions; a new one gets newFileMode less the process's umask.
+  struct stat st {};
+  const bool replacing = ::stat(target.c_str(), &st) == 0;
+  const std::filesystem::path dir = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
   std::filesystem::path tmp;
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    tmp = dir / ("." + path.filename().string() + "." + std::to_string(::getpid()) + "." +
+    tmp = dir / ("." + target.filename().string() + "." + std::to_string(::getpid()) + "." +
                  std::to_string(counter++) + ".tmp");
-    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(newFileMode));
     if (fd < 0 && errno != EEXIST) break;
   }
   if (fd < 0) throw FileError(path.string(), "cannot create", Reason());
   try {
     WriteAll(fd, bytes, path.string());
+    if (replacing && ::fchmod(fd, st.st_mode & 07777) != 0) throw FileError(path.string(), "cannot write", Reason());
     if (::fsync(fd) != 0) throw FileError(path.string(), "cannot write", Reason());
   } catch (...) {
     ::close(fd);
@@ -404,11 +413,16 @@ void WriteLinesAtomically(const std::filesystem::path& path, const std::vector<u
     ::unlink(tmp.c_str());
     throw FileError(path.string(), "cannot write", why);
   }
-  if (::rename(tmp.c_str(), path.c_str()) != 0) {
+  if (::rename(tmp.c_str(), target.c_str()) != 0) {
     std::string why = Reason();
     ::unlink(tmp.c_str());
     throw FileError(path.string(), "cannot replace", why);
   }
+}
+
+void WriteLinesAtomically(const std::filesystem::path& path, const std::vector<u16>& lines,
+                          const std::string& codepage) {
+  WriteBytesAtomically(path, Joined(lines, codepage));
 }
 
 }  // namespace vxt

@@ -73,6 +73,10 @@ void WriteLines(const std::filesystem::path& path, const std::vector<u16>& lines
 void WriteLinesAtomically(const std::filesystem::path& path, const std::vector<u16>& lines,
                           const std::string& codepage = kDefaultCodepage);
 
+/// Writes bytes into a temporary file beside path and renames it over path (a symbolic link keeps pointing at
+/// the replaced file); a failure leaves whatever was at path untouched. Throws FileError.
+void WriteBytesAtomically(const std::filesystem::path& path, const std::string& bytes, unsigned newFileMode = 0666);
+
 /// Reads a whole file's bytes; throws FileError.
 std::string ReadBytes(const std::filesystem::path& path);
 

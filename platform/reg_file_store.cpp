@@ -1,9 +1,9 @@
 #include "platform/reg_file_store.h"
 
+#include "common/errors.h"
 #include "common/textfile.h"
 #include "platform/reg_file_format.h"
 
-#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -61,57 +61,15 @@ regfile::Document Load(const fs::path& path) {
   return regfile::Parse(regfile::DecodeBytes(s.str(), file), file);
 }
 
-// Writes bytes into a new file beside target and renames it over target.
+// Writes the settings file through the codec layer's atomic write; a new file is private to the user.
 void SaveAtomically(const fs::path& path, const std::string& bytes) {
-  static std::atomic<unsigned> counter{0};
-  const std::string file = path.string();
-  fs::path target = path;
   std::error_code ec;
-  if (fs::is_symlink(path, ec)) {
-    fs::path real = fs::canonical(path, ec);  // keep a link to the file where it is
-    if (!ec) target = real;
-  }
-  fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  fs::create_directories(dir, ec);
-  if (ec) throw SettingsError(file, 0, "cannot create its folder: " + ec.message());
-
-  mode_t mode = 0600;
-  struct stat st {};
-  if (::stat(target.c_str(), &st) == 0) mode = st.st_mode & 07777;
-
-  fs::path tmp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    tmp = dir / ("." + target.filename().string() + "." + std::to_string(::getpid()) + "." +
-                 std::to_string(counter++) + ".tmp");
-    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0 && errno != EEXIST) break;
-  }
-  if (fd < 0) throw SettingsError(file, 0, "cannot be written: " + Reason(errno));
-  auto fail = [&](int err) {
-    ::close(fd);
-    ::unlink(tmp.c_str());
-    throw SettingsError(file, 0, "cannot be written: " + Reason(err));
-  };
-  for (size_t done = 0; done < bytes.size();) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      fail(errno);
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (::fchmod(fd, mode) != 0) fail(errno);
-  if (::fsync(fd) != 0) fail(errno);
-  if (::close(fd) != 0) {
-    int err = errno;
-    ::unlink(tmp.c_str());
-    throw SettingsError(file, 0, "cannot be written: " + Reason(err));
-  }
-  if (::rename(tmp.c_str(), target.c_str()) != 0) {
-    int err = errno;
-    ::unlink(tmp.c_str());
-    throw SettingsError(file, 0, "cannot be written: " + Reason(err));
+  fs::create_directories(path.has_parent_path() ? path.parent_path() : fs::path("."), ec);
+  if (ec) throw SettingsError(path.string(), 0, "cannot create its folder: " + ec.message());
+  try {
+    WriteBytesAtomically(path, bytes, 0600);
+  } catch (const FileError& e) {
+    throw SettingsError(path.string(), 0, "cannot be written: " + e.reason());
   }
 }
 
