@@ -22,6 +22,30 @@ class FileError : public std::runtime_error {
   std::string reason_;
 };
 
+/// A fault at a place in a file: the message is "file:line: reason", "file: reason" without a line,
+/// or the reason alone without a file.
+class LocatedError : public std::runtime_error {
+ public:
+  LocatedError(std::string file, int line, std::string reason)
+      : std::runtime_error(Compose(file, line, reason)), file_(std::move(file)), line_(line), reason_(std::move(reason)) {}
+  /// The file at fault, UTF-8; empty when the fault is not about a file.
+  const std::string& file() const { return file_; }
+  /// 1-based line of the fault in the file; 0 when no line is concerned.
+  int line() const { return line_; }
+  /// The fault without file and line.
+  const std::string& reason() const { return reason_; }
+
+ private:
+  static std::string Compose(const std::string& file, int line, const std::string& reason) {
+    if (file.empty()) return reason;
+    if (line > 0) return file + ":" + std::to_string(line) + ": " + reason;
+    return file + ": " + reason;
+  }
+  std::string file_;
+  int line_;
+  std::string reason_;
+};
+
 /// A code page name that the converter library does not know.
 class CodepageError : public std::runtime_error {
  public:

@@ -3,6 +3,7 @@
 // the BitName file. Both front ends drive a run through this class.
 #pragma once
 
+#include "common/errors.h"
 #include "common/string_list.h"
 #include "common/text.h"
 #include "common/textfile.h"
@@ -11,7 +12,6 @@
 
 #include <filesystem>
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -20,20 +20,11 @@ namespace vxt {
 class SfrDefaults;
 class TextReader;
 
-/// A datasheet line that ends the scan; the message carries the datasheet and its line number.
-class ScanError : public std::runtime_error {
+/// A datasheet line that ends the scan; file() is the datasheet, line() its line, reason() such as
+/// "''a'' is not a valid integer value".
+class ScanError : public LocatedError {
  public:
-  ScanError(const std::string& file, int line, const std::string& reason)
-      : std::runtime_error(file + ":" + std::to_string(line) + ": " + reason), file_(file), line_(line), reason_(reason) {}
-  const std::string& file() const { return file_; }
-  int line() const { return line_; }
-  /// The error without file and line, such as "''a'' is not a valid integer value".
-  const std::string& reason() const { return reason_; }
-
- private:
-  std::string file_;
-  int line_;
-  std::string reason_;
+  using LocatedError::LocatedError;
 };
 
 /// The state of the generation of one device and the operations on it.

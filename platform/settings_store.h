@@ -4,31 +4,20 @@
 // for example "Software\Brimwick\VXT BNF Tool"; key and value names ignore letter case.
 #pragma once
 
+#include "common/errors.h"
 #include "common/text.h"
 
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <string>
 
 namespace vxt {
 
 /// A settings store that cannot be read, parsed, written, or that holds a value of another type than asked for.
 /// The message is "file:line: reason", "file: reason" without a line, or the reason alone without a file.
-class SettingsError : public std::runtime_error {
+class SettingsError : public LocatedError {
  public:
-  SettingsError(std::string file, int line, std::string reason);
-  /// The store's file, UTF-8; empty when the fault is not about a file.
-  const std::string& file() const { return file_; }
-  /// 1-based line of the fault in the file; 0 when no line is concerned.
-  int line() const { return line_; }
-  /// The fault without file and line.
-  const std::string& reason() const { return reason_; }
-
- private:
-  std::string file_;
-  int line_;
-  std::string reason_;
+  using LocatedError::LocatedError;
 };
 
 /// Keys with string and 32-bit integer values, in place of the registry's current-user hive.
