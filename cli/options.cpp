@@ -99,8 +99,9 @@ std::string HelpText(const std::string& settingsFile) {
          "\n"
          "Settings file: " + settingsFile + "\n"
          "Exit status: 0 file written; 1 wrong command line; 2 an input is missing or unreadable;\n"
-         "3 the datasheet cannot be scanned; 4 the BitName file cannot be written.\n"
-         "Nothing is written when the exit status is not 0.\n";
+         "3 the datasheet cannot be scanned; 4 the BitName file cannot be written, or the path printed\n"
+         "after it cannot (the message then says that the file is written).\n"
+         "Apart from that last case, nothing is written when the exit status is not 0.\n";
 }
 
 }  // namespace vxt::cli

@@ -68,14 +68,27 @@ void CheckCodepage(const std::string& codepage) {
   }
 }
 
-/// A file the run must read: it exists, is no folder, and can be opened.
+/// A file the run must read: it exists, is a regular file (no folder, and no pipe or device, whose opening
+/// would wait for a writer or whose reading would never end), and can be opened.
 void CheckReadable(const fs::path& file, const std::string& what) {
   std::error_code ec;
   fs::file_status st = fs::status(file, ec);
   if (!fs::exists(st)) Fail(kExitInput, what + " " + Quoted(file) + " does not exist");
   if (fs::is_directory(st)) Fail(kExitInput, what + " " + Quoted(file) + " is a folder, not a file");
+  if (!fs::is_regular_file(st)) Fail(kExitInput, what + " " + Quoted(file) + " is not a regular file");
   std::ifstream probe(file, std::ios::binary);
   if (!probe) Fail(kExitInput, "cannot read " + what + " " + Quoted(file) + ": " + std::strerror(errno));
+}
+
+/// Prints text and flushes it; a failed write (a full disk, say) ends the run with kExitOutput and the
+/// message failure + ": " + the system's reason, instead of claiming success.
+void Print(std::ostream& out, const std::string& text, const std::string& failure) {
+  errno = 0;
+  out << text;
+  out.flush();
+  if (out) return;
+  const int e = errno;
+  Fail(kExitOutput, failure + ": " + (e != 0 ? std::strerror(e) : "write error"));
 }
 
 fs::path ProgramFolder() {
@@ -129,8 +142,10 @@ int Generate(const Options& o, std::ostream& out) {
   if (IsBlank(outputDir)) outputDir = WorkingFolder();
   {
     std::error_code ec;
-    if (!fs::is_directory(ToPath(Trim(outputDir)), ec))
-      Fail(kExitOutput, "output folder '" + ToUtf8(outputDir) + "' does not exist");
+    const fs::file_status st = fs::status(ToPath(Trim(outputDir)), ec);
+    if (fs::exists(st) && !fs::is_directory(st))
+      Fail(kExitOutput, "output folder '" + ToUtf8(outputDir) + "' is a file, not a folder");
+    if (!fs::is_directory(st)) Fail(kExitOutput, "output folder '" + ToUtf8(outputDir) + "' does not exist");
   }
 
   // Description files: a named file must be there; the defaults may be missing.
@@ -154,9 +169,13 @@ int Generate(const Options& o, std::ostream& out) {
   BnfGeneration g;
   g.sINCPath = includeDir;
   g.codepage = codepage;
-  if (!g.GetThePPI(device))
+  if (!g.GetThePPI(device)) {
+    std::error_code ec;
+    fs::directory_iterator listing(ToPath(includeDir), ec);
+    if (ec) Fail(kExitInput, "cannot read include folder '" + ToUtf8(includeDir) + "': " + ec.message());
     Fail(kExitInput, "no include file for device " + ToUtf8(device) + ": looked for " +
                          ToUtf8(BnfGeneration::IncludeFileName(device)) + " in '" + ToUtf8(includeDir) + "'");
+  }
   const fs::path includeFile = g.FindIncludeFile(device);
 
   g.fConvPDF = FromPath(datasheet);
@@ -170,16 +189,18 @@ int Generate(const Options& o, std::ostream& out) {
     Fail(kExitOutput, e.what());
   }
 
-  out << bnf.string() << "\n";
+  std::string printed = bnf.string() + "\n";
   if (o.report) {
     GenerationReport r = g.report;
     r.defaultRowsDropped = defaults.Dropped();
     std::error_code ec;
     ReportFiles files{bnf.string(), includeFile.string(), datasheet.string(),
                       privateFile.string() + (fs::exists(privateFile, ec) ? "" : " (not present)")};
-    out << "\n" << FormatReport(r, files);
+    printed += "\n" + FormatReport(r, files);
   }
-  out.flush();
+  Print(out, printed,
+        "the BitName file " + Quoted(bnf) + " is written, but its path " + (o.report ? "and report " : "") +
+            "cannot be printed");
   return kExitOk;
 }
 
@@ -189,11 +210,11 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   try {
     Options o = ParseOptions(args);
     if (o.help) {
-      out << HelpText(RegFileSettingsStore::DefaultPath().string());
+      Print(out, HelpText(RegFileSettingsStore::DefaultPath().string()), "cannot print the help");
       return kExitOk;
     }
     if (o.version) {
-      out << "vxt-bnf " VXT_VERSION "\n";
+      Print(out, "vxt-bnf " VXT_VERSION "\n", "cannot print the version");
       return kExitOk;
     }
     return Generate(o, out);

@@ -13,11 +13,12 @@ enum ExitCode : int {
   kExitUsage = 1,        ///< the command line cannot be used (unknown option, bad device name, unknown code page)
   kExitInput = 2,        ///< an input is missing or unreadable (include file, datasheet, description or settings file)
   kExitScan = 3,         ///< the datasheet stopped the scan at one of its lines
-  kExitOutput = 4,       ///< the BitName file cannot be written (or its folder does not exist)
+  kExitOutput = 4,       ///< the BitName file cannot be written (or its folder does not exist), or its path cannot be printed
 };
 
 /// Runs the command line (arguments without the program's name): writes the path (and the report) to out,
-/// the one-line error, prefixed "vxt-bnf: ", to err. Never asks anything; writes no file on any error.
+/// the one-line error, prefixed "vxt-bnf: ", to err. Never asks anything; writes no file on any error but a
+/// failed printing of the path, which comes after the file is written (exit kExitOutput, and the message says so).
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace vxt::cli

@@ -154,9 +154,31 @@ size_t FindLineFeed(const u16& s, size_t pos, size_t& crs) {
 std::filesystem::path ToPath(u16v s) { return std::filesystem::path(ToUtf8(s)); }
 u16 FromPath(const std::filesystem::path& p) { return FromUtf8(p.string()); }
 
+namespace {
+
+// Opens a file for reading. Only a regular file is taken: a device such as /dev/zero would never end,
+// and a pipe cannot be read twice, as the datasheet's encoding check needs.
+int OpenForReading(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) throw FileError(path, "cannot open", Reason());
+  struct stat st {};
+  const char* refusal = nullptr;
+  if (::fstat(fd, &st) != 0) refusal = std::strerror(errno);
+  else if (S_ISDIR(st.st_mode)) refusal = "it is a folder";
+  else if (!S_ISREG(st.st_mode)) refusal = "it is not a regular file";
+  if (refusal) {
+    std::string why = refusal;
+    ::close(fd);
+    throw FileError(path, "cannot read", why);
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+}  // namespace
+
 std::string ReadBytes(const std::filesystem::path& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw FileError(path.string(), "cannot open", Reason());
+  int fd = OpenForReading(path.string());
   std::string bytes;
   char buf[1 << 16];
   for (;;) {
@@ -248,8 +270,7 @@ TextReader TextReader::Detecting(const std::filesystem::path& path, const std::s
   r.src_ = std::make_unique<Source>();
   Source& src = *r.src_;
   src.path = path.string();
-  src.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (src.fd < 0) throw FileError(src.path, "cannot open", Reason());
+  src.fd = OpenForReading(src.path);
 
   // One pass over the file decides the decoding: a byte-order mark, or valid UTF-8 with a byte above 127.
   std::string_view block = src.NextBlock();

@@ -5,6 +5,7 @@
 #include "common/helpers.h"
 #include "core/lookup_linear.h"
 
+#include <algorithm>
 #include <array>
 
 namespace vxt {
@@ -188,6 +189,21 @@ class DatasheetScan {
     throw ScanError(file_, lineNo_, "''" + ToUtf8(text) + "'' is not a valid integer value");
   }
 
+  /// A text that a bit field copies into each of its rows, cut to 999 characters: a field repeats it in up to
+  /// the whole bit table, so a line of megabytes must not be copied whole into every row.
+  static u16 Capped(u16 s) {
+    if (s.size() > 999) s.resize(999);
+    return s;
+  }
+
+  /// True when no row of the current register's group can be stored any more; the rows still to come
+  /// (a field such as bit 99999999-0 names millions) are then counted as dropped at once instead of one by one.
+  bool BitTableFull(long long rowsLeft) {
+    if (g_.iBITNames <= cBITNames || g_.aBITNames.NextEmptyRow(cBITName, iThisReg) <= cBITNames) return false;
+    g_.report.bitRowsDropped += rowsLeft;
+    return true;
+  }
+
   void Store(const u16& sBit, int number, const u16& sDesc) {
     g_.UpdateBitDesc(sRegName, sBit, IntToText(number), sDesc, iThisReg);
   }
@@ -232,16 +248,18 @@ class DatasheetScan {
     const int sep = bSeq ? Pos(u"-", numText) : Pos(u",", numText);
     const int iMultiEnd = WholeNumber(Mid(numText, 1, sep - 1));
     const int iMultiStart = WholeNumber(Mid(numText, sep + 1));
-    const int iMultiNum = iMultiEnd - iMultiStart + 1;
-    for (int b = iMultiStart; b <= iMultiEnd; ++b) SetFlag(b);
+    // In 64 bits: the numbers are any whole numbers of the text (bit 2147483647-0 must not overflow).
+    const long long iMultiNum = static_cast<long long>(iMultiEnd) - iMultiStart + 1;
+    for (int b = std::max(iMultiStart, 0); b <= std::min(iMultiEnd, 15); ++b) SetFlag(b);
 
     if (Pos(u"<", sLine) > 0 && Pos(u">", sLine) > 0) {
-      const u16 smL = GetNextSubString(sLine, cur, u"<");
+      const u16 smL = Capped(GetNextSubString(sLine, cur, u"<"));
       GetNextSubString(sLine, cur, u">");
       u16 desc = cur > 0 ? Trim(Mid(sLine, cur + 1)) : u16();
       ApplyBitsRule(desc);
       if (bSeq) {
-        for (int i = 0; i < iMultiNum; ++i) Store(smL + IntToText(i), iMultiStart + i, desc);
+        for (long long i = 0; i < iMultiNum && !BitTableFull(iMultiNum - i); ++i)
+          Store(smL + IntToText(static_cast<int>(i)), static_cast<int>(iMultiStart + i), desc);
       } else {
         Store(smL + u"1", iMultiEnd, desc);
         Store(smL + u"0", iMultiStart, desc);
@@ -267,7 +285,11 @@ class DatasheetScan {
       if (int p = Pos(zero, sLine); p > 0) desc = Trim(Mid(sLine, p + static_cast<int>(zero.size()) + 1));
     }
     ApplyBitsRule(desc);
-    for (int i = 0; i < iMultiNum; ++i) Store(smL + IntToText(i) + smR, iMultiStart + i, desc);
+    smL = Capped(std::move(smL));
+    smR = Capped(std::move(smR));
+    desc = Capped(std::move(desc));
+    for (long long i = 0; i < iMultiNum && !BitTableFull(iMultiNum - i); ++i)
+      Store(smL + IntToText(static_cast<int>(i)) + smR, static_cast<int>(iMultiStart + i), desc);
   }
 
   void SingleBit(const u16& numText, int cur) {

@@ -28,7 +28,7 @@ struct GenerationReport {
   std::vector<UnmatchedHeading> unmatchedHeadings;  ///< in datasheet order
   int bitLines = 0;            ///< bit lines in the file written
   int sfrRowsDropped = 0;      ///< rows the full SFR table could not take
-  int bitRowsDropped = 0;      ///< rows the full bit table could not take
+  long long bitRowsDropped = 0;  ///< rows the full bit table could not take (one field line may name billions)
   int defaultRowsDropped = 0;  ///< description-file lines the full default table could not take
 
   void Clear() { *this = GenerationReport{}; }

@@ -5,11 +5,13 @@
 
 #include <fcntl.h>
 #include <filesystem>
+#include <grp.h>
 #include <map>
 #include <optional>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 extern char** environ;
@@ -71,6 +73,80 @@ inline CliResult RunProgram(const std::filesystem::path& program, const std::vec
   r.out = ReadFile(outFile);
   r.err = ReadFile(errFile);
   std::filesystem::remove(outFile);
+  std::filesystem::remove(errFile);
+  return r;
+}
+
+/// How RunProgramAs runs the program.
+struct RunAs {
+  /// Run as this user and group (all other groups dropped) when the test runs as root; as the test's own
+  /// user otherwise, whose file permissions already apply.
+  std::optional<unsigned> uid;
+  /// Where the program's standard output goes (such as /dev/full); empty: a file that the result collects.
+  std::string stdoutPath;
+};
+
+/// Exit status of RunProgramAs when the child could not take the user of RunAs::uid.
+inline constexpr int kCannotDropPrivileges = 125;
+
+/// RunProgram with the choices of how: the child changes its user before it starts the program.
+inline CliResult RunProgramAs(const std::filesystem::path& program, const std::vector<std::string>& args,
+                              const std::filesystem::path& cwd,
+                              const std::map<std::string, std::optional<std::string>>& env, const RunAs& how) {
+  std::map<std::string, std::string> vars;
+  for (char** e = environ; *e; ++e) {
+    std::string kv = *e;
+    size_t eq = kv.find('=');
+    if (eq != std::string::npos) vars[kv.substr(0, eq)] = kv.substr(eq + 1);
+  }
+  for (const auto& [k, v] : env) {
+    if (v) vars[k] = *v;
+    else vars.erase(k);
+  }
+  std::vector<std::string> envStrings;
+  for (const auto& [k, v] : vars) envStrings.push_back(k + "=" + v);
+  std::vector<char*> envp;
+  for (auto& s : envStrings) envp.push_back(s.data());
+  envp.push_back(nullptr);
+  std::vector<std::string> argStrings{program.string()};
+  argStrings.insert(argStrings.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& s : argStrings) argv.push_back(s.data());
+  argv.push_back(nullptr);
+
+  const std::filesystem::path outFile = how.stdoutPath.empty() ? cwd.parent_path() / ".cli-stdout"
+                                                               : std::filesystem::path(how.stdoutPath);
+  const std::filesystem::path errFile = cwd.parent_path() / ".cli-stderr";
+  CliResult r;
+  const pid_t pid = ::fork();
+  if (pid < 0) {
+    r.err = "cannot fork";
+    return r;
+  }
+  if (pid == 0) {  // the child: only async-signal-safe calls from here on
+    const int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 || ::chdir(cwd.c_str()) != 0) ::_exit(126);
+    if (how.uid && ::geteuid() == 0) {
+      const gid_t gid = static_cast<gid_t>(*how.uid);
+      const uid_t uid = static_cast<uid_t>(*how.uid);
+      if (::setgroups(0, nullptr) != 0 || ::setresgid(gid, gid, gid) != 0 || ::setresuid(uid, uid, uid) != 0) {
+        static const char msg[] = "cannot drop privileges\n";
+        [[maybe_unused]] ssize_t n = ::write(2, msg, sizeof msg - 1);
+        ::_exit(kCannotDropPrivileges);
+      }
+    }
+    ::execve(program.c_str(), argv.data(), envp.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (WIFEXITED(status)) r.code = WEXITSTATUS(status);
+  if (how.stdoutPath.empty()) {
+    r.out = ReadFile(outFile);
+    std::filesystem::remove(outFile);
+  }
+  r.err = ReadFile(errFile);
   std::filesystem::remove(errFile);
   return r;
 }
