@@ -41,6 +41,30 @@ bool StringList::Add(u16 s) {
   return true;
 }
 
+void StringList::AddAll(std::vector<u16> texts) {
+  if (!sorted_) {
+    for (u16& t : texts) items_.push_back(std::move(t));
+    return;
+  }
+  const auto less = [](const u16& a, const u16& b) { return CollateCompare(a, b) < 0; };
+  // Stable: of texts that compare equal the one added first comes first, and is the one kept.
+  std::stable_sort(texts.begin(), texts.end(), less);
+  std::vector<u16> merged;
+  merged.reserve(items_.size() + texts.size());
+  auto keep = [&merged](u16& t) {
+    if (merged.empty() || CollateCompare(merged.back(), t) != 0) merged.push_back(std::move(t));
+  };
+  auto a = items_.begin(), b = texts.begin();
+  while (a != items_.end() || b != texts.end()) {
+    // An entry already present goes before (and so wins over) an equal new one.
+    if (b == texts.end() || (a != items_.end() && !less(*b, *a)))
+      keep(*a++);
+    else
+      keep(*b++);
+  }
+  items_ = std::move(merged);
+}
+
 void StringList::Delete(size_t index) {
   if (index < items_.size()) items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(index));
 }

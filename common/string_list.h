@@ -20,6 +20,9 @@ class StringList {
   /// Adds s: at the end, or in its sorted place; a sorted list ignores s when an equal entry is present.
   /// Returns false when s was ignored.
   bool Add(u16 s);
+  /// Adds the texts as Add would, one after the other, with one sort in place of an insertion each
+  /// (a register's bit entries can number tens of thousands).
+  void AddAll(std::vector<u16> texts);
   /// Removes the entry at the 0-based index.
   void Delete(size_t index);
   /// Removes every entry for which pred is true, keeping the order of the others.

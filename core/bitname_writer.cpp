@@ -31,12 +31,14 @@ bool Unimplemented(const u16& line) { return ContainsUpperAZ(line, u"UNIMPLEMENT
 
 int BnfGeneration::AddGroupBits(int row, const u16& sGroup, const u16& sRegName, bool generic) {
   slBit.Clear();
+  std::vector<u16> entries;
   for (int r = row; r <= cBITNames && aBITNames.Cell(r, cBITRegName) == sGroup; ++r) {
     const u16& num = aBITNames.Cell(r, cBITBitNum);
     if (generic && num.empty()) continue;
-    slBit.Add(sGroup + kBitSep + num + kBitSep + aBITNames.Cell(r, cBITName) + kBitSep + aBITNames.Cell(r, cBITDesc) +
-              kBitSep);
+    entries.push_back(sGroup + kBitSep + num + kBitSep + aBITNames.Cell(r, cBITName) + kBitSep +
+                      aBITNames.Cell(r, cBITDesc) + kBitSep);
   }
+  slBit.AddAll(std::move(entries));
   int added = 0;
   for (const u16& entry : slBit) {
     int cur = 1;
