@@ -6,6 +6,7 @@
 #include "app/qt_dialogs.h"
 #include "app/qt_text.h"
 #include "app/screenshot_tour.h"
+#include "app/settings_file.h"
 #include "platform/reg_file_store.h"
 #include "platform/settings_store.h"
 #include "platform/single_instance.h"
@@ -27,14 +28,9 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationName(QStringLiteral("vxt-bnf-tool"));
 
   vxt::QtDialogs dialogs;
-  std::unique_ptr<vxt::RegFileSettingsStore> store;
-  try {
-    store = std::make_unique<vxt::RegFileSettingsStore>();
-  } catch (const std::exception& e) {
-    // A settings file that cannot be read is never overwritten: tell the user and leave it alone.
-    dialogs.Message(vxt::FromUtf8(e.what()), vxt::MsgKind::Error, vxt::MsgButtons::Ok);
-    return 1;
-  }
+  // A settings file that cannot be read is never overwritten: the user is told and the program ends.
+  std::unique_ptr<vxt::RegFileSettingsStore> store = vxt::OpenSettingsStore(dialogs);
+  if (!store) return 1;
 
   vxt::AppContext context;
   context.store = store.get();

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 
+#include <string>
 #include <system_error>
 
 #ifndef VXT_VERSION
@@ -256,7 +257,16 @@ void TfBNF::closeEvent(QCloseEvent* event) {
 
 void TfBNF::FormClose() {
   // The position is the outer frame's top-left corner, as it is restored with move().
-  Guarded([&] { SaveToolSettings(*ctx_.store, y(), x(), sUserBNFPath); });
+  // A store that cannot be written is told, keeps what it held, and the window closes all the same.
+  try {
+    SaveToolSettings(*ctx_.store, y(), x(), sUserBNFPath);
+  } catch (const std::exception& e) {
+    try {
+      ctx_.dialogs->Message(u16(kSettingsNotSaved) + u"\r\n" + FromUtf8(e.what()), MsgKind::Error, MsgButtons::Ok);
+    } catch (...) {
+      // A message box that cannot be shown leaves nothing else to tell.
+    }
+  }
 }
 
 void TfBNF::Exit1Click() { close(); }
@@ -461,6 +471,15 @@ bool TfBNF::RunGeneration() {
   ctx_.dialogs->Message(u"The BitName file will be copied to the specified save location " + sUserBNFPath);
   g.FilterUnimplemented();
   g.SaveBnf(ToPath(sBNFFile));
+  if (g.report.sfrRowsDropped > 0 || g.report.bitRowsDropped > 0) {
+    // Full tables: the file is written without what did not fit, and the user is told what is missing.
+    ctx_.dialogs->Message(FromPath(ToPath(sBNFFile).filename()) + u" is incomplete: the tables were full.\r\n" +
+                              FromUtf8(std::to_string(g.report.sfrRowsDropped)) +
+                              u" register(s) of the include file and " +
+                              FromUtf8(std::to_string(g.report.bitRowsDropped)) +
+                              u" bit row(s) of the datasheet were left out.",
+                          MsgKind::Information);
+  }
   return true;
 }
 

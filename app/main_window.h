@@ -53,6 +53,8 @@ class TfBNF : public QMainWindow {
   static constexpr const char16_t* kDesignCaption = u"BitNames for the 16 bit devices";
   /// Caption from the first showing on.
   static constexpr const char16_t* kCaption = u"Vexlar\u00AE BitName file creator - 16 bit";
+  /// First line of the message shown when the settings cannot be saved at close.
+  static constexpr const char16_t* kSettingsNotSaved = u"The window position and the output folder could not be saved:";
   /// Prompt of the output folder dialog.
   static constexpr const char16_t* kFolderPrompt =
       u"Select directory for BitName files. Please do NOT select a directory that needs administrator rights";

@@ -64,9 +64,8 @@ u16 SavedOutputFolder(const SettingsStore& store) {
 
 bool SaveToolSettings(SettingsStore& store, std::int32_t top, std::int32_t left, u16v sUserBNFPath) {
   if (!store.KeyExists(kToolKey)) return false;
-  store.WriteInteger(kToolKey, u"Top16", top);
-  store.WriteInteger(kToolKey, u"Left16", left);
-  store.WriteString(kToolKey, u"BNFLocation16", sUserBNFPath);
+  // One write for the three values: a store that cannot be written keeps all of what it held.
+  store.WriteValues(kToolKey, {{u"Top16", top}, {u"Left16", left}, {u"BNFLocation16", u16(sUserBNFPath)}});
   return true;
 }
 

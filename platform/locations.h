@@ -48,8 +48,8 @@ ToolSettings LoadToolSettings(SettingsStore& store);
 /// Reads only: never creates the key.
 u16 SavedOutputFolder(const SettingsStore& store);
 /// The close-time save: when the tool's key exists, writes "Top16", "Left16" and "BNFLocation16" (also when empty)
-/// and answers true; answers false, saving nothing, when the key does not exist. Throws SettingsError when the
-/// store cannot be written.
+/// in one write and answers true; answers false, saving nothing, when the key does not exist. Throws SettingsError
+/// when the store cannot be written (nothing of the three is saved then).
 bool SaveToolSettings(SettingsStore& store, std::int32_t top, std::int32_t left, u16v sUserBNFPath);
 
 /// sUserFilesPath: "APPDATA" of "Volatile Environment" + "/Brimwick" + "/Vexlar BNF Tool" (no trailing separator);

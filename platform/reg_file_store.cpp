@@ -5,13 +5,16 @@
 #include "platform/reg_file_format.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <pwd.h>
 #include <sstream>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace vxt {
@@ -53,6 +56,8 @@ regfile::Document Load(const fs::path& path) {
     return empty;
   }
   if (fs::is_directory(st)) throw SettingsError(file, 0, "cannot be read: it is a folder");
+  // A named pipe would block the start until something writes into it, a device such as /dev/zero never ends.
+  if (!fs::is_regular_file(st)) throw SettingsError(file, 0, "cannot be read: it is not a regular file");
   std::ifstream in(path, std::ios::binary);
   if (!in) throw SettingsError(file, 0, "cannot be read: " + Reason(errno));
   std::ostringstream s;
@@ -61,11 +66,51 @@ regfile::Document Load(const fs::path& path) {
   return regfile::Parse(regfile::DecodeBytes(s.str(), file), file);
 }
 
-// Writes the settings file through the codec layer's atomic write; a new file is private to the user.
-void SaveAtomically(const fs::path& path, const std::string& bytes) {
+void MakeFolder(const fs::path& path) {
   std::error_code ec;
   fs::create_directories(path.has_parent_path() ? path.parent_path() : fs::path("."), ec);
   if (ec) throw SettingsError(path.string(), 0, "cannot create its folder: " + ec.message());
+}
+
+// How long a write waits for another program's write of the same file before it gives up.
+constexpr auto kLockWait = std::chrono::seconds(10);
+
+// An exclusive lock on the file "<settings file>.lock" beside the settings file, held by one process's
+// read-modify-write from the read to the rename, so that two programs saving at once never lose a change.
+// The lock file stays in place (removing it would let a third program lock another file of that name).
+class WriteLock {
+ public:
+  explicit WriteLock(const fs::path& path) {
+    MakeFolder(path);
+    fs::path lock = path;
+    lock += ".lock";
+    fd_ = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd_ < 0) throw SettingsError(path.string(), 0, "cannot be locked: " + lock.string() + ": " + Reason(errno));
+    const auto until = std::chrono::steady_clock::now() + kLockWait;
+    while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+      const int err = errno;
+      if (err == EINTR) continue;
+      if (err != EWOULDBLOCK || std::chrono::steady_clock::now() >= until) {
+        ::close(fd_);
+        throw SettingsError(path.string(), 0,
+                            err == EWOULDBLOCK ? "cannot be written: another program holds " + lock.string()
+                                               : "cannot be locked: " + lock.string() + ": " + Reason(err));
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+  ~WriteLock() { ::close(fd_); }  // closing the file releases the lock
+  WriteLock(const WriteLock&) = delete;
+  WriteLock& operator=(const WriteLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
+// Writes the settings file through the codec layer's atomic write (a temporary file named after this
+// process, renamed over it); a new file is private to the user. The caller holds the WriteLock.
+void SaveAtomically(const fs::path& path, const std::string& bytes) {
+  MakeFolder(path);
   try {
     WriteBytesAtomically(path, bytes, 0600);
   } catch (const FileError& e) {
@@ -176,6 +221,7 @@ bool RegFileSettingsStore::KeyExists(u16v key) const { return KeyIn(doc_->d, key
 
 void RegFileSettingsStore::CreateKey(u16v key) {
   if (KeyExists(key)) return;
+  WriteLock lock(path_);
   regfile::Document d = Load(path_);
   if (!KeyIn(d, key)) {
     AppendSection(d, regfile::NormaliseKey(key));
@@ -210,6 +256,7 @@ namespace {
 
 template <typename Apply>
 void Modify(const fs::path& path, regfile::Document& current, u16v key, Apply apply) {
+  WriteLock lock(path);                // no other program reads and writes the file until the rename
   regfile::Document d = Load(path);  // the file as it is now, with any edit made by hand meanwhile
   if (!KeyIn(d, key))
     throw SettingsError(path.string(), 0, "cannot write into key \"" + ToUtf8(regfile::NormaliseKey(key)) + "\": it does not exist");
@@ -227,6 +274,17 @@ void RegFileSettingsStore::WriteString(u16v key, u16v name, u16v value) {
 void RegFileSettingsStore::WriteInteger(u16v key, u16v name, std::int32_t value) {
   Modify(path_, doc_->d, key,
          [&](regfile::Document& d) { Put(d, key, name, [&](u16v n) { return regfile::DwordEntry(n, static_cast<std::uint32_t>(value)); }); });
+}
+
+void RegFileSettingsStore::WriteValues(u16v key, const std::vector<SettingsValue>& values) {
+  Modify(path_, doc_->d, key, [&](regfile::Document& d) {
+    for (const SettingsValue& v : values) {
+      if (const u16* text = std::get_if<u16>(&v.value))
+        Put(d, key, v.name, [&](u16v n) { return regfile::StringEntry(n, *text); });
+      else
+        Put(d, key, v.name, [&](u16v n) { return regfile::DwordEntry(n, static_cast<std::uint32_t>(std::get<std::int32_t>(v.value))); });
+    }
+  });
 }
 
 }  // namespace vxt

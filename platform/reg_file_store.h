@@ -9,7 +9,8 @@
 //
 // String values escape "\" and the double quote with a backslash. The file is
 // UTF-8 (a UTF-8 or UTF-16LE byte-order mark is accepted when read); it is
-// always written whole, into a temporary file that is renamed over it.
+// always written whole, into a temporary file that is renamed over it, under
+// a lock on the file "registry.reg.lock" beside it.
 #pragma once
 
 #include "platform/settings_store.h"
@@ -28,6 +29,8 @@ std::filesystem::path DataHome();
 /// Reads answer from the contents loaded at construction (or by Reload). Every write reads the file
 /// again, applies the one change and saves it, so edits made by hand meanwhile are kept; a file that
 /// cannot be parsed is never overwritten: the write throws SettingsError naming its line.
+/// A write holds an exclusive lock (flock) on "<file>.lock" from its read to its rename, so that
+/// two programs writing at once each keep the other's change.
 /// Keys of other hives than HKEY_CURRENT_USER and comment lines are kept as they stand.
 /// The value "APPDATA" of the key "Volatile Environment" is answered with DataHome() while the file
 /// does not hold it, and that key always exists, as the registry's does.
@@ -54,6 +57,7 @@ class RegFileSettingsStore : public SettingsStore {
   std::optional<std::int32_t> ReadInteger(u16v key, u16v name) const override;
   void WriteString(u16v key, u16v name, u16v value) override;
   void WriteInteger(u16v key, u16v name, std::int32_t value) override;
+  void WriteValues(u16v key, const std::vector<SettingsValue>& values) override;
 
   struct Document;
 

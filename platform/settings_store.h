@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <variant>
+#include <vector>
 
 namespace vxt {
 
@@ -18,6 +20,12 @@ namespace vxt {
 class SettingsError : public LocatedError {
  public:
   using LocatedError::LocatedError;
+};
+
+/// One value of a write of several values: its name and a text or a 32-bit integer.
+struct SettingsValue {
+  u16 name;
+  std::variant<u16, std::int32_t> value;
 };
 
 /// Keys with string and 32-bit integer values, in place of the registry's current-user hive.
@@ -40,6 +48,8 @@ class SettingsStore {
   virtual void WriteString(u16v key, u16v name, u16v value) = 0;
   /// Writes a 32-bit integer value into an existing key; throws SettingsError as WriteString does.
   virtual void WriteInteger(u16v key, u16v name, std::int32_t value) = 0;
+  /// Writes several values into an existing key in one change: all of them, or none when it throws SettingsError.
+  virtual void WriteValues(u16v key, const std::vector<SettingsValue>& values) = 0;
 };
 
 }  // namespace vxt

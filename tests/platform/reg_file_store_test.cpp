@@ -5,8 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace vxt {
 namespace {
@@ -15,6 +21,14 @@ using test::ReadFile;
 using test::WriteFile;
 
 const u16 kTool = u"Software\\Brimwick\\VXT BNF Tool";
+
+/// Names of the files in a folder, sorted.
+std::vector<std::string> Listing(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 class RegFileStoreTest : public ::testing::Test {
  protected:
@@ -305,10 +319,148 @@ TEST_F(RegFileStoreTest, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
   std::signal(SIGXFSZ, oldHandler);
   EXPECT_TRUE(threw);
   EXPECT_EQ(ReadFile(file), old);
-  int entries = 0;
-  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
-  EXPECT_EQ(entries, 1);  // registry.reg alone
+  EXPECT_EQ(Listing(dir.path()), (std::vector<std::string>{"registry.reg", "registry.reg.lock"}));  // no temporary
   EXPECT_EQ(store.ReadString(u"K", u"V"), u16(u"old"));
+}
+
+TEST_F(RegFileStoreTest, SeveralValuesAreWrittenInOneChange) {
+  const std::string old =
+      "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Brimwick\\VXT BNF Tool]\n"
+      "\"Top16\"=dword:00000001\n\"BNFLocation16\"=\"/a\"\n";
+  WriteFile(file, old);
+  RegFileSettingsStore store(file);
+  const std::vector<SettingsValue> values{{u"Top16", 2}, {u"Left16", -1}, {u"BNFLocation16", u16(u"/a longer folder")}};
+  {
+    // Too little room for the whole change: none of the values is written, not even Top16 whose line keeps its size.
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = old.size();
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    EXPECT_THROW(store.WriteValues(kTool, values), SettingsError);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+  }
+  EXPECT_EQ(ReadFile(file), old);
+  store.WriteValues(kTool, values);
+  EXPECT_EQ(ReadFile(file),
+            "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Brimwick\\VXT BNF Tool]\n"
+            "\"Top16\"=dword:00000002\n\"BNFLocation16\"=\"/a longer folder\"\n\"Left16\"=dword:ffffffff\n");
+  EXPECT_THROW(store.WriteValues(u"Software\\Nowhere", values), SettingsError);
+}
+
+// Several programs saving at once: each write re-reads the file, applies its change and renames a temporary
+// file over it. Without the lock held from the read to the rename, one program's write would drop the values
+// that another wrote between its read and its rename.
+TEST_F(RegFileStoreTest, WritersInSeveralProcessesLoseNoValue) {
+  constexpr int kProcesses = 4;
+  constexpr int kValues = 40;
+  {
+    RegFileSettingsStore store(file);
+    store.CreateKey(u"Shared");
+  }
+  int start[2];
+  ASSERT_EQ(::pipe(start), 0);
+  std::vector<pid_t> children;
+  for (int p = 0; p < kProcesses; ++p) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      // The child: wait until every writer is ready, then write; the exit status tells how it went.
+      ::close(start[1]);
+      char go;
+      if (::read(start[0], &go, 1) != 0) ::_exit(3);
+      int rc = 0;
+      try {
+        RegFileSettingsStore store(file);
+        const u16 own = u"Own\\" + FromUtf8(std::to_string(p));
+        store.CreateKey(own);
+        for (int i = 0; i < kValues; ++i) {
+          const u16 name = FromUtf8("P" + std::to_string(p) + "V" + std::to_string(i));
+          if (i % 2 == 0)
+            store.WriteString(u"Shared", name, name + u" text");
+          else
+            store.WriteInteger(own, name, p * 1000 + i);
+        }
+      } catch (...) {
+        rc = 2;
+      }
+      ::_exit(rc);
+    }
+    children.push_back(pid);
+  }
+  ::close(start[0]);
+  ::close(start[1]);  // all children start at once
+  for (pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer failed: status " << status;
+  }
+
+  RegFileSettingsStore after(file);  // the file parses
+  int missing = 0;
+  for (int p = 0; p < kProcesses; ++p) {
+    const u16 own = u"Own\\" + FromUtf8(std::to_string(p));
+    EXPECT_TRUE(after.KeyExists(own)) << p;
+    for (int i = 0; i < kValues; ++i) {
+      const u16 name = FromUtf8("P" + std::to_string(p) + "V" + std::to_string(i));
+      const bool found = i % 2 == 0 ? after.ReadString(u"Shared", name) == name + u" text"
+                                    : after.ReadInteger(own, name) == p * 1000 + i;
+      if (!found) ++missing;
+    }
+  }
+  EXPECT_EQ(missing, 0) << "values lost out of " << kProcesses * kValues;
+  EXPECT_EQ(Listing(dir.path()), (std::vector<std::string>{"registry.reg", "registry.reg.lock"}));
+}
+
+TEST_F(RegFileStoreTest, AFileWithoutFinalLineFeedIsReadAndKeptWhenWritten) {
+  WriteFile(file, "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\K]\r\n\"V\"=\"x\"");
+  RegFileSettingsStore store(file);
+  EXPECT_EQ(store.ReadString(u"K", u"V"), u16(u"x"));
+  store.WriteString(u"K", u"W", u"y");
+  EXPECT_EQ(ReadFile(file), "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\K]\n\"V\"=\"x\"\n\"W\"=\"y\"\n");
+}
+
+TEST_F(RegFileStoreTest, ATruncatedUtf16FileNamesItsFault) {
+  WriteFile(file, std::string("\xFF\xFEW\0i\0n", 7));
+  try {
+    RegFileSettingsStore store(file);
+    FAIL() << "no error";
+  } catch (const SettingsError& e) {
+    EXPECT_EQ(std::string(e.what()), file.string() + ": the UTF-16 text ends in the middle of a character");
+  }
+}
+
+// What stands in place of the file is refused, before any read that could block (a named pipe) or never
+// end (a device), and no write replaces it.
+TEST_F(RegFileStoreTest, SomethingElseInPlaceOfTheFileIsRefusedAndKept) {
+  struct Case {
+    const char* what;
+    const char* reason;
+  };
+  for (const Case c : {Case{"folder", "cannot be read: it is a folder"}, Case{"fifo", "cannot be read: it is not a regular file"}}) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(file);
+    if (std::string(c.what) == "folder")
+      std::filesystem::create_directories(file);
+    else
+      ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    try {
+      RegFileSettingsStore store(file);
+      FAIL() << "no error";
+    } catch (const SettingsError& e) {
+      EXPECT_EQ(std::string(e.what()), file.string() + ": " + c.reason);
+    }
+  }
+  // A store loaded before the file was replaced cannot write over it either.
+  std::filesystem::remove_all(file);
+  RegFileSettingsStore store(file);
+  store.CreateKey(u"K");
+  std::filesystem::remove(file);
+  ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+  EXPECT_THROW(store.WriteString(u"K", u"V", u"x"), SettingsError);
+  EXPECT_TRUE(std::filesystem::is_fifo(file));
 }
 
 TEST_F(RegFileStoreTest, AnEmptyOrMissingFileIsAnEmptyStore) {
