@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer and runs the whole test suite under them
+# (the desktop program's Qt Test programs offscreen). Exits non-zero when the build or any test fails.
+#   SANITIZE_BUILD_DIR=DIR   build folder (default <repo>/build-asan)
+# The test programs start the built vxt-bnf and vxt-bnf-tool, which carry the sanitizers too: a report in such a
+# child ends it with exit status 86, which no program of ours uses, so the test that started it fails.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${SANITIZE_BUILD_DIR:-$root/build-asan}
+
+# -O0 -g1: unoptimised code hides no faulty access and keeps every frame in the reports, and the line tables of
+# -g1 are all the reports need. On two cores it builds in about a third of the CPU time of -O2 -g and a third
+# less than -O1; its tests, mostly the start of ~600 small processes, take ~10 s more than at -O1, a net gain.
+# The test programs are listed when ctest starts rather than run after each link.
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S "$root" -B "$build" -G Ninja -DVXT_SANITIZE=ON -DVXT_BUILD_BENCH=OFF \
+    -DCMAKE_BUILD_TYPE=Sanitize -DCMAKE_CXX_FLAGS_SANITIZE="-O0 -g1" \
+    -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST
+fi
+cmake --build "$build" -j2
+
+asan=(
+  detect_leaks=1                    # leaks, reported at exit
+  detect_stack_use_after_return=1   # a pointer to a returned function's local
+  strict_string_checks=1            # string functions read up to the terminating zero
+  check_initialization_order=1      # a global's constructor reading another file's global before it is made
+  strict_init_order=1
+  detect_odr_violation=2
+  strict_memcmp=1
+  halt_on_error=1
+  abort_on_error=0
+  exitcode=86
+)
+ubsan=(print_stacktrace=1 halt_on_error=1 exitcode=86)
+lsan=("suppressions=$root/tests/sanitizers/lsan.supp" print_suppressions=0)
+ASAN_OPTIONS=$(IFS=:; echo "${asan[*]}")
+UBSAN_OPTIONS=$(IFS=:; echo "${ubsan[*]}")
+LSAN_OPTIONS=$(IFS=:; echo "${lsan[*]}")
+export ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
+export QT_QPA_PLATFORM=offscreen
+
+ctest --test-dir "$build" --output-on-failure -j2
