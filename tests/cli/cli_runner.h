@@ -8,7 +8,6 @@
 #include <grp.h>
 #include <map>
 #include <optional>
-#include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,58 +23,6 @@ struct CliResult {
   std::string out;
   std::string err;
 };
-
-/// Runs program with args in cwd; env overrides (nothing: removed) apply on top of the test's environment.
-/// stdout and stderr go through files in cwd's parent folder.
-inline CliResult RunProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
-                            const std::filesystem::path& cwd,
-                            const std::map<std::string, std::optional<std::string>>& env) {
-  std::map<std::string, std::string> vars;
-  for (char** e = environ; *e; ++e) {
-    std::string kv = *e;
-    size_t eq = kv.find('=');
-    if (eq != std::string::npos) vars[kv.substr(0, eq)] = kv.substr(eq + 1);
-  }
-  for (const auto& [k, v] : env) {
-    if (v) vars[k] = *v;
-    else vars.erase(k);
-  }
-  std::vector<std::string> envStrings;
-  for (const auto& [k, v] : vars) envStrings.push_back(k + "=" + v);
-  std::vector<char*> envp;
-  for (auto& s : envStrings) envp.push_back(s.data());
-  envp.push_back(nullptr);
-
-  std::vector<std::string> argStrings{program.string()};
-  argStrings.insert(argStrings.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& s : argStrings) argv.push_back(s.data());
-  argv.push_back(nullptr);
-
-  const std::filesystem::path outFile = cwd.parent_path() / ".cli-stdout";
-  const std::filesystem::path errFile = cwd.parent_path() / ".cli-stderr";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-  CliResult r;
-  pid_t pid = 0;
-  int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) {
-    r.err = "cannot start " + program.string();
-    return r;
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  if (WIFEXITED(status)) r.code = WEXITSTATUS(status);
-  r.out = ReadFile(outFile);
-  r.err = ReadFile(errFile);
-  std::filesystem::remove(outFile);
-  std::filesystem::remove(errFile);
-  return r;
-}
 
 /// How RunProgramAs runs the program.
 struct RunAs {
@@ -149,6 +96,14 @@ inline CliResult RunProgramAs(const std::filesystem::path& program, const std::v
   r.err = ReadFile(errFile);
   std::filesystem::remove(errFile);
   return r;
+}
+
+/// Runs program with args in cwd; env overrides (nothing: removed) apply on top of the test's environment.
+/// stdout and stderr go through files in cwd's parent folder.
+inline CliResult RunProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
+                            const std::filesystem::path& cwd,
+                            const std::map<std::string, std::optional<std::string>>& env) {
+  return RunProgramAs(program, args, cwd, env, RunAs{});
 }
 
 }  // namespace vxt::test
