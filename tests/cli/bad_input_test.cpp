@@ -3,6 +3,7 @@
 // end with one line and its documented exit status, or write the file and report what it dropped; it
 // never crashes, never waits for ever, and never spoils an earlier BitName file or leaves a temporary.
 #include "cli_runner.h"
+#include "small_device.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -22,21 +23,16 @@ namespace {
 namespace fs = std::filesystem;
 using test::CliResult;
 using test::CrLf;
+using test::kDatasheet;
+using test::kExpected;
+using test::kInclude;
+using test::kProgram;
 using test::ReadFile;
 using test::WriteFile;
 
-const fs::path kProgram = fs::path(VXT_BIN_DIR) / "vxt-bnf";
 constexpr unsigned kNobody = 65534;
 
-const std::vector<std::string> kInclude{"; test device", "[REGSTART]", "CTL EQU 0X0200", "PIN1 EQU 0X0210",
-                                        "WAIT EQU 0X0230", "[REGEND]"};
-const std::vector<std::string> kDatasheet{"2011 Microchip Technology Inc. DS12345B", "DS12345B-page 42",
-                                          "REGISTER 4-1: CTL: Control register", "bit 0 EN: Enable bit",
-                                          "bit 4 MD: Mode bit"};
-// What the datasheet above gives, and what a datasheet that describes nothing gives.
-const std::string kExpected = CrLf({"** BITNAMES **", "", "CTL=\"Control register\" 0x0200 (page 42)",
-                                    "EN=CTL.0,\"Enable bit\"", "MD=CTL.4,\"Mode bit\"", "",
-                                    "WAIT=\"Wait state register\" 0x0230", ""});
+// What a datasheet that describes nothing gives, and an include file without registers.
 const std::string kNothingDescribed = CrLf({"** BITNAMES **", "", "WAIT=\"Wait state register\" 0x0230", ""});
 const std::string kNoRegisters = CrLf({"** BITNAMES **", ""});
 const std::string kEarlier = "earlier file\r\n";

@@ -1,5 +1,6 @@
 // The command line's contract, run against the built program in scratch folders.
 #include "cli_runner.h"
+#include "small_device.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -12,20 +13,12 @@ namespace {
 namespace fs = std::filesystem;
 using test::CliResult;
 using test::CrLf;
+using test::kDatasheet;
+using test::kExpected;
+using test::kInclude;
+using test::kProgram;
 using test::ReadFile;
 using test::WriteFile;
-
-const fs::path kProgram = fs::path(VXT_BIN_DIR) / "vxt-bnf";
-
-// A small device: three registers, a datasheet that describes one of them with two bits.
-const std::vector<std::string> kInclude{"; test device", "[REGSTART]", "CTL EQU 0X0200", "PIN1 EQU 0X0210",
-                                        "WAIT EQU 0X0230", "[REGEND]"};
-const std::vector<std::string> kDatasheet{"2011 Microchip Technology Inc. DS12345B", "DS12345B-page 42",
-                                          "REGISTER 4-1: CTL: Control register", "bit 0 EN: Enable bit",
-                                          "bit 4 MD: Mode bit"};
-const std::string kExpected = CrLf({"** BITNAMES **", "", "CTL=\"Control register\" 0x0200 (page 42)",
-                                    "EN=CTL.0,\"Enable bit\"", "MD=CTL.4,\"Mode bit\"", "",
-                                    "WAIT=\"Wait state register\" 0x0230", ""});
 
 class CliTest : public ::testing::Test {
  protected:
