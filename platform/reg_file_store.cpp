@@ -9,9 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <pwd.h>
-#include <sstream>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
@@ -55,15 +53,14 @@ regfile::Document Load(const fs::path& path) {
     empty.preamble.push_back(u16());
     return empty;
   }
-  if (fs::is_directory(st)) throw SettingsError(file, 0, "cannot be read: it is a folder");
-  // A named pipe would block the start until something writes into it, a device such as /dev/zero never ends.
-  if (!fs::is_regular_file(st)) throw SettingsError(file, 0, "cannot be read: it is not a regular file");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw SettingsError(file, 0, "cannot be read: " + Reason(errno));
-  std::ostringstream s;
-  s << in.rdbuf();
-  if (in.bad()) throw SettingsError(file, 0, "cannot be read: " + Reason(errno));
-  return regfile::Parse(regfile::DecodeBytes(s.str(), file), file);
+  // The codec layer refuses a folder, a pipe (it would block the start) and a device (it may never end).
+  std::string bytes;
+  try {
+    bytes = ReadBytes(path);
+  } catch (const FileError& e) {
+    throw SettingsError(file, 0, "cannot be read: " + e.reason());
+  }
+  return regfile::Parse(regfile::DecodeBytes(bytes, file), file);
 }
 
 void MakeFolder(const fs::path& path) {
@@ -252,39 +249,23 @@ std::optional<std::int32_t> RegFileSettingsStore::ReadInteger(u16v key, u16v nam
   return std::nullopt;
 }
 
-namespace {
+void RegFileSettingsStore::WriteString(u16v key, u16v name, u16v value) { WriteValues(key, {{u16(name), u16(value)}}); }
 
-template <typename Apply>
-void Modify(const fs::path& path, regfile::Document& current, u16v key, Apply apply) {
-  WriteLock lock(path);                // no other program reads and writes the file until the rename
-  regfile::Document d = Load(path);  // the file as it is now, with any edit made by hand meanwhile
-  if (!KeyIn(d, key))
-    throw SettingsError(path.string(), 0, "cannot write into key \"" + ToUtf8(regfile::NormaliseKey(key)) + "\": it does not exist");
-  apply(d);
-  SaveAtomically(path, ToUtf8(regfile::Serialize(d)));
-  current = std::move(d);
-}
-
-}  // namespace
-
-void RegFileSettingsStore::WriteString(u16v key, u16v name, u16v value) {
-  Modify(path_, doc_->d, key, [&](regfile::Document& d) { Put(d, key, name, [&](u16v n) { return regfile::StringEntry(n, value); }); });
-}
-
-void RegFileSettingsStore::WriteInteger(u16v key, u16v name, std::int32_t value) {
-  Modify(path_, doc_->d, key,
-         [&](regfile::Document& d) { Put(d, key, name, [&](u16v n) { return regfile::DwordEntry(n, static_cast<std::uint32_t>(value)); }); });
-}
+void RegFileSettingsStore::WriteInteger(u16v key, u16v name, std::int32_t value) { WriteValues(key, {{u16(name), value}}); }
 
 void RegFileSettingsStore::WriteValues(u16v key, const std::vector<SettingsValue>& values) {
-  Modify(path_, doc_->d, key, [&](regfile::Document& d) {
-    for (const SettingsValue& v : values) {
-      if (const u16* text = std::get_if<u16>(&v.value))
-        Put(d, key, v.name, [&](u16v n) { return regfile::StringEntry(n, *text); });
-      else
-        Put(d, key, v.name, [&](u16v n) { return regfile::DwordEntry(n, static_cast<std::uint32_t>(std::get<std::int32_t>(v.value))); });
-    }
-  });
+  WriteLock lock(path_);            // no other program reads and writes the file until the rename
+  regfile::Document d = Load(path_);  // the file as it is now, with any edit made by hand meanwhile
+  if (!KeyIn(d, key))
+    throw SettingsError(path_.string(), 0, "cannot write into key \"" + ToUtf8(regfile::NormaliseKey(key)) + "\": it does not exist");
+  for (const SettingsValue& v : values) {
+    if (const u16* text = std::get_if<u16>(&v.value))
+      Put(d, key, v.name, [&](u16v n) { return regfile::StringEntry(n, *text); });
+    else
+      Put(d, key, v.name, [&](u16v n) { return regfile::DwordEntry(n, static_cast<std::uint32_t>(std::get<std::int32_t>(v.value))); });
+  }
+  SaveAtomically(path_, ToUtf8(regfile::Serialize(d)));
+  doc_->d = std::move(d);
 }
 
 }  // namespace vxt
