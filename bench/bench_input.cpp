@@ -1,12 +1,15 @@
 #include "bench/bench_input.h"
 
-#include "core/generation.h"
-#include "dictionaries/sfr_defaults.h"
+#include "bench/odd_input.h"
+#include "bench/random.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 namespace vxt::bench {
 namespace {
@@ -21,46 +24,31 @@ constexpr const char* kLq = "\xE2\x80\x98";                               // ‘
 constexpr const char* kRq = "\xE2\x80\x99";                               // ’
 constexpr const char* kDash = "\xE2\x80\x94";                             // —
 
-/// A small deterministic generator (splitmix64), the same on every platform.
-class Random {
- public:
-  explicit Random(std::uint64_t seed) : s_(seed) {}
-  std::uint64_t Next() {
-    std::uint64_t z = (s_ += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-  /// 0 to n - 1.
-  int Below(int n) { return n <= 0 ? 0 : static_cast<int>(Next() % static_cast<std::uint64_t>(n)); }
-  /// True with probability percent / 100.
-  bool Chance(int percent) { return Below(100) < percent; }
-  template <class T>
-  const T& Pick(const std::vector<T>& v) { return v[static_cast<size_t>(Below(static_cast<int>(v.size())))]; }
-
- private:
-  std::uint64_t s_;
-};
-
-/// A text file written in one go, lines ending with CR LF.
+/// The lines of a text file, kept until the file is written whole.
 class Out {
  public:
-  void Line(const std::string& s) {
-    text_ += s;
-    text_ += "\r\n";
-    ++lines_;
-  }
-  int Lines() const { return lines_; }
-  void Save(const fs::path& path) const {
-    std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "wb"), &std::fclose);
-    if (!f || std::fwrite(text_.data(), 1, text_.size(), f.get()) != text_.size())
-      throw std::runtime_error("cannot write '" + path.string() + "'");
-  }
+  void Line(const std::string& s) { lines_.push_back(s); }
+  std::vector<std::string>& lines() { return lines_; }
 
  private:
-  std::string text_;
-  int lines_ = 0;
+  std::vector<std::string> lines_;
 };
+
+void Save(const fs::path& path, const std::string& bytes) {
+  std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "wb"), &std::fclose);
+  if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f.get()) != bytes.size() || std::fflush(f.get()) != 0)
+    throw std::runtime_error("cannot write '" + path.string() + "'");
+}
+
+/// The bytes of a text file: each line followed by CR LF.
+std::string JoinLines(const std::vector<std::string>& lines) {
+  size_t size = 0;
+  for (const std::string& l : lines) size += l.size() + 2;
+  std::string bytes;
+  bytes.reserve(size);
+  for (const std::string& l : lines) bytes.append(l).append("\r\n");
+  return bytes;
+}
 
 std::string Hex4(int v) {
   char buf[8];
@@ -236,7 +224,7 @@ Device BuildDevice(int target, Random& rnd) {
 
 // --- the include file ---------------------------------------------------------
 
-void WriteInclude(const Device& d, const fs::path& path, Random& rnd) {
+std::vector<std::string> IncludeLines(const Device& d, Random& rnd) {
   Out o;
   o.Line("; register definitions for PIC" + std::string(kDevice));
   o.Line("; generated input of the benchmark");
@@ -254,7 +242,7 @@ void WriteInclude(const Device& d, const fs::path& path, Random& rnd) {
   for (size_t i = 0; i < d.registers.size(); ++i)
     for (int b = 0; b < 4; ++b) o.Line("B" + std::to_string(b) + "_" + d.registers[i] + " EQU " + std::to_string(b));
   o.Line("[BITEND]");
-  o.Save(path);
+  return std::move(o.lines());
 }
 
 // --- the datasheet --------------------------------------------------------------
@@ -278,7 +266,7 @@ class Sheet {
     o_.Line("PIC24FJ1024GA610/GB610 FAMILY");
     onPage_ = 0;
   }
-  void Save(const fs::path& path) const { o_.Save(path); }
+  std::vector<std::string>& lines() { return o_.lines(); }
   Random& rnd() { return rnd_; }
   /// How many times a piece of prose is written: the prose factor, its fraction rounded at random.
   int Reps() {
@@ -444,7 +432,7 @@ void RegisterMap(Sheet& s, int chapter, const std::vector<std::string>& regs) {
   s.Line("Legend: x = unknown value on Reset, " + std::string(kDash) + " = unimplemented, read as " + kLq + "0" + kRq);
 }
 
-void WriteDatasheet(const Device& d, const fs::path& path, Random& rnd, int scale) {
+std::vector<std::string> DatasheetLines(const Device& d, Random& rnd, int scale) {
   Sheet s(rnd, scale);
   s.Line(std::string(kBrand) + " " + kDocument + "-page 1");
   s.Line("PIC24FJ1024GA610/GB610 FAMILY");
@@ -545,7 +533,8 @@ void WriteDatasheet(const Device& d, const fs::path& path, Random& rnd, int scal
     s.Line("REGISTER " + std::to_string(chapter) + "-" + std::to_string(++number) + ": CONFIG" + std::to_string(c) +
            ": CONFIGURATION REGISTER " + std::to_string(c));
     s.Line(std::string("bit 23-16 Unimplemented: Read as ") + kLq + "1" + kRq);
-    BitLines(s, MakeBits(rnd), 0, 6);
+    const std::vector<BitItem> bits = MakeBits(rnd);
+    BitLines(s, bits, 0, std::min<size_t>(6, bits.size()));
   }
   s.Line("REGISTER " + std::to_string(chapter) + "-" + std::to_string(++number) + ": FSEC: FLASH CONFIGURATION WORD");
   s.Line("bit 15 BWRP: Boot Segment Write-Protect bit");
@@ -555,12 +544,12 @@ void WriteDatasheet(const Device& d, const fs::path& path, Random& rnd, int scal
   s.Line("bit 3-0 REV<3:0>: Device Revision bits");
   Prose(s, s.Paragraphs(4));
   s.PageBreak();
-  s.Save(path);
+  return std::move(s.lines());
 }
 
 // --- the standard description file --------------------------------------------------
 
-void WriteStandard(const Device& d, const fs::path& path, Random& rnd) {
+std::vector<std::string> StandardLines(const Device& d, Random& rnd) {
   Out o;
   o.Line("; Default register descriptions");
   o.Line("; generated input of the benchmark");
@@ -584,7 +573,19 @@ void WriteStandard(const Device& d, const fs::path& path, Random& rnd) {
   o.Line("  ;note=x");
   o.Line("=no key");
   o.Line("EMPTY=   ");
-  o.Save(path);
+  return std::move(o.lines());
+}
+
+/// The registers of a device smaller than its core: count of them, picked at random, in their order.
+std::vector<std::string> PickRegisters(const std::vector<std::string>& all, int count, Random& rnd) {
+  std::vector<std::string> picked;
+  int needed = std::max(0, count);
+  for (size_t i = 0; i < all.size() && needed > 0; ++i)
+    if (rnd.Below(static_cast<int>(all.size() - i)) < needed) {
+      picked.push_back(all[i]);
+      --needed;
+    }
+  return picked;
 }
 
 }  // namespace
@@ -604,45 +605,29 @@ InputSet GenerateInputSet(const fs::path& dir, const InputOptions& options) {
   fs::create_directories(dir, ec);
   if (ec) throw std::runtime_error("cannot create '" + dir.string() + "': " + ec.message());
   Random rnd(options.seed);
-  const Device d = BuildDevice(options.registers, rnd);
+  Device d = BuildDevice(options.registers, rnd);
+  if (options.registers < static_cast<int>(d.registers.size()))
+    d.registers = PickRegisters(d.registers, options.registers, rnd);
 
   InputSet in = InputSetIn(dir, options.scale);
   in.registers = static_cast<int>(d.registers.size());
-  WriteInclude(d, in.includeFile, rnd);
-  Random sheetRnd(options.seed ^ 0xDA7A5EEDull);  // the datasheet's text does not depend on the other files
-  WriteDatasheet(d, in.datasheet, sheetRnd, std::max(1, options.scale));
-  WriteStandard(d, in.standardFile, rnd);
+  std::vector<std::string> include = IncludeLines(d, rnd);
+  // The datasheet's text does not depend on the other files, so its size follows the scale alone.
+  Random sheetRnd(options.seed ^ 0xDA7A5EEDull);
+  std::vector<std::string> sheet = DatasheetLines(d, sheetRnd, std::max(1, options.scale));
+  std::vector<std::string> standard = StandardLines(d, rnd);
+  if (!options.odd) {
+    Save(in.includeFile, JoinLines(include));
+    Save(in.datasheet, JoinLines(sheet));
+    Save(in.standardFile, JoinLines(standard));
+    return in;
+  }
+  Random oddRnd(options.seed ^ 0x0DDF11E5ull);
+  Save(in.includeFile, JoinLinesOddly(OddIncludeLines(std::move(include), oddRnd), oddRnd));
+  Save(in.datasheet, OddDatasheetBytes(JoinLinesOddly(OddDatasheetLines(std::move(sheet), kDevice, oddRnd), oddRnd),
+                                       oddRnd));
+  Save(in.standardFile, JoinLinesOddly(OddDescriptionLines(std::move(standard), oddRnd), oddRnd));
   return in;
-}
-
-void LoadDefaults(const InputSet& input, SfrDefaults& defaults) { defaults.ReadSFRFile(input.standardFile, true); }
-
-void ReadInclude(const InputSet& input, BnfGeneration& g) {
-  g.sINCPath = FromUtf8(input.includeDir.string() + "/");
-  g.GetThePPI(FromUtf8(input.device));
-}
-
-void ScanDatasheet(const InputSet& input, BnfGeneration& g) {
-  g.fConvPDF = FromUtf8(input.datasheet.string());
-  g.ReadThePDF();
-}
-
-void Assemble(const SfrDefaults& defaults, BnfGeneration& g) {
-  g.AssembleLines(defaults);
-  g.FilterUnimplemented();
-}
-
-std::vector<u16> GenerateBnf(const InputSet& input, bool linearLookups, const fs::path& bnfFile) {
-  SfrDefaults defaults;
-  defaults.linearLookups = linearLookups;
-  LoadDefaults(input, defaults);
-  auto g = std::make_unique<BnfGeneration>();
-  g->linearLookups = linearLookups;
-  ReadInclude(input, *g);
-  ScanDatasheet(input, *g);
-  Assemble(defaults, *g);
-  if (!bnfFile.empty()) g->SaveBnf(bnfFile);
-  return g->slInc3.Items();
 }
 
 }  // namespace vxt::bench

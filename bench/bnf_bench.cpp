@@ -1,29 +1,35 @@
 // Benchmark of the BitName file generation on a large generated device.
 //
-//   vxt-bench generate DIR [--scale N] [--registers N]   writes the input set of that datasheet scale into DIR
-//   vxt-bench once DIR [--scale N] [--linear] [--out F]  one whole generation, as one process; prints its time
-//                                                        and the peak memory
-//   vxt-bench [--input DIR] [--linear] [benchmark flags] Google Benchmark: the whole generation at 1x, 2x and
-//                                                        4x, and the datasheet read alone, the include read,
-//                                                        the scan and the assembly apart; generates missing
-//                                                        input sets first
+//   vxt-bench generate DIR [--scale N] [--registers N] [--seed N] [--odd]
+//       writes the input set of that datasheet scale into DIR
+//   vxt-bench time [--runs N] COMMAND... [::: COMMAND...]...
+//       runs the commands N times each, in turn, as processes of their own; prints per command the median wall
+//       and CPU times in milliseconds, the largest peak memory in megabytes and the last exit status
+//   vxt-bench [--input DIR] [benchmark flags]
+//       Google Benchmark: the whole generation at 1x, 2x and 4x, and the datasheet read alone, the include read,
+//       the scan and the assembly apart; generates missing input sets first
 #include "bench/bench_input.h"
+#include "bench/process_timer.h"
 
-#include "common/textfile.h"
+#include "common/line_reader.h"
+#include "core/bit_table.h"
+#include "core/bitname_writer.h"
+#include "core/datasheet_scanner.h"
 #include "core/generation.h"
-#include "dictionaries/sfr_defaults.h"
+#include "core/include_reader.h"
+#include "core/register_table.h"
+#include "dictionaries/default_descriptions.h"
+#include "platform/files.h"
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-
-#include <chrono>
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <exception>
 #include <filesystem>
-#include <memory>
+#include <limits>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -34,22 +40,22 @@ using vxt::bench::InputSet;
 
 constexpr int kScales[] = {1, 2, 4};
 
-double PeakMegabytes() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return static_cast<double>(u.ru_maxrss) / 1024.0;  // ru_maxrss is in kilobytes
-}
+/// A command line that names something wrongly; its message is the usage.
+struct UsageError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
 
-double FileMegabytes(const fs::path& p) {
+int64_t FileBytes(const fs::path& p) {
   std::error_code ec;
   const auto size = fs::file_size(p, ec);
-  return ec ? 0.0 : static_cast<double>(size) / 1e6;
+  return ec ? 0 : static_cast<int64_t>(size);
 }
 
 /// Value of "--name V" in args (removed from args), or fallback.
 std::string TakeOption(std::vector<std::string>& args, const std::string& name, const std::string& fallback) {
-  for (size_t i = 0; i + 1 < args.size(); ++i)
+  for (size_t i = 0; i < args.size(); ++i)
     if (args[i] == name) {
+      if (i + 1 >= args.size()) throw UsageError(name + " needs a value");
       std::string v = args[i + 1];
       args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
       return v;
@@ -58,136 +64,205 @@ std::string TakeOption(std::vector<std::string>& args, const std::string& name, 
 }
 
 bool TakeFlag(std::vector<std::string>& args, const std::string& name) {
-  for (size_t i = 0; i < args.size(); ++i)
-    if (args[i] == name) {
-      args.erase(args.begin() + static_cast<std::ptrdiff_t>(i));
-      return true;
-    }
-  return false;
+  const auto it = std::find(args.begin(), args.end(), name);
+  if (it == args.end()) return false;
+  args.erase(it);
+  return true;
 }
 
-InputSet Generate(const fs::path& dir, int scale, int registers) {
-  vxt::bench::InputOptions o;
-  o.scale = scale;
-  o.registers = registers;
-  return vxt::bench::GenerateInputSet(dir, o);
+/// The whole number of an option's value, from min to max; decimal, or hexadecimal after "0x".
+std::uint64_t NumberOption(const std::string& name, const std::string& value, std::uint64_t min, std::uint64_t max) {
+  size_t used = 0;
+  std::uint64_t n = 0;
+  try {
+    if (!value.empty() && value[0] != '-') n = std::stoull(value, &used, 0);
+  } catch (const std::exception&) {
+    used = 0;
+  }
+  if (used == 0 || used != value.size() || n < min || n > max)
+    throw UsageError(name + " needs a whole number from " + std::to_string(min) + " to " + std::to_string(max) +
+                     ", not '" + value + "'");
+  return n;
 }
 
 InputSet EnsureInput(const fs::path& dir, int scale) {
   InputSet in = vxt::bench::InputSetIn(dir, scale);
-  if (!fs::exists(in.datasheet) || !fs::exists(in.includeFile) || !fs::exists(in.standardFile))
-    in = Generate(dir, scale, vxt::bench::InputOptions{}.registers);
+  if (!fs::exists(in.datasheet) || !fs::exists(in.includeFile) || !fs::exists(in.standardFile)) {
+    vxt::bench::InputOptions o;
+    o.scale = scale;
+    in = vxt::bench::GenerateInputSet(dir, o);
+  }
   return in;
 }
 
+double FileMegabytes(const fs::path& p) { return static_cast<double>(FileBytes(p)) / 1e6; }
+
 int CommandGenerate(std::vector<std::string> args) {
-  const int scale = std::atoi(TakeOption(args, "--scale", "1").c_str());
-  const int registers = std::atoi(TakeOption(args, "--registers", "3500").c_str());
-  if (args.size() != 1) {
-    std::fprintf(stderr, "usage: vxt-bench generate DIR [--scale N] [--registers N]\n");
-    return 1;
-  }
-  const InputSet in = Generate(args[0], scale, registers);
+  vxt::bench::InputOptions o;
+  o.scale = static_cast<int>(NumberOption("--scale", TakeOption(args, "--scale", "1"), 1, 1000));
+  o.registers = static_cast<int>(NumberOption("--registers", TakeOption(args, "--registers", "3500"), 0, 100000));
+  o.seed = NumberOption("--seed", TakeOption(args, "--seed", std::to_string(o.seed)), 0,
+                        std::numeric_limits<std::uint64_t>::max());
+  o.odd = TakeFlag(args, "--odd");
+  if (args.size() != 1 || args[0].empty() || args[0][0] == '-')
+    throw UsageError("usage: vxt-bench generate DIR [--scale N] [--registers N] [--seed N] [--odd]");
+  const InputSet in = vxt::bench::GenerateInputSet(args[0], o);
   std::printf("%s (%d registers)\n%s (%.1f MB)\n%s\n", in.includeFile.c_str(), in.registers, in.datasheet.c_str(),
               FileMegabytes(in.datasheet), in.standardFile.c_str());
   return 0;
 }
 
-int CommandOnce(std::vector<std::string> args) {
-  const int scale = std::atoi(TakeOption(args, "--scale", "1").c_str());
-  const std::string out = TakeOption(args, "--out", "");
-  const bool linear = TakeFlag(args, "--linear");
-  const bool quiet = TakeFlag(args, "--quiet");
-  if (args.size() != 1) {
-    std::fprintf(stderr, "usage: vxt-bench once DIR [--scale N] [--linear] [--out FILE] [--quiet]\n");
-    return 1;
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0.0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+int CommandTime(std::vector<std::string> args) {
+  int runs = 5;
+  if (args.size() >= 2 && args[0] == "--runs") {  // the commands' own options are theirs
+    runs = static_cast<int>(NumberOption("--runs", args[1], 1, 1000));
+    args.erase(args.begin(), args.begin() + 2);
   }
-  const InputSet in = vxt::bench::InputSetIn(args[0], scale);
-  const auto start = std::chrono::steady_clock::now();
-  const std::vector<vxt::u16> lines = vxt::bench::GenerateBnf(in, linear, out);
-  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  if (!quiet)
-    std::printf("generation %dx (%.1f MB datasheet, %zu lines written%s): %.1f ms, peak memory %.1f MB\n", scale,
-                FileMegabytes(in.datasheet), lines.size(), linear ? ", linear lookups" : "", ms, PeakMegabytes());
+  std::vector<std::vector<std::string>> commands(1);
+  for (const std::string& a : args) {
+    if (a == ":::") commands.emplace_back();
+    else commands.back().push_back(a);
+  }
+  for (const auto& c : commands)
+    if (c.empty()) throw UsageError("usage: vxt-bench time [--runs N] COMMAND... [::: COMMAND...]...");
+
+  std::vector<std::vector<vxt::bench::ProcessRun>> measured(commands.size());
+  for (int r = 0; r < runs; ++r)  // in turn, so that a change of the machine's load meets every command alike
+    for (size_t c = 0; c < commands.size(); ++c) measured[c].push_back(vxt::bench::RunProcess(commands[c]));
+  for (const auto& runsOfOne : measured) {
+    std::vector<double> wall, cpu;
+    double peak = 0;
+    for (const auto& run : runsOfOne) {
+      wall.push_back(run.wallMs);
+      cpu.push_back(run.cpuMs);
+      peak = std::max(peak, run.peakMb);
+    }
+    std::printf("%.2f %.2f %.1f %d\n", Median(wall), Median(cpu), peak, runsOfOne.back().exitStatus);
+  }
   return 0;
 }
 
 // --- Google Benchmark ------------------------------------------------------------
 
-void WholeGeneration(benchmark::State& state, InputSet in, bool linear) {
-  for (auto _ : state) benchmark::DoNotOptimize(vxt::bench::GenerateBnf(in, linear).size());
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                          static_cast<int64_t>(FileMegabytes(in.datasheet) * 1e6));
+const vxt::Codepage& Ansi() {
+  static const vxt::Codepage codepage = vxt::Codepage::SystemDefault();
+  return codepage;
+}
+
+vxt::LineReader OpenLines(const fs::path& file) {
+  std::unique_ptr<vxt::ByteSource> source = vxt::OpenFileBytes(file);
+  const vxt::TextFormat format = vxt::DetectTextFormat(*source);
+  return vxt::LineReader(std::move(source), format, Ansi());
+}
+
+/// The include file's registers in a register table; taken holds those the table took.
+void FillRegisters(const InputSet& in, vxt::RegisterTable& registers, std::vector<vxt::IncludeRegister>& taken) {
+  for (const vxt::IncludeRegister& r : vxt::ReadIncludeFile(in.includeFile, Ansi()).registers)
+    if (registers.Append(r.name, r.address)) taken.push_back(r);
+}
+
+void Scan(const InputSet& in, vxt::RegisterTable& registers, vxt::BitTable& bits) {
+  vxt::DatasheetScanner scanner(registers, bits, vxt::FromUtf8(in.device));
+  vxt::LineReader lines = OpenLines(in.datasheet);
+  scanner.Scan(lines, in.datasheet.string());
+}
+
+void WholeGeneration(benchmark::State& state, InputSet in) {
+  vxt::GenerationRequest request;
+  request.device = vxt::FromUtf8(in.device);
+  request.includeFolder = in.includeDir;
+  request.datasheet = in.datasheet;
+  request.descriptionFiles.push_back({in.standardFile, false, true});
+  request.codepage = Ansi();
+  size_t bytes = 0;
+  for (auto _ : state) {
+    auto result = vxt::Generate(request);
+    if (!result) {
+      state.SkipWithError(result.error().message.c_str());
+      break;
+    }
+    bytes = vxt::BitNameFileBytes(result->lines, request.codepage).size();
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.SetBytesProcessed(state.iterations() * FileBytes(in.datasheet));
+  state.counters["file bytes"] = static_cast<double>(bytes);
 }
 
 void DatasheetRead(benchmark::State& state, InputSet in) {
   size_t lines = 0;
   for (auto _ : state) {
-    vxt::TextReader reader = vxt::TextReader::Detecting(in.datasheet);
-    vxt::u16 line;
+    vxt::LineReader reader = OpenLines(in.datasheet);
+    vxt::u16v line;
     lines = 0;
-    while (reader.ReadLine(line)) ++lines;
+    while (reader.Next(line)) ++lines;
     benchmark::DoNotOptimize(line);
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                          static_cast<int64_t>(FileMegabytes(in.datasheet) * 1e6));
+  state.SetBytesProcessed(state.iterations() * FileBytes(in.datasheet));
   state.counters["lines"] = static_cast<double>(lines);
 }
 
 void IncludeRead(benchmark::State& state, InputSet in) {
-  auto g = std::make_unique<vxt::BnfGeneration>();
-  for (auto _ : state) vxt::bench::ReadInclude(in, *g);
-  state.counters["registers"] = g->iSFRNames - 1;
+  size_t registers = 0;
+  for (auto _ : state) registers = vxt::ReadIncludeFile(in.includeFile, Ansi()).registers.size();
+  state.counters["registers"] = static_cast<double>(registers);
 }
 
-void Scan(benchmark::State& state, InputSet in, bool linear) {
-  auto g = std::make_unique<vxt::BnfGeneration>();
-  g->linearLookups = linear;
+void ScanDatasheet(benchmark::State& state, InputSet in) {
+  size_t registerRows = 0, bitRows = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    vxt::bench::ReadInclude(in, *g);
+    vxt::RegisterTable registers;
+    vxt::BitTable bits;
+    std::vector<vxt::IncludeRegister> taken;
+    FillRegisters(in, registers, taken);
     state.ResumeTiming();
-    vxt::bench::ScanDatasheet(in, *g);
+    Scan(in, registers, bits);
+    registerRows = registers.size();
+    bitRows = bits.size();
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                          static_cast<int64_t>(FileMegabytes(in.datasheet) * 1e6));
-  state.counters["bit rows"] = g->iBITNames - 1;
-  state.counters["SFR rows"] = g->iSFRNames - 1;
+  state.SetBytesProcessed(state.iterations() * FileBytes(in.datasheet));
+  state.counters["register rows"] = static_cast<double>(registerRows);
+  state.counters["bit rows"] = static_cast<double>(bitRows);
 }
 
-void Assembly(benchmark::State& state, InputSet in, bool linear) {
-  vxt::SfrDefaults defaults;
-  defaults.linearLookups = linear;
-  vxt::bench::LoadDefaults(in, defaults);
-  auto g = std::make_unique<vxt::BnfGeneration>();
-  g->linearLookups = linear;
-  vxt::bench::ReadInclude(in, *g);
-  vxt::bench::ScanDatasheet(in, *g);
-  for (auto _ : state) vxt::bench::Assemble(defaults, *g);
-  state.counters["lines"] = static_cast<double>(g->slInc3.Count());
+void Assembly(benchmark::State& state, InputSet in) {
+  vxt::DefaultDescriptions defaults;
+  defaults.Load(in.standardFile, Ansi());
+  vxt::RegisterTable registers;
+  vxt::BitTable bits;
+  std::vector<vxt::IncludeRegister> taken;
+  FillRegisters(in, registers, taken);
+  Scan(in, registers, bits);
+  size_t lines = 0;
+  for (auto _ : state) {
+    vxt::Coverage coverage;
+    std::vector<vxt::u16> file =
+        vxt::AssembleBitNameLines(vxt::BitNameFileOrder(taken), registers, bits, defaults, coverage);
+    vxt::RemoveUnimplementedLines(file);
+    lines = file.size();
+    benchmark::DoNotOptimize(vxt::BitNameFileBytes(file, Ansi()).size());
+  }
+  state.counters["lines"] = static_cast<double>(lines);
 }
 
 int CommandBenchmark(std::vector<std::string> args, const char* program) {
   const fs::path dir = TakeOption(args, "--input", (fs::temp_directory_path() / "vxt-bench").string());
-  const bool linear = TakeFlag(args, "--linear");
-  std::vector<InputSet> inputs;
-  for (int s : kScales) inputs.push_back(EnsureInput(dir, s));
+  std::vector<std::pair<std::string, InputSet>> inputs;  // "1x", "2x", "4x"
+  for (int s : kScales) inputs.emplace_back(std::to_string(s) + "x", EnsureInput(dir, s));
 
-  const char* mode = linear ? " linear" : "";
-  for (const InputSet& in : inputs) {
-    const std::string x = in.datasheet.filename().string().substr(10, 2);  // "1x", "2x", "4x"
-    benchmark::RegisterBenchmark(("WholeGeneration/" + x + mode).c_str(), WholeGeneration, in, linear)
-        ->Unit(benchmark::kMillisecond);
-  }
-  benchmark::RegisterBenchmark("DatasheetRead/1x", DatasheetRead, inputs[0])->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark((std::string("IncludeRead") + mode).c_str(), IncludeRead, inputs[0])
-      ->Unit(benchmark::kMillisecond);
-  for (const InputSet& in : inputs) {
-    const std::string x = in.datasheet.filename().string().substr(10, 2);
-    benchmark::RegisterBenchmark(("Scan/" + x + mode).c_str(), Scan, in, linear)->Unit(benchmark::kMillisecond);
-  }
-  benchmark::RegisterBenchmark((std::string("Assembly") + mode).c_str(), Assembly, inputs[0], linear)
-      ->Unit(benchmark::kMillisecond);
+  for (const auto& [x, in] : inputs)
+    benchmark::RegisterBenchmark(("WholeGeneration/" + x).c_str(), WholeGeneration, in)->Unit(benchmark::kMillisecond);
+  const InputSet& first = inputs.front().second;
+  benchmark::RegisterBenchmark("DatasheetRead/1x", DatasheetRead, first)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("IncludeRead", IncludeRead, first)->Unit(benchmark::kMillisecond);
+  for (const auto& [x, in] : inputs)
+    benchmark::RegisterBenchmark(("Scan/" + x).c_str(), ScanDatasheet, in)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("Assembly", Assembly, first)->Unit(benchmark::kMillisecond);
 
   std::vector<char*> argv;
   std::string name = program;
@@ -198,7 +273,6 @@ int CommandBenchmark(std::vector<std::string> args, const char* program) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv.data())) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  std::printf("peak memory of the benchmark process: %.1f MB\n", PeakMegabytes());
   return 0;
 }
 
@@ -208,8 +282,11 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   try {
     if (!args.empty() && args[0] == "generate") return CommandGenerate({args.begin() + 1, args.end()});
-    if (!args.empty() && args[0] == "once") return CommandOnce({args.begin() + 1, args.end()});
+    if (!args.empty() && args[0] == "time") return CommandTime({args.begin() + 1, args.end()});
     return CommandBenchmark(args, argv[0]);
+  } catch (const UsageError& e) {
+    std::fprintf(stderr, "vxt-bench: %s\n", e.what());
+    return 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "vxt-bench: %s\n", e.what());
     return 2;

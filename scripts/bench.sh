@@ -1,59 +1,159 @@
 #!/usr/bin/env bash
-# Benchmark of a whole generation on a large generated device. Builds the benchmark, generates the input
-# set (include file of about 3,500 registers, converted datasheet at 1x, 2x and 4x its size, standard
-# description file) into out/bench, times one whole generation per datasheet size as a process of its own
-# beside `wc -l` over the same datasheet, then runs the Google Benchmark cases (whole generation, datasheet
-# read, include read, scan, assembly). It prints figures only and fails only when something cannot be built
-# or run, never because the machine is slow.
-#   scripts/bench.sh                    everything
-#   RUNS=9 scripts/bench.sh             more runs per figure (default 5; the median is printed)
-#   scripts/bench.sh --benchmark_filter=Scan   arguments go to the Google Benchmark run
+# Benchmark of the BitName file generation. Builds vxt-bnf and vxt-bench, generates the input sets (a device of
+# about 3,500 registers with its datasheet at 1x, 2x and 4x, and one of about 4.5 MB) into out/bench, and measures
+# whole runs of the real program vxt-bnf as processes of their own, each beside its reference in the same run,
+# the runs taken in turn (median of RUNS runs; CPU time is user + system time of the process):
+#   - each generated datasheet: vxt-bnf against `wc -l` over the same datasheet, and their ratio (target: 8x);
+#   - the 4x datasheet against the 1x one: the ratio of vxt-bnf's times (target: at most 4x);
+#   - the real device of ../shared/real, when present: CPU time of the whole run (target: under 12 ms) beside
+#     the fixed cost, the run with an empty datasheet;
+#   - the peak memory of every run (target: under 32 MB).
+# Then it runs the Google Benchmark cases (whole generation, datasheet read, include read, scan, assembly).
+# It prints figures and targets only and fails only when something cannot be built or run, never because the
+# machine is slow.
+#   scripts/bench.sh                            everything
+#   RUNS=15 scripts/bench.sh                    more runs per figure (default 7; the real device gets 3 times as many)
+#   BUILD_DIR=DIR BENCH_DIR=DIR scripts/bench.sh   build and input folders (default build and out/bench)
+#   REAL_DIR=DIR scripts/bench.sh               the real device's folder (default ../shared/real)
+#   scripts/bench.sh --benchmark_filter=Scan    arguments go to the Google Benchmark run
+#   scripts/bench.sh --no-google-benchmark      the process figures only
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 BUILD_DIR=${BUILD_DIR:-build}
 OUT_DIR=${BENCH_DIR:-out/bench}
-RUNS=${RUNS:-5}
+RUNS=${RUNS:-7}
+REAL_DIR=${REAL_DIR:-../shared/real}
+case "$RUNS" in
+  '' | *[!0-9]* | 0) echo "bench.sh: RUNS must be a whole number above 0, not '$RUNS'" >&2; exit 2 ;;
+esac
+google=1
+if [ "${1:-}" = --no-google-benchmark ]; then
+  google=0
+  shift
+fi
 
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
   cmake -S . -B "$BUILD_DIR" -G Ninja >/dev/null
 fi
-cmake --build "$BUILD_DIR" --target vxt-bench >/dev/null
-bench="$BUILD_DIR/bin/vxt-bench"
+cmake --build "$BUILD_DIR" --target vxt-bnf vxt-bench >/dev/null
+bin=$(cd "$BUILD_DIR/bin" && pwd)
+bench=$bin/vxt-bench
+bnf=$bin/vxt-bnf
 
-mkdir -p "$OUT_DIR"
-echo "Input set in $OUT_DIR:"
+mkdir -p "$OUT_DIR/result"
+OUT_DIR=$(cd "$OUT_DIR" && pwd)
+device=24FJ1024GB610
+empty=$OUT_DIR/empty.txt
+: >"$empty"
+
+echo "Input sets in $OUT_DIR:"
 for scale in 1 2 4; do
   "$bench" generate "$OUT_DIR" --scale "$scale" | sed -n 2p | sed 's/^/  /'
 done
+# A smaller device whose datasheet comes to about 4.5 MB.
+"$bench" generate "$OUT_DIR/4.5mb" --registers 2900 | sed -n 2p | sed 's/^/  /'
 
-# Median of the wall times (milliseconds) of RUNS runs of a command.
-median_ms() {
-  local times=() start end
-  for ((i = 0; i < RUNS; i++)); do
-    start=$(date +%s%N)
-    "$@" >/dev/null
-    end=$(date +%s%N)
-    times+=($(((end - start) / 1000)))
-  done
-  printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR]=$1} END {printf "%.1f", a[int((NR+1)/2)]/1000}'
+# bnf_run DEVICE INCLUDE_DIR STANDARD DATASHEET: sets the array run to the command line of a whole run of vxt-bnf.
+bnf_run() {
+  run=("$bnf" --include-dir "$2" --output-dir "$OUT_DIR/result" --standard "$3" --private "$empty" "$1" "$4")
 }
 
-echo
-echo "Whole generation as one process against wc -l over the same datasheet (median of $RUNS runs, wall ms):"
-printf '  %-6s %9s %10s %12s %8s %10s\n' scale "MB" "wc -l" generation ratio "peak MB"
-for scale in 1 2 4; do
-  sheet=$(ls "$OUT_DIR"/datasheet-"$scale"x-*.txt)
-  mb=$(awk -v b="$(wc -c <"$sheet")" 'BEGIN { printf "%.1f", b / 1e6 }')
-  bnf="$OUT_DIR/P$scale.bnf"
-  "$bench" once "$OUT_DIR" --scale "$scale" --out "$bnf" >/dev/null  # warms the page cache
-  wc_ms=$(median_ms wc -l "$sheet")
-  gen_ms=$(median_ms "$bench" once "$OUT_DIR" --scale "$scale" --out "$bnf" --quiet)
-  peak=$("$bench" once "$OUT_DIR" --scale "$scale" --out "$bnf" | sed -n 's/.*peak memory \([0-9.]*\) MB.*/\1/p')
-  ratio=$(awk -v a="$gen_ms" -v b="$wc_ms" 'BEGIN { if (b > 0) printf "%.1f", a / b; else print "-" }')
-  printf '  %-6s %9s %10s %12s %8s %10s\n' "${scale}x" "$mb" "$wc_ms" "$gen_ms" "$ratio" "$peak"
+# check_run COMMAND...: one run, to see that it works and to bring its files into the page cache.
+check_run() {
+  "$@" >/dev/null || { echo "bench.sh: this run failed: $*" >&2; exit 2; }
+}
+
+# measure RUNS COMMAND... [::: COMMAND...]...: the commands run in turn RUNS times each; prints per command
+# "wall_ms cpu_ms peak_mb exit_status" (medians of the times, the largest peak).
+measure() {
+  local runs=$1
+  shift
+  "$bench" time --runs "$runs" "$@"
+}
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.1f", a / b; else print "-" }'; }
+# verdict FIGURE LIMIT: "ok" when the figure is at most the limit, else "over".
+verdict() { awk -v a="$1" -v b="$2" 'BEGIN { print (a != "-" && a + 0 <= b + 0) ? "ok" : "over" }'; }
+
+# All the generated sets' runs in one measurement, taken in turn, so that every figure meets the same load.
+sets=(1x 4.5mb 2x 4x)
+declare -A sheet_of cpu_of
+commands=()
+for set in "${sets[@]}"; do
+  case "$set" in
+    4.5mb) dir=$OUT_DIR/4.5mb sheet=$OUT_DIR/4.5mb/datasheet-1x-$device.txt ;;
+    *) dir=$OUT_DIR sheet=$OUT_DIR/datasheet-$set-$device.txt ;;
+  esac
+  sheet_of[$set]=$sheet
+  bnf_run "$device" "$dir" "$dir/StandardSFR16.txt" "$sheet"
+  check_run "${run[@]}"
+  check_run wc -l "$sheet"
+  commands+=(wc -l "$sheet" ::: "${run[@]}" :::)
 done
+bnf_run "$device" "$OUT_DIR" "$OUT_DIR/StandardSFR16.txt" "$empty"
+check_run "${run[@]}"
+commands+=("${run[@]}")
+measured=$(measure "$RUNS" "${commands[@]}")
+
+peaks=()
+echo
+echo "Whole runs of vxt-bnf against wc -l over the same datasheet, as processes ($RUNS runs each, in turn; medians):"
+printf '  %-6s %6s %12s %14s %7s %11s %22s %9s\n' input MB "wc -l CPU" "vxt-bnf CPU" ratio "(target)" "wall wc -l / vxt-bnf" "peak"
+{
+  for set in "${sets[@]}"; do
+    read -r wc_wall wc_cpu _ _
+    read -r bnf_wall bnf_cpu bnf_peak _
+    cpu_of[$set]=$bnf_cpu
+    peaks+=("$set:$bnf_peak")
+    mb=$(awk -v b="$(wc -c <"${sheet_of[$set]}")" 'BEGIN { printf "%.1f", b / 1e6 }')
+    r=$(ratio "$bnf_cpu" "$wc_cpu")
+    printf '  %-6s %6s %9s ms %11s ms %6sx %11s %10s / %8s ms %6s MB\n' "$set" "$mb" "$wc_cpu" "$bnf_cpu" "$r" \
+      "(8x: $(verdict "$r" 8))" "$wc_wall" "$bnf_wall" "$bnf_peak"
+  done
+  read -r _ empty_cpu _ _
+} <<<"$measured"
 
 echo
-echo "Google Benchmark (CPU time is the figure to compare; the machine's load shows in Time):"
-"$bench" --input "$OUT_DIR" "$@"
+r=$(ratio "${cpu_of[4x]}" "${cpu_of[1x]}")
+printf '4x datasheet against 1x: vxt-bnf CPU %s ms against %s ms, ratio %sx (target <= 4x: %s)\n' \
+  "${cpu_of[4x]}" "${cpu_of[1x]}" "$r" "$(verdict "$r" 4)"
+printf '  the same device with an empty datasheet (include read, assembly, start-up): %s ms CPU\n' "$empty_cpu"
+
+echo
+if [ -d "$REAL_DIR" ] && [ -f "$REAL_DIR/PIC24FJ64GA002-datasheet.txt" ]; then
+  real=$(cd "$REAL_DIR" && pwd)
+  sheet=$real/PIC24FJ64GA002-datasheet.txt
+  standard=$(pwd)/dictionaries/StandardSFR16.txt
+  bnf_run 24FJ64GA002 "$real" "$standard" "$empty"
+  fixed=("${run[@]}")
+  bnf_run 24FJ64GA002 "$real" "$standard" "$sheet"
+  check_run "${run[@]}"
+  check_run "${fixed[@]}"
+  measured=$(measure $((RUNS * 3)) "${run[@]}" ::: "${fixed[@]}" ::: wc -l "$sheet")
+  { read -r _ real_cpu real_peak _; read -r _ fixed_cpu _ _; read -r _ wc_cpu _ _; } <<<"$measured"
+  peaks+=("real:$real_peak")
+  mb=$(awk -v b="$(wc -c <"$sheet")" 'BEGIN { printf "%.2f", b / 1e6 }')
+  echo "Real device 24FJ64GA002 ($mb MB datasheet), $((RUNS * 3)) runs each, in turn, CPU time (medians):"
+  printf '  whole run      %8s ms   (target < 12 ms: %s)\n' "$real_cpu" "$(awk -v a="$real_cpu" 'BEGIN { print a < 12 ? "ok" : "over" }')"
+  printf '  fixed cost     %8s ms   (the same run with an empty datasheet)\n' "$fixed_cpu"
+  printf '  wc -l          %8s ms   (over the same datasheet)\n' "$wc_cpu"
+else
+  echo "Real device: $REAL_DIR is not present, its figure is left out."
+fi
+
+echo
+largest=0
+shown=
+for p in "${peaks[@]}"; do
+  largest=$(awk -v a="$largest" -v b="${p#*:}" 'BEGIN { print (b > a) ? b : a }')
+  shown+="${shown:+, }${p%%:*} ${p#*:} MB"
+done
+printf 'Peak memory of vxt-bnf: %s; largest %s MB (target < 32 MB: %s)\n' "$shown" "$largest" \
+  "$(awk -v a="$largest" 'BEGIN { print a < 32 ? "ok" : "over" }')"
+
+if [ "$google" = 1 ]; then
+  echo
+  echo "Google Benchmark (CPU time is the figure to compare; the machine's load shows in Time):"
+  "$bench" --input "$OUT_DIR" "$@"
+fi

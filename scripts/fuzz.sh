@@ -4,6 +4,7 @@
 #     SECONDS_PER_TARGET  default 20; "scripts/fuzz.sh 600" is the long run
 #     TARGET              fuzz_include_reader, fuzz_generation, fuzz_description_files (default: all three)
 #   FUZZ_BUILD_DIR=DIR    build folder (default <repo>/build-fuzz)
+#   VXT_WERROR=ON         warnings are errors (CI)
 # Each target first replays the inputs of tests/fuzz/regressions/<target>/, then fuzzes with a work corpus in
 # the build folder (new inputs go there) and the committed seeds of tests/fuzz/corpus/<target>/ (never changed).
 # Crash, leak and timeout files go to <build>/fuzz-artifacts/<target>/. Exits non-zero when any target fails.
@@ -35,9 +36,9 @@ max_len() {
   esac
 }
 
+# The "fuzz" configure preset (clang, the fuzz targets alone), in the build folder chosen.
 if [ ! -f "$build/CMakeCache.txt" ]; then
-  CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DVXT_BUILD_FUZZ=ON \
-    -DVXT_BUILD_APP=OFF -DVXT_BUILD_TESTS=OFF -DVXT_BUILD_BENCH=OFF
+  (cd "$root" && cmake --preset fuzz -B "$build" -DVXT_WERROR="${VXT_WERROR:-OFF}")
 fi
 cmake --build "$build" -j2 --target "${targets[@]}"
 

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer and runs the whole test suite under them
 # (the desktop program's Qt Test programs offscreen). Exits non-zero when the build or any test fails.
+#   scripts/sanitize.sh [CTEST_ARGUMENTS...]   e.g. -R '^(platform|cli)\.' to run the tests of two areas only
 #   SANITIZE_BUILD_DIR=DIR   build folder (default <repo>/build-asan)
+#   VXT_WERROR=ON            warnings are errors (CI)
 # The test programs start the built vxt-bnf and vxt-bnf-tool, which carry the sanitizers too: a report in such a
 # child ends it with exit status 86, which no program of ours uses, so the test that started it fails.
 set -euo pipefail
@@ -9,14 +11,13 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${SANITIZE_BUILD_DIR:-$root/build-asan}
 
-# -O0 -g1: unoptimised code hides no faulty access and keeps every frame in the reports, and the line tables of
-# -g1 are all the reports need. On two cores it builds in about a third of the CPU time of -O2 -g and a third
-# less than -O1; its tests, mostly the start of ~600 small processes, take ~10 s more than at -O1, a net gain.
-# The test programs are listed when ctest starts rather than run after each link.
+# The "sanitize" configure preset, in the build folder chosen: -O0 -g1, because unoptimised code hides no faulty
+# access and keeps every frame in the reports, and the line tables of -g1 are all the reports need. On two cores
+# it builds in about a third of the CPU time of -O2 -g and a third less than -O1; its tests, mostly the start of
+# ~600 small processes, take ~10 s more than at -O1, a net gain. The test programs are listed when ctest starts
+# rather than run after each link.
 if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build" -G Ninja -DVXT_SANITIZE=ON -DVXT_BUILD_BENCH=OFF \
-    -DCMAKE_BUILD_TYPE=Sanitize -DCMAKE_CXX_FLAGS_SANITIZE="-O0 -g1" \
-    -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST
+  (cd "$root" && cmake --preset sanitize -B "$build" -DVXT_WERROR="${VXT_WERROR:-OFF}")
 fi
 cmake --build "$build" -j2
 
@@ -40,4 +41,4 @@ LSAN_OPTIONS=$(IFS=:; echo "${lsan[*]}")
 export ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
 export QT_QPA_PLATFORM=offscreen
 
-ctest --test-dir "$build" --output-on-failure -j2
+ctest --test-dir "$build" --output-on-failure -j2 "$@"

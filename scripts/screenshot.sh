@@ -2,11 +2,15 @@
 # Runs the desktop program under a virtual X display with the bundled example device as the IDE's
 # include folder, and saves pictures of the main window (family and device chosen), the About window
 # and the Help window into out/screenshots/.
-#   scripts/screenshot.sh            uses build/ (BUILD_DIR overrides)
+#   scripts/screenshot.sh            uses build/ (BUILD_DIR overrides, relative to the project or absolute)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-bin="$root/${BUILD_DIR:-build}/bin"
+build=${BUILD_DIR:-build}
+case $build in
+  /*) bin="$build/bin" ;;
+  *) bin="$root/$build/bin" ;;
+esac
 [ -x "$bin/vxt-bnf-tool" ] || scripts/setup.sh >/dev/null
 
 work=$(mktemp -d)

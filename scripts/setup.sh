@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs (only those missing), then configures and builds into build/.
+#   BUILD_DIR=DIR   build folder (default build)
+#   VXT_WERROR=ON   warnings are errors (CI)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,6 +21,6 @@ fi
 
 BUILD_DIR=${BUILD_DIR:-build}
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
-  cmake -S . -B "$BUILD_DIR" -G Ninja >/dev/null
+  cmake -S . -B "$BUILD_DIR" -G Ninja -DVXT_WERROR="${VXT_WERROR:-OFF}" >/dev/null
 fi
 cmake --build "$BUILD_DIR"

@@ -1,7 +1,7 @@
 // The Qt dialogs behind the program's one dialog interface: texts, buttons and
 // answers of message boxes, the file filters and the folder prompt.
-#include "app/qt_dialogs.h"
-#include "app/qt_text.h"
+#include "desktop/qt_dialogs.h"
+#include "desktop/qt_text.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -60,6 +60,12 @@ std::string FillingDatasheet() {
   return s;
 }
 
+/// The warning of a run whose bit table was full.
+std::string BitRowsLeftOut(const std::string& rows) {
+  return "vxt-bnf: warning: P24TEST1.bnf is incomplete: the tables were full: " + rows +
+         " bit row(s) of the datasheet were left out\n";
+}
+
 class BadInputTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -109,6 +115,7 @@ struct OddCase {
   std::function<std::string()> bytes;
   std::string bnf;                   // the file expected; empty: only the report values are checked
   std::vector<std::pair<std::string, long long>> report;  // report label and value
+  std::string warning{};             // the warning line on the standard error; empty: none
 };
 
 TEST_F(BadInputTest, OddDatasheetsStillGiveTheFileAndTheReportCountsWhatWasDropped) {
@@ -154,20 +161,23 @@ TEST_F(BadInputTest, OddDatasheetsStillGiveTheFileAndTheReportCountsWhatWasDropp
       {"the include file instead of the datasheet", [&] { return include; }, kNothingDescribed, {}},
       {"a program instead of the datasheet", [&] { return program; }, kNothingDescribed, {}},
       {"70000 bits: the bit table is full", FillingDatasheet, "",
-       {{"Bit lines written", 65536}, {"bit table: rows dropped", 70000 - 65535}}},
+       {{"Bit lines written", 65536}, {"bit table: rows dropped", 70000 - 65535}},
+       BitRowsLeftOut("4465")},
       {"a bit field of 2147483648 bits",
        [] { return CrLf({"REGISTER 4-1: CTL: Control register", "bit 2147483647-0 AB<1:0>: Wide"}); }, "",
-       {{"Bit lines written", 65536}, {"bit table: rows dropped", 2147483648LL - 65536 + 1}}},
+       {{"Bit lines written", 65536}, {"bit table: rows dropped", 2147483648LL - 65536 + 1}},
+       BitRowsLeftOut("2147418113")},
       {"a bit field of a hundred million bits",
        [] { return CrLf({"REGISTER 4-1: CTL: Control register", "bit 99999999-0 V<1:0>: Value"}); }, "",
-       {{"Bit lines written", 65536}, {"bit table: rows dropped", 100000000 - 65536 + 1}}},
+       {{"Bit lines written", 65536}, {"bit table: rows dropped", 100000000 - 65536 + 1}},
+       BitRowsLeftOut("99934465")},
   };
   for (const OddCase& c : cases) {
     WriteFile(dir / "odd.txt", c.bytes());
     WriteFile(Bnf(), kEarlier);
     CliResult r = Run(Args({"--report", "24TEST1", (dir / "odd.txt").string()}));
     EXPECT_EQ(r.code, 0) << c.name << "\n" << r.err;
-    EXPECT_EQ(r.err, "") << c.name;
+    EXPECT_EQ(r.err, c.warning) << c.name;
     EXPECT_EQ(r.out.rfind(Bnf().string() + "\n\nCoverage report\n", 0), 0u) << c.name;
     if (!c.bnf.empty()) {
       EXPECT_EQ(ReadFile(Bnf()), c.bnf) << c.name;
@@ -187,6 +197,7 @@ struct IncludeCase {
   int code;
   std::string bnf;  // code 0: the file expected; empty: only the report is checked
   std::vector<std::pair<std::string, long long>> report;
+  std::string warning{};  // code 0: the warning line on the standard error; empty: none
 };
 
 TEST_F(BadInputTest, OddIncludeFiles) {
@@ -198,7 +209,9 @@ TEST_F(BadInputTest, OddIncludeFiles) {
   many += "CTL EQU 0X0200\r\n[REGEND]\r\n";
   const std::vector<IncludeCase> cases{
       {"5000 registers: the register table is full", [&](const fs::path& f) { WriteFile(f, many); }, 0, "",
-       {{"Registers in the include file", 4096}, {"register table: rows dropped", 905}}},
+       {{"Registers in the include file", 4096}, {"register table: rows dropped", 905}},
+       "vxt-bnf: warning: P24TEST1.bnf is incomplete: the tables were full: 905 register(s) of the include file "
+       "were left out\n"},
       {"random bytes", [](const fs::path& f) { WriteFile(f, RandomBytes(64 * 1024, 2)); }, 0, kNoRegisters, {}},
       {"NUL bytes inside the lines (kept as they are)",
        [&](const fs::path& f) {
@@ -234,7 +247,7 @@ TEST_F(BadInputTest, OddIncludeFiles) {
       ExpectEarlierKept(c.name);
       continue;
     }
-    EXPECT_EQ(r.err, "") << c.name;
+    EXPECT_EQ(r.err, c.warning) << c.name;
     if (!c.bnf.empty()) {
       EXPECT_EQ(ReadFile(Bnf()), c.bnf) << c.name;
     }
@@ -258,12 +271,15 @@ TEST_F(BadInputTest, DescriptionFilesOverTheTableStillGiveTheFile) {
   WriteFile(dir / "random.txt", RandomBytes(64 * 1024, 3));
   CliResult r = Run(Args({"--report", "--standard", (dir / "many.txt").string(), "24TEST1", (dir / "ds.txt").string()}));
   EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.err, "vxt-bnf: warning: P24TEST1.bnf is incomplete: the tables were full: 904 line(s) of the "
+                   "description files were left out\n");
   EXPECT_EQ(ReportValue(r.out, "default description table: lines dropped"), 5000 - 4096) << r.out;
   EXPECT_EQ(ReadFile(Bnf()), CrLf({"** BITNAMES **", "", "CTL=\"Control register\" 0x0200 (page 42)",
                                    "EN=CTL.0,\"Enable bit\"", "MD=CTL.4,\"Mode bit\"", ""}));
   // Random bytes as the private file: whatever lines of it hold an equals sign become keys that match nothing.
   CliResult rnd = Run(Args({"--report", "--private", (dir / "random.txt").string(), "24TEST1", (dir / "ds.txt").string()}));
   EXPECT_EQ(rnd.code, 0) << rnd.err;
+  EXPECT_EQ(rnd.err, "");
   EXPECT_EQ(ReportValue(rnd.out, "default description table: lines dropped"), -1) << rnd.out;
   EXPECT_EQ(ReadFile(Bnf()), kExpected);
 }

@@ -74,36 +74,6 @@ TEST_F(CliTest, WritesTheFileAndPrintsItsPath) {
   EXPECT_EQ(FilesIn(dir / "out"), 1);
 }
 
-struct UsageCase {
-  std::vector<std::string> args;
-  std::string err;
-};
-
-TEST_F(CliTest, UsageErrorsExitWithOne) {
-  const std::string ds = (dir / "ds.txt").string();
-  const std::vector<UsageCase> cases{
-      {{}, "vxt-bnf: expected DEVICE and DATASHEET, got 0 operands (see vxt-bnf --help)\n"},
-      {{"24TEST1"}, "vxt-bnf: expected DEVICE and DATASHEET, got 1 operand (see vxt-bnf --help)\n"},
-      {{"--bogus", "24TEST1", ds}, "vxt-bnf: unknown option '--bogus'\n"},
-      {{"--output-dir"}, "vxt-bnf: --output-dir needs a folder\n"},
-      {{"--codepage", "no-such-page", "24TEST1", ds}, "vxt-bnf: unknown code page 'no-such-page'\n"},
-      {{"../x", ds}, "vxt-bnf: invalid device name '../x': it must not contain a path separator\n"},
-      {{"a/b", ds}, "vxt-bnf: invalid device name 'a/b': it must not contain a path separator\n"},
-      {{"P..", ds}, "vxt-bnf: invalid device name 'P..': it must not contain \"..\"\n"},
-      {{"  ", ds}, "vxt-bnf: the device name is empty\n"},
-  };
-  for (const UsageCase& c : cases) {
-    std::vector<std::string> args = c.args;
-    if (args.size() == 2) args = Explicit(args[0], args[1]);
-    CliResult r = Run(args);
-    EXPECT_EQ(r.code, 1) << c.err;
-    EXPECT_EQ(r.err, c.err);
-    EXPECT_EQ(r.out, "");
-  }
-  EXPECT_EQ(FilesIn(dir / "out"), 0);
-  EXPECT_EQ(FilesIn(dir.path()), 7);  // work inc out config data home ds.txt: nothing written beside them
-}
-
 TEST_F(CliTest, DefaultsComeFromTheSettingsFile) {
   // The IDE's compiler gives the include folder; the desktop program's saved folder is the output folder;
   // the private description file lies in the per-user folder below the data folder.
@@ -137,86 +107,37 @@ TEST_F(CliTest, StandardFileBesideTheProgramWhenTheCurrentFolderHasNone) {
   EXPECT_NE(ReadFile(Out()).find("WAIT=\"Installed wait\" 0x0230\r\n"), std::string::npos);
 }
 
-struct ErrorCase {
-  std::string name;
-  std::vector<std::string> args;
-  int code;
-  std::string err;
-};
-
-TEST_F(CliTest, InputAndOutputErrorsWriteNothing) {
-  const std::string ds = (dir / "ds.txt").string();
-  const std::string inc = (dir / "inc").string();
-  const std::string out = (dir / "out").string();
-  const std::string reg = (dir / "config" / "vxt-bnf-tool" / "registry.reg").string();
-  // An earlier output of the device must survive every failed run unchanged.
-  WriteFile(Out(), "earlier file\r\n");
-  WriteFile(dir / "out" / "POTHER.bnf", "earlier other\r\n");
-  const std::vector<ErrorCase> cases{
-      {"no include file", {"--include-dir", inc, "--output-dir", out, "other", ds}, 2,
-       "vxt-bnf: no include file for device OTHER: looked for POTHER.PPI in '" + inc + "/'\n"},
-      {"include folder missing", {"--include-dir", inc + "/nope", "--output-dir", out, "24TEST1", ds}, 2,
-       "vxt-bnf: include folder '" + inc + "/nope/' does not exist\n"},
-      {"datasheet missing", Explicit("24TEST1", ds + ".missing"), 2,
-       "vxt-bnf: datasheet '" + ds + ".missing' does not exist\n"},
-      {"datasheet is a folder", Explicit("24TEST1", inc), 2,
-       "vxt-bnf: datasheet '" + inc + "' is a folder, not a file\n"},
-      {"standard file named but missing",
-       {"--standard", "nope.txt", "--include-dir", inc, "--output-dir", out, "24TEST1", ds}, 2,
-       "vxt-bnf: standard description file 'nope.txt' does not exist\n"},
-      {"no include folder configured", {"--output-dir", out, "24TEST1", ds}, 2,
-       "vxt-bnf: no include folder: give --include-dir DIR, or add the IDE's key "
-       "[HKEY_CURRENT_USER\\Software\\Tellurane\\VexlarIDE\\Install] with its \"Compiler\" value to " + reg + "\n"},
-      {"output folder missing", {"--include-dir", inc, "--output-dir", out + "/nope", "24TEST1", ds}, 4,
-       "vxt-bnf: output folder '" + out + "/nope' does not exist\n"},
+// Each exit status reaches the caller of the program, with its one line on the standard error (the messages
+// of every case are checked in the process, by run_test.cpp).
+TEST_F(CliTest, ExitStatusAndMessageOfTheProgram) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    int code;
+    std::string err;
   };
-  for (const ErrorCase& c : cases) {
+  std::vector<std::string> bad = kDatasheet;
+  bad.push_back("bit 7, 6 XY: broken pair");
+  WriteFile(dir / "bad.txt", CrLf(bad));
+  const std::string ds = (dir / "ds.txt").string();
+  const std::vector<Case> cases{
+      {"usage", {"--bogus"}, 1, "vxt-bnf: unknown option '--bogus'\n"},
+      {"input", Explicit("24TEST1", ds + ".missing"), 2, "vxt-bnf: datasheet '" + ds + ".missing' does not exist\n"},
+      {"scan", Explicit("24TEST1", (dir / "bad.txt").string()), 3,
+       "vxt-bnf: " + (dir / "bad.txt").string() + ":6: '''' is not a valid integer value\n"},
+      {"output", {"--include-dir", (dir / "inc").string(), "--output-dir", ds, "24TEST1", ds}, 4,
+       "vxt-bnf: output folder '" + ds + "' is a file, not a folder\n"},
+  };
+  WriteFile(Out(), "earlier file\r\n");
+  for (const Case& c : cases) {
     CliResult r = Run(c.args);
     EXPECT_EQ(r.code, c.code) << c.name;
     EXPECT_EQ(r.err, c.err) << c.name;
     EXPECT_EQ(r.out, "") << c.name;
   }
   EXPECT_EQ(ReadFile(Out()), "earlier file\r\n");
-  EXPECT_EQ(ReadFile(dir / "out" / "POTHER.bnf"), "earlier other\r\n");
-  EXPECT_EQ(FilesIn(dir / "out"), 2);
-}
-
-TEST_F(CliTest, ABrokenSettingsFileIsNamedWithItsLine) {
-  Settings("[HKEY_CURRENT_USER\\Software\\Brimwick\\VXT BNF Tool]\n\"BNFLocation16\"=\"/unterminated\n");
-  const std::string reg = (dir / "config" / "vxt-bnf-tool" / "registry.reg").string();
-  CliResult r = Run({"--include-dir", (dir / "inc").string(), "24TEST1", (dir / "ds.txt").string()});
-  EXPECT_EQ(r.code, 2);
-  EXPECT_EQ(r.err, "vxt-bnf: settings file " + reg + ":4: the value's text has no closing double quote\n");
-  // Not needed when every default is given on the command line.
-  CliResult given = Run({"--include-dir", (dir / "inc").string(), "--output-dir", (dir / "out").string(), "--private",
-                         (dir / "work" / "StandardSFR16.txt").string(), "24TEST1", (dir / "ds.txt").string()});
-  EXPECT_EQ(given.code, 0) << given.err;
-}
-
-TEST_F(CliTest, ADatasheetErrorNamesItsLineAndKeepsTheEarlierFile) {
-  std::vector<std::string> bad = kDatasheet;
-  bad.push_back("bit 7, 6 XY: broken pair");
-  WriteFile(dir / "bad.txt", CrLf(bad));
-  WriteFile(Out(), "earlier file\r\n");
-  CliResult r = Run(Explicit("24TEST1", (dir / "bad.txt").string()));
-  EXPECT_EQ(r.code, 3);
-  const std::string prefix = "vxt-bnf: " + (dir / "bad.txt").string() + ":6: ";
-  EXPECT_EQ(r.err.substr(0, prefix.size()), prefix) << r.err;
-  EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line";
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(ReadFile(Out()), "earlier file\r\n");
   EXPECT_EQ(FilesIn(dir / "out"), 1);
-}
-
-TEST_F(CliTest, AnOutputThatCannotBeReplacedExitsWithFour) {
-  fs::create_directories(dir / "out" / "P24TEST1.bnf");  // a folder where the file should go
-  CliResult r = Run(Explicit("24TEST1", (dir / "ds.txt").string()));
-  EXPECT_EQ(r.code, 4);
-  EXPECT_EQ(r.err.rfind("vxt-bnf: ", 0), 0u);
-  EXPECT_NE(r.err.find(Out()), std::string::npos) << r.err;
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(FilesIn(dir / "out"), 1);  // no temporary file left behind
-  EXPECT_TRUE(fs::is_directory(Out()));
+  EXPECT_EQ(FilesIn(dir / "work"), 1);
 }
 
 TEST_F(CliTest, ReportFollowsThePath) {

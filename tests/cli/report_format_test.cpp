@@ -5,11 +5,11 @@
 namespace vxt::cli {
 namespace {
 
-GenerationReport Sample() {
-  GenerationReport r;
-  r.registers = {{u"ADC1BUF0", DescSource::None}, {u"CTL", DescSource::Datasheet}, {u"IC1BUF", DescSource::None},
-                 {u"PIN1", DescSource::Generic},  {u"TMR2", DescSource::Default},  {u"TRISA", DescSource::None},
-                 {u"WREG10", DescSource::None}};
+Coverage Sample() {
+  Coverage r;
+  r.registers = {{u"ADC1BUF0", DescriptionSource::None}, {u"CTL", DescriptionSource::Datasheet}, {u"IC1BUF", DescriptionSource::None},
+                 {u"PIN1", DescriptionSource::Generic},  {u"TMR2", DescriptionSource::Default},  {u"TRISA", DescriptionSource::None},
+                 {u"WREG10", DescriptionSource::None}};
   r.unmatchedHeadings = {{95, u"RPOR9"}, {10240, u"ALMINSEC"}};
   r.bitLines = 1234;
   return r;
@@ -47,8 +47,8 @@ TEST(ReportFormatTest, GivesHeadedAlignedSections) {
 }
 
 TEST(ReportFormatTest, WrapsNamesToTheWidthAndListsFullTables) {
-  GenerationReport r = Sample();
-  r.sfrRowsDropped = 3;
+  Coverage r = Sample();
+  r.registerRowsDropped = 3;
   r.defaultRowsDropped = 12;
   std::string text = FormatReport(r, kFiles, 30);
   EXPECT_NE(text.find("  ADC1BUF0  IC1BUF    TRISA\n  WREG10\n"), std::string::npos) << text;
@@ -60,8 +60,8 @@ TEST(ReportFormatTest, WrapsNamesToTheWidthAndListsFullTables) {
 }
 
 TEST(ReportFormatTest, EmptySectionsSayNone) {
-  GenerationReport r;
-  r.registers = {{u"CTL", DescSource::Datasheet}};
+  Coverage r;
+  r.registers = {{u"CTL", DescriptionSource::Datasheet}};
   std::string text = FormatReport(r, kFiles);
   EXPECT_NE(text.find("Registers without a description (0)\n  none\n"), std::string::npos) << text;
   EXPECT_NE(text.find("Datasheet headings that matched no register (0)\n  none\n"), std::string::npos) << text;

@@ -1,8 +1,11 @@
 // A converted datasheet excerpt as a user brings it: cover, table of contents, register
 // pages with footers, a generic UART register continued on the next page, a register
 // for other devices only, and the configuration words. The whole table content is checked.
+#include "core/bitname_writer.h"
+#include "core/generation.h"
+#include "core/include_reader.h"
 #include "core/scan_fixture.h"
-#include "dictionaries/sfr_defaults.h"
+#include "platform/files.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +20,7 @@
 namespace vxt {
 namespace {
 
-using test::BitRow;
+using test::Bit;
 using test::ScanFixture;
 
 const char* const kExcerpt = R"(PIC24FJ64GB004 FAMILY
@@ -137,7 +140,7 @@ DS39940D-page 310 © 2010-2013 Microchip Technology Inc.
 struct Group {
   explicit Group(std::u16string r) : reg(std::move(r)) {}
   std::u16string reg;
-  std::vector<BitRow> rows;
+  std::vector<test::Bit> rows;
   Group& Bit(const char16_t* name, const char16_t* num, const char16_t* desc) {
     rows.push_back({reg, name, num, desc});
     return *this;
@@ -149,19 +152,20 @@ struct Group {
     }
     return *this;
   }
-  std::vector<BitRow> Closed() const {
-    std::vector<BitRow> out = rows;
+  std::vector<test::Bit> Closed() const {
+    std::vector<test::Bit> out = rows;
     out.push_back({reg, u"", u"", u""});
     return out;
   }
 };
 
+const std::vector<std::string> kRegisterNames{"SR",     "CORCON", "OSCCON", "T1CON", "RPINR1",
+                                              "RPINR2", "U1MODE", "U2MODE", "CW1",   "DEVID"};
+
 class DatasheetExcerptTest : public ScanFixture {
  protected:
   void SetUp() override {
-    ScanFixture::SetUp();
-    Registers({"SR", "CORCON", "OSCCON", "T1CON", "RPINR1", "RPINR2", "U1MODE", "U2MODE", "CW1", "DEVID"},
-              "24FJ64GB002");
+    Registers(kRegisterNames, "24FJ64GB002");
     std::string text = kExcerpt;
     std::string crlf;
     for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
@@ -186,19 +190,18 @@ TEST_F(DatasheetExcerptTest, RegisterRows) {
       {u"DEVID", u"0112", u"", u""},
       {u"UxMODE", u"", u"UARTx MODE REGISTER ", u"227"},
   };
-  ASSERT_EQ(g->iSFRNames, static_cast<int>(expected.size()) + 1);
-  for (size_t i = 0; i < expected.size(); ++i) {
-    int r = static_cast<int>(i) + 1;
-    EXPECT_EQ(g->aSFRNames.Cell(r, cSFRName), u16(expected[i].name)) << "row " << r;
-    EXPECT_EQ(g->aSFRNames.Cell(r, cSFRAddress), u16(expected[i].address)) << "row " << r;
-    EXPECT_EQ(g->aSFRNames.Cell(r, cSFRDesc), u16(expected[i].desc)) << "row " << r;
-    EXPECT_EQ(g->aSFRNames.Cell(r, cSFRPage), u16(expected[i].page)) << "row " << r;
+  ASSERT_EQ(registers.size(), expected.size());
+  for (size_t r = 0; r < expected.size(); ++r) {
+    EXPECT_EQ(registers[r].name, u16(expected[r].name)) << "row " << r;
+    EXPECT_EQ(registers[r].address, u16(expected[r].address)) << "row " << r;
+    EXPECT_EQ(registers[r].description, u16(expected[r].desc)) << "row " << r;
+    EXPECT_EQ(registers[r].page, u16(expected[r].page)) << "row " << r;
   }
 }
 
-TEST_F(DatasheetExcerptTest, BitRows) {
+TEST_F(DatasheetExcerptTest, Bits) {
   const char16_t* ro = u"Read as '0'";
-  std::vector<BitRow> expected;
+  std::vector<Bit> expected;
   auto add = [&](const Group& grp) {
     auto rows = grp.Closed();
     expected.insert(expected.end(), rows.begin(), rows.end());
@@ -252,21 +255,22 @@ TEST_F(DatasheetExcerptTest, BitRows) {
           .Bit(u"BRGH", u"03", u"High Baud Rate Enable bit")
           .Field(u"PDSEL", 1, 2, u"Parity and Data Selection bit")
           .Bit(u"STSEL", u"00", u"Stop Bit Selection bit"));
-  std::vector<BitRow> got = BitRows();
+  std::vector<Bit> got = BitRows();
   ASSERT_EQ(got.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(got[i], expected[i]) << "row " << i + 1;
 }
 
-TEST_F(DatasheetExcerptTest, ListOfRegistersIsUnchangedByTheScan) {
-  EXPECT_EQ(g->slSFR.Count(), 10u);
-  EXPECT_EQ(g->slSFR[0], u"CORCON\u00FF0102\u00FF");
+TEST_F(DatasheetExcerptTest, HeadingsWithoutRegister) {
+  EXPECT_TRUE(unmatched.empty()) << "every heading names a register of the device, or is passed over";
 }
 
-
 TEST_F(DatasheetExcerptTest, BitNameFileLines) {
-  SfrDefaults none;
-  g->AssembleLines(none);
-  g->FilterUnimplemented();
+  std::vector<IncludeRegister> included;
+  for (size_t r = 0; r < kRegisterNames.size(); ++r) included.push_back({registers[r].name, registers[r].address});
+  const DefaultDescriptions none;
+  Coverage coverage;
+  std::vector<u16> got = AssembleBitNameLines(BitNameFileOrder(included), registers, bits, none, coverage);
+  RemoveUnimplementedLines(got);
   auto uart = [](const std::u16string& reg, const std::u16string& addr) {
     std::vector<u16> l{reg + u"=\"UARTx MODE REGISTER \" 0x" + addr};
     const std::vector<std::pair<const char16_t*, const char16_t*>> bits{
@@ -327,46 +331,57 @@ TEST_F(DatasheetExcerptTest, BitNameFileLines) {
     expected.push_back(l);
   for (const auto& l : uart(u"U1MODE", u"010C")) expected.push_back(l);
   for (const auto& l : uart(u"U2MODE", u"010E")) expected.push_back(l);
-  std::vector<u16> got = g->slInc3.Items();
   ASSERT_EQ(got.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(got[i], expected[i]) << "line " << i + 1;
 }
 
 
 // The real device that a user brings, when it is at hand: its include file and converted datasheet.
-TEST(RealDatasheetTest, ScansTheSharedDevice) {
+TEST(RealDatasheetTest, GeneratesTheSharedDevice) {
   namespace fs = std::filesystem;
   const fs::path real = VXT_SHARED_REAL;
-  const fs::path ds = real / "PIC24FJ64GA002-datasheet.txt";
-  if (!fs::exists(real / "P24FJ64GA002.PPI") || !fs::exists(ds)) GTEST_SKIP() << "no real device at hand";
-  auto g = std::make_unique<BnfGeneration>();
-  g->sINCPath = FromUtf8(real.string() + "/");
-  ASSERT_TRUE(g->GetThePPI(u"24FJ64GA002"));
-  ASSERT_EQ(g->iSFRNames, 215);
-  g->fConvPDF = FromUtf8(ds.string());
-  ASSERT_NO_THROW(g->ReadThePDF());
+  const fs::path datasheet = real / "PIC24FJ64GA002-datasheet.txt";
+  if (!fs::exists(real / "P24FJ64GA002.PPI") || !fs::exists(datasheet)) GTEST_SKIP() << "no real device at hand";
+
+  const IncludeFile include = ReadIncludeFile(real / "P24FJ64GA002.PPI", Codepage::SystemDefault());
+  ASSERT_EQ(include.registers.size(), 214u);
+  RegisterTable registers;
+  for (const IncludeRegister& r : include.registers) registers.Append(r.name, r.address);
+  BitTable bits;
+  std::unique_ptr<ByteSource> source = OpenFileBytes(datasheet);
+  const TextFormat format = DetectTextFormat(*source);
+  LineReader lines(std::move(source), format, Codepage::SystemDefault());
+  DatasheetScanner scanner(registers, bits, u"24FJ64GA002");
+  ASSERT_NO_THROW(scanner.Scan(lines, datasheet.string()));
   // the last heading of SR wins: "REGISTER 7-1: SR: ALU STATUS REGISTER (IN CPU)" after the footer of page 63
-  EXPECT_EQ(g->aSFRNames.Cell(g->FindRegister(u"SR"), cSFRDesc), u"ALU STATUS REGISTER ");
-  EXPECT_EQ(g->aSFRNames.Cell(g->FindRegister(u"SR"), cSFRPage), u"63");
-  const int generic = g->FindRegister(u"UxMODE");
-  ASSERT_GT(generic, 214);
-  EXPECT_EQ(g->aSFRNames.Cell(generic, cSFRDesc), u"UARTx MODE REGISTER ");
-  EXPECT_EQ(g->aSFRNames.Cell(generic, cSFRPage), u"163");
-  const int group = g->FindRegisterInBit(u"UxMODE");
-  ASSERT_GT(group, 0);
-  EXPECT_EQ(g->aBITNames.Cell(group, cBITName), u"UARTEN");
-  EXPECT_EQ(g->aBITNames.Cell(group, cBITBitNum), u"15");
-  EXPECT_EQ(g->aBITNames.Cell(group, cBITDesc), u"UARTx Enable bit(1)");
-  SfrDefaults none;
-  g->AssembleLines(none);
-  g->FilterUnimplemented();
-  const auto& lines = g->slInc3.Items();
-  auto has = [&](const u16& l) { return std::find(lines.begin(), lines.end(), l) != lines.end(); };
+  const auto sr = registers.Find(u"SR");
+  ASSERT_TRUE(sr);
+  EXPECT_EQ(registers[*sr].description, u"ALU STATUS REGISTER ");
+  EXPECT_EQ(registers[*sr].page, u"63");
+  const auto generic = registers.Find(u"UxMODE");
+  ASSERT_TRUE(generic);
+  EXPECT_GE(*generic, 214u);
+  EXPECT_EQ(registers[*generic].description, u"UARTx MODE REGISTER ");
+  EXPECT_EQ(registers[*generic].page, u"163");
+  const auto group = bits.FindGroup(u"UxMODE");
+  ASSERT_TRUE(group);
+  EXPECT_EQ(bits[*group].bitName, u"UARTEN");
+  EXPECT_EQ(bits[*group].bitNumber, u"15");
+  EXPECT_EQ(bits[*group].description, u"UARTx Enable bit(1)");
+
+  GenerationRequest request;
+  request.device = u"24FJ64GA002";
+  request.includeFolder = real;
+  request.datasheet = datasheet;
+  const auto result = Generate(request);
+  ASSERT_TRUE(result.ok()) << result.error().message;
+  const std::vector<u16>& file = result->lines;
+  auto has = [&](const u16& l) { return std::find(file.begin(), file.end(), l) != file.end(); };
   EXPECT_TRUE(has(u"U1MODE=\"UARTx MODE REGISTER \" 0x0220"));
   EXPECT_TRUE(has(u"UARTEN=U1MODE.15,\"UARTx Enable bit(1)\""));
   EXPECT_TRUE(has(u"UARTEN=U2MODE.15,\"UARTx Enable bit(1)\""));
   EXPECT_TRUE(has(u"SR=\"ALU STATUS REGISTER \" 0x0042 (page 63)"));
-  for (const u16& l : lines) EXPECT_EQ(UpperAZ(l).find(u"UNIMPLEMENTED"), u16::npos);
+  for (const u16& l : file) EXPECT_FALSE(ContainsUpperAZ(l, u"UNIMPLEMENTED"));
 }
 
 }  // namespace

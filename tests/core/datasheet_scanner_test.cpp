@@ -1,19 +1,18 @@
 // The datasheet scan: identity and page footers, filters, device sections, register
 // headings, and the bit lines that give each register its group of bit rows.
-#include "common/errors.h"
 #include "core/scan_fixture.h"
+#include "support/case_names.h"
 
 #include <gtest/gtest.h>
 
-#include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace vxt {
 namespace {
 
-using test::BitRow;
+using test::Bit;
+using test::ByName;
 using test::Datasheet;
 using test::ScanFixture;
 
@@ -38,8 +37,8 @@ TEST_P(PageTest, PageOfTheNextHeading) {
   std::vector<std::string> lines = GetParam().lines;
   lines.push_back("REGISTER 4-1: SR: CPU STATUS REGISTER");
   Scan(lines);
-  EXPECT_EQ(Desc(u"SR"), u"CPU STATUS REGISTER") << GetParam().name;
-  EXPECT_EQ(Page(u"SR"), u16(GetParam().page)) << GetParam().name;
+  EXPECT_EQ(Desc(u"SR"), u"CPU STATUS REGISTER");
+  EXPECT_EQ(Page(u"SR"), u16(GetParam().page));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -69,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
         PageCase{"no brand: no footers", {"DS12345B-page 5"}, u"-1"},
         PageCase{"identity is case-sensitive", {kBrand, "ds12345b-page 5"}, u"-1"},
         PageCase{"the character after the identity is passed over", {kBrand, "DS12345B-page42"}, u"2"},
-        PageCase{"negative whole number", {kBrand, "DS12345B-page -3"}, u"-3"}));
+        PageCase{"negative whole number", {kBrand, "DS12345B-page -3"}, u"-3"}),
+    ByName());
 
 TEST_F(ScanFixture, PreliminaryIsRemovedOnlyUntilTheIdentityIsKnown) {
   Registers(kRegisters);
@@ -113,9 +113,9 @@ TEST_P(HeadingTest, DescriptionAndPage) {
   std::vector<std::string> lines{kBrand, "DS12345B-page 42"};
   lines.insert(lines.end(), GetParam().lines.begin(), GetParam().lines.end());
   Scan(lines);
-  EXPECT_EQ(Desc(GetParam().reg), u16(GetParam().desc)) << GetParam().name;
-  EXPECT_EQ(Page(GetParam().reg), u16(GetParam().page)) << GetParam().name;
-  EXPECT_EQ(g->iSFRNames, static_cast<int>(kRegisters.size()) + 1) << "no row appended";
+  EXPECT_EQ(Desc(GetParam().reg), u16(GetParam().desc));
+  EXPECT_EQ(Page(GetParam().reg), u16(GetParam().page));
+  EXPECT_EQ(registers.size(), kRegisters.size()) << "no row appended";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -174,10 +174,11 @@ INSTANTIATE_TEST_SUITE_P(
         HeadingCase{"table of contents", {"Register 4-1: SR: CPU Status Register .............. 45"}, u"SR", u"",
                     u""},
         HeadingCase{"brand name filtered", {"REGISTER 4-1: SR: MICROCHIP STATUS"}, u"SR", u"", u""},
-        HeadingCase{"figure filtered", {"FIGURE 4-1: SR: CPU STATUS REGISTER"}, u"SR", u"", u""}));
+        HeadingCase{"figure filtered", {"FIGURE 4-1: SR: CPU STATUS REGISTER"}, u"SR", u"", u""}),
+    ByName());
 
-TEST_F(ScanFixture, QualifierIsMatchedCaseSensitivelyAgainstTheDeviceAsPassed) {
-  Registers(kRegisters, "24FJ64GB004", u"24fj64gb004");
+TEST_F(ScanFixture, QualifierIsMatchedCaseSensitivelyAgainstTheDevice) {
+  Registers(kRegisters, "24fj64gb004");
   Scan({kBrand, "REGISTER 10-3: RPINR1: PERIPHERAL PIN SELECT INPUT REGISTER 1 (PIC24FJ64GB004 ONLY)"});
   EXPECT_EQ(Desc(u"RPINR1"), u"");
 }
@@ -192,53 +193,70 @@ TEST_F(ScanFixture, OtherDeviceSectionLastsToTheNextRegisterLineAndPagesKeepCoun
   EXPECT_EQ(Desc(u"RPINR1"), u"");
   EXPECT_EQ(Desc(u"RPINR2"), u"PERIPHERAL PIN SELECT INPUT REGISTER 2");
   EXPECT_EQ(Page(u"RPINR2"), u"88");
-  EXPECT_EQ(BitRows(), (std::vector<BitRow>{{u"RPINR2", u"RP", u"03", u"Pin bit"}, {u"RPINR2", u"", u"", u""}}));
+  EXPECT_EQ(BitRows(), (std::vector<Bit>{{u"RPINR2", u"RP", u"03", u"Pin bit"}, {u"RPINR2", u"", u"", u""}}));
 }
 
 TEST_F(ScanFixture, GenericHeadingAppendsOneRowThatLaterHeadingsUpdate) {
   Registers(kRegisters);
-  const int first = g->iSFRNames;
+  const size_t first = registers.size();
   Scan({kBrand, "DS12345B-page 160", "REGISTER 17-1: UxMODE: UARTx MODE REGISTER", "DS12345B-page 161",
         "REGISTER 17-1: UxMODE: UARTx MODE REGISTER (CONTINUED)"});
-  EXPECT_EQ(g->iSFRNames, first + 1);
-  EXPECT_EQ(g->aSFRNames.Cell(first, cSFRName), u"UxMODE");
-  EXPECT_EQ(g->aSFRNames.Cell(first, cSFRAddress), u"");
-  EXPECT_EQ(g->aSFRNames.Cell(first, cSFRDesc), u"UARTx MODE REGISTER ");
-  EXPECT_EQ(g->aSFRNames.Cell(first, cSFRPage), u"161");
+  ASSERT_EQ(registers.size(), first + 1);
+  EXPECT_EQ(registers[first].name, u"UxMODE");
+  EXPECT_EQ(registers[first].address, u"");
+  EXPECT_EQ(registers[first].description, u"UARTx MODE REGISTER ");
+  EXPECT_EQ(registers[first].page, u"161");
   EXPECT_EQ(Desc(u"U1MODE"), u"");
   EXPECT_EQ(Desc(u"U2MODE"), u"");
-  EXPECT_EQ(g->slSFR.Count(), kRegisters.size()) << "appended rows get no list entry";
+  EXPECT_TRUE(unmatched.empty());
 }
 
 TEST_F(ScanFixture, HeadingThatNoLookupFindsStoresNothingAndTakesTheBitsAway) {
   Registers(kRegisters);
   Scan({kBrand, "REGISTER 4-1: SR: CPU STATUS REGISTER", "bit 0 C: Carry bit", "REGISTER 9-9: NOPE: NOTHING",
         "bit 1 Z: Zero bit"});
-  EXPECT_EQ(g->iSFRNames, static_cast<int>(kRegisters.size()) + 1);
-  EXPECT_EQ(BitRows(), (std::vector<BitRow>{{u"SR", u"C", u"00", u"Carry bit"}, {u"SR", u"", u"", u""}}));
+  EXPECT_EQ(registers.size(), kRegisters.size());
+  EXPECT_EQ(BitRows(), (std::vector<Bit>{{u"SR", u"C", u"00", u"Carry bit"}, {u"SR", u"", u"", u""}}));
+  ASSERT_EQ(unmatched.size(), 1u);
+  EXPECT_EQ(unmatched[0].line, 4);
+  EXPECT_EQ(unmatched[0].name, u"NOPE");
+}
+
+TEST_F(ScanFixture, UnmatchedHeadingsAreListedInDatasheetOrderWithTheirLines) {
+  Registers(kRegisters);
+  Scan({kBrand, "REGISTER 4-1: SR : CPU STATUS REGISTER", "REGISTER 17-1: UxMODE: UARTx MODE REGISTER",
+        "REGISTER 25-1: CONFIG3: CONFIGURATION REGISTER 3", "REGISTER 25-5: DEVID: DEVICE ID REGISTER",
+        "REGISTER 7-2:", "T9CON: TIMER9", "REGISTER 4-1: SR: CPU STATUS REGISTER", "REGISTER 1-1: WHAT"});
+  ASSERT_EQ(unmatched.size(), 3u) << "a generic name matches, excluded and device headings are passed over";
+  EXPECT_EQ(unmatched[0].line, 2);
+  EXPECT_EQ(unmatched[0].name, u"SR ");
+  EXPECT_EQ(unmatched[1].line, 6) << "the line a joined heading starts on";
+  EXPECT_EQ(unmatched[1].name, u"T9CON");
+  EXPECT_EQ(unmatched[2].line, 9);
+  EXPECT_EQ(unmatched[2].name, u"WHAT");
 }
 
 TEST_F(ScanFixture, DeviceHeadingLeavesTheRegisterBeforeItCurrent) {
   Registers(kRegisters);
   Scan({kBrand, "REGISTER 4-1: SR: CPU STATUS REGISTER", "bit 0 C: Carry bit",
         "REGISTER 25-5: DEVID: DEVICE ID REGISTER", "bit 1 Z: Zero bit"});
-  EXPECT_EQ(BitRows(), (std::vector<BitRow>{{u"SR", u"C", u"00", u"Carry bit"},
-                                            {u"SR", u"Z", u"01", u"Zero bit"},
-                                            {u"SR", u"", u"", u""}}));
+  EXPECT_EQ(BitRows(), (std::vector<Bit>{{u"SR", u"C", u"00", u"Carry bit"},
+                                         {u"SR", u"Z", u"01", u"Zero bit"},
+                                         {u"SR", u"", u"", u""}}));
 }
 
 TEST_F(ScanFixture, ShortDeviceHeadingIsExcludedAfterJoiningAndTakesTheBitsAway) {
   Registers(kRegisters);
   Scan({kBrand, "REGISTER 4-1: SR: CPU STATUS REGISTER", "bit 0 C: Carry bit", "REGISTER 25-5:",
         "DEVID: DEVICE ID REGISTER", "bit 1 Z: Zero bit"});
-  EXPECT_EQ(BitRows(), (std::vector<BitRow>{{u"SR", u"C", u"00", u"Carry bit"}, {u"SR", u"", u"", u""}}));
+  EXPECT_EQ(BitRows(), (std::vector<Bit>{{u"SR", u"C", u"00", u"Carry bit"}, {u"SR", u"", u"", u""}}));
 }
 
 TEST_F(ScanFixture, ExcludedHeadingsGetNoBitRows) {
   Registers(kRegisters);
   Scan({kBrand, "REGISTER 25-1: CONFIG3: CONFIGURATION REGISTER 3", "bit 15 WPEND: Write Protect bit",
         "REGISTER 25-4: CW1: FLASH CONFIGURATION WORD 1", "bit 14 JTAGEN: JTAG Port Enable bit"});
-  EXPECT_EQ(g->iBITNames, 1);
+  EXPECT_EQ(bits.size(), 0u);
   EXPECT_EQ(Desc(u"CONFIG3"), u"");
   EXPECT_EQ(Desc(u"CW1"), u"");
 }
@@ -247,7 +265,7 @@ TEST_F(ScanFixture, FiltersEndBitLines) {
   Registers(kRegisters);
   Scan({kBrand, "REGISTER 4-1: SR: CPU STATUS REGISTER", "bit 1 Z: Zero bit ...... 3", "bit 2 OV: see Microchip notes",
         "bit 3 N: Negative; the bit is cleared by hardware", "bit 4 RA: REPEAT Loop Active bit"});
-  EXPECT_EQ(BitRows(), (std::vector<BitRow>{{u"SR", u"RA", u"04", u"REPEAT Loop Active bit"}, {u"SR", u"", u"", u""}}));
+  EXPECT_EQ(BitRows(), (std::vector<Bit>{{u"SR", u"RA", u"04", u"REPEAT Loop Active bit"}, {u"SR", u"", u"", u""}}));
 }
 
 // ------------------------------------------------------- a typical register page
@@ -265,23 +283,23 @@ TEST_F(ScanFixture, TypicalRegisterPage) {
   EXPECT_EQ(Page(u"U1MODE"), u"161");
   EXPECT_EQ(Page(u"SR"), u"162");
   EXPECT_EQ(BitRows(),
-            (std::vector<BitRow>{{u"U1MODE", u"UARTEN", u"15", u"UARTx Enable bit"}, {u"U1MODE", u"", u"", u""}}));
-  EXPECT_EQ(g->iBITNames, 3);
+            (std::vector<Bit>{{u"U1MODE", u"UARTEN", u"15", u"UARTx Enable bit"}, {u"U1MODE", u"", u"", u""}}));
+  EXPECT_EQ(bits.size(), 2u);
 }
 
 // ------------------------------------------------------------------ bit lines
 
 struct BitCase {
   const char* name;
-  std::vector<std::string> lines;  // after the heading of U1MODE, with row 40 the next free one
-  std::vector<BitRow> rows;        // rows 40 onward
+  std::vector<std::string> lines;  // after the heading of U1MODE, with 39 rows of another register in use
+  std::vector<Bit> rows;           // the rows from the 40th on
 };
 
-BitRow U1(const char16_t* name, const char16_t* num, const char16_t* desc) { return {u"U1MODE", name, num, desc}; }
-const BitRow kOpen{u"U1MODE", u"", u"", u""};
+Bit U1(const char16_t* name, const char16_t* num, const char16_t* desc) { return {u"U1MODE", name, num, desc}; }
+const Bit kOpen{u"U1MODE", u"", u"", u""};
 
-std::vector<BitRow> Range(const std::u16string& base, int from, int to, const char16_t* desc, int firstIndex = 0) {
-  std::vector<BitRow> out;
+std::vector<Bit> Range(const std::u16string& base, int from, int to, const char16_t* desc, int firstIndex = 0) {
+  std::vector<Bit> out;
   for (int b = from; b <= to; ++b) {
     std::u16string num = FromUtf8((b < 10 ? "0" : "") + std::to_string(b));
     out.push_back(U1((base + FromUtf8(std::to_string(b - from + firstIndex))).c_str(), num.c_str(), desc));
@@ -289,24 +307,24 @@ std::vector<BitRow> Range(const std::u16string& base, int from, int to, const ch
   return out;
 }
 
-std::vector<BitRow> operator+(std::vector<BitRow> a, const std::vector<BitRow>& b) {
+std::vector<Bit> operator+(std::vector<Bit> a, const std::vector<Bit>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
 }
 
 class BitLineTest : public ScanFixture, public ::testing::WithParamInterface<BitCase> {};
 
-TEST_P(BitLineTest, RowsFromRow40) {
+TEST_P(BitLineTest, RowsFromTheNextFreeRowOn) {
   Registers({"PREV", "U1MODE"});
   std::vector<std::string> lines{kBrand, "DS12345B-page 160", "REGISTER 3-1: PREV: PREVIOUS REGISTER"};
   for (int k = 1; k <= 38; ++k) lines.push_back("bit 1 P" + std::to_string(k) + ": Previous " + std::to_string(k));
   lines.push_back("REGISTER 17-1: U1MODE: UART1 MODE REGISTER");
   lines.insert(lines.end(), GetParam().lines.begin(), GetParam().lines.end());
   Scan(lines);
-  ASSERT_EQ(g->aBITNames.Cell(39, cBITRegName), u"PREV");
-  ASSERT_EQ(g->aBITNames.Cell(39, cBITName), u"");
-  EXPECT_EQ(BitRows(40), GetParam().rows) << GetParam().name;
-  EXPECT_EQ(g->iBITNames, 40 + static_cast<int>(GetParam().rows.size())) << GetParam().name;
+  ASSERT_EQ(bits[38].registerName, u"PREV");
+  ASSERT_EQ(bits[38].bitName, u"") << "the open row of PREV";
+  EXPECT_EQ(BitRows(39), GetParam().rows);
+  EXPECT_EQ(bits.size(), 39 + GetParam().rows.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -324,20 +342,20 @@ INSTANTIATE_TEST_SUITE_P(
                 {"bit 12,10 SEL<1:0>: Source Select bits"},
                 {U1(u"SEL1", u"12", u"Source Select bit"), U1(u"SEL0", u"10", u"Source Select bit"), kOpen}},
         BitCase{"written-out names", {"bit 2-0 OCM2:OCM0: Output Compare Mode Select bits"},
-                Range(u"OCM", 0, 2, u"Output Compare Mode Select bit") + std::vector<BitRow>{kOpen}},
+                Range(u"OCM", 0, 2, u"Output Compare Mode Select bit") + std::vector<Bit>{kOpen}},
         BitCase{"written-out names without second colon",
                 {"bit 5-4 TCKPS1:TCKPS0 Timer1 Input Clock Prescale Select bits"},
-                Range(u"TCKPS", 4, 5, u"Timer1 Input Clock Prescale Select bit") + std::vector<BitRow>{kOpen}},
+                Range(u"TCKPS", 4, 5, u"Timer1 Input Clock Prescale Select bit") + std::vector<Bit>{kOpen}},
         BitCase{"two-digit index", {"bit 11-0 DAT11:DAT0: Data bits"},
-                Range(u"DAT", 0, 11, u"Data bit") + std::vector<BitRow>{kOpen}},
+                Range(u"DAT", 0, 11, u"Data bit") + std::vector<Bit>{kOpen}},
         BitCase{"ten bits, one-digit index", {"bit 9-0 VAL9:VAL0: Value bits"},
-                Range(u"VAL", 0, 9, u"Value bit") + std::vector<BitRow>{kOpen}},
+                Range(u"VAL", 0, 9, u"Value bit") + std::vector<Bit>{kOpen}},
         BitCase{"three bits, one-digit index", {"bit 12-10 CH12:CH10: Channel bits"},
-                Range(u"CH1", 10, 12, u"Channel bit") + std::vector<BitRow>{kOpen}},
+                Range(u"CH1", 10, 12, u"Channel bit") + std::vector<Bit>{kOpen}},
         BitCase{"range without digits in the name", {"bit 15-13 Unimplemented: Read as '0'"},
-                Range(u"Unimplemented", 13, 15, u"Read as '0'") + std::vector<BitRow>{kOpen}},
+                Range(u"Unimplemented", 13, 15, u"Read as '0'") + std::vector<Bit>{kOpen}},
         BitCase{"written-out pair", {"bit 12,10 SEL1:SEL0: Source Select bits"},
-                Range(u"SEL", 10, 12, u"Source Select bit") + std::vector<BitRow>{kOpen}},
+                Range(u"SEL", 10, 12, u"Source Select bit") + std::vector<Bit>{kOpen}},
         BitCase{"footnote mark stays", {"bit 13 USIDL: UARTx Stop in Idle Mode bit(1)"},
                 {U1(u"USIDL", u"13", u"UARTx Stop in Idle Mode bit(1)"), kOpen}},
         BitCase{"bit line joined with the next line", {"bit 3", "ADDEN: Address Character Detect bit"},
@@ -367,26 +385,27 @@ INSTANTIATE_TEST_SUITE_P(
         BitCase{"angle brackets without colon after them", {"bit 9-8 UEN<1:0> UARTx Pin Enable bits"},
                 {U1(u"UEN0", u"08", u"UARTx Pin Enable bit"), U1(u"UEN1", u"09", u"UARTx Pin Enable bit"), kOpen}},
         BitCase{"digits before the index stay in the base", {"bit 9-8 U2EN1:U2EN0: Enable bits"},
-                Range(u"U2EN", 8, 9, u"Enable bit") + std::vector<BitRow>{kOpen}},
+                Range(u"U2EN", 8, 9, u"Enable bit") + std::vector<Bit>{kOpen}},
         BitCase{"tail after the index", {"bit 5-4 TCKPS1B:TCKPS0B: Prescale bits"},
                 {U1(u"TCKPS0B", u"04", u"Prescale bit"), U1(u"TCKPS1B", u"05", u"Prescale bit"), kOpen}},
         BitCase{"two-digit index after other digits", {"bit 11-0 AD1BUF11:AD1BUF0: Buffer bits"},
-                Range(u"AD1BUF", 0, 11, u"Buffer bit") + std::vector<BitRow>{kOpen}},
+                Range(u"AD1BUF", 0, 11, u"Buffer bit") + std::vector<Bit>{kOpen}},
         BitCase{"bits above 15", {"bit 23-16 HI<7:0>: High bits"},
-                Range(u"HI", 16, 23, u"High bit") + std::vector<BitRow>{kOpen}},
+                Range(u"HI", 16, 23, u"High bit") + std::vector<Bit>{kOpen}},
         BitCase{"value lines passed over",
                 {"bit 15 UARTEN: UARTx Enable bit", "1 = UARTx is enabled", "0 = this bit is cleared by hardware",
                  "1 = this bit is set when the module is busy"},
-                {U1(u"UARTEN", u"15", u"UARTx Enable bit"), kOpen}}));
+                {U1(u"UARTEN", u"15", u"UARTx Enable bit"), kOpen}}),
+    ByName());
 
 TEST_F(ScanFixture, PairSetsEveryFlagOfItsSpan) {
   Registers({"U1MODE"});
   Scan({kBrand, "REGISTER 17-1: U1MODE: UART1 MODE REGISTER", "bit 12,10 SEL<1:0>: Source Select bits",
         "bit 15 A: a", "bit 14 B: b", "bit 13 C: c", "bit 9-0 V<9:0>: v bits", "bit 0 LATE: Late bit",
         "bit 1 AFTER: After bit"});
-  std::vector<BitRow> expected{U1(u"SEL1", u"12", u"Source Select bit"), U1(u"SEL0", u"10", u"Source Select bit"),
+  std::vector<Bit> expected{U1(u"SEL1", u"12", u"Source Select bit"), U1(u"SEL0", u"10", u"Source Select bit"),
                                U1(u"A", u"15", u"a"), U1(u"B", u"14", u"b"), U1(u"C", u"13", u"c")};
-  expected = expected + Range(u"V", 0, 9, u"v bit") + std::vector<BitRow>{kOpen};
+  expected = expected + Range(u"V", 0, 9, u"v bit") + std::vector<Bit>{kOpen};
   EXPECT_EQ(BitRows(), expected);
 }
 
@@ -395,7 +414,7 @@ TEST_F(ScanFixture, CompleteRegisterLetsGoAtTheNextLine) {
   Scan({kBrand, "REGISTER 17-1: U1MODE: UART1 MODE REGISTER", "bit 15-0 D15:D0: Data bits",
         "2: This bit is available on 64-pin devices only.", "bit 3 X: y", "REGISTER 4-1: SR: CPU STATUS REGISTER",
         "bit 0 C: Carry bit"});
-  std::vector<BitRow> expected = Range(u"D", 0, 15, u"Data bit");
+  std::vector<Bit> expected = Range(u"D", 0, 15, u"Data bit");
   expected.push_back(kOpen);
   expected.push_back({u"SR", u"C", u"00", u"Carry bit"});
   expected.push_back({u"SR", u"", u"", u""});
@@ -407,7 +426,7 @@ TEST_F(ScanFixture, ContinuedHeadingKeepsFlagsAndGroup) {
   Scan({kBrand, "DS12345B-page 161", "REGISTER 17-1: U1MODE: UART1 MODE REGISTER", "bit 15-8 HI<7:0>: High bits",
         "DS12345B-page 162", "REGISTER 17-1: U1MODE: UART1 MODE REGISTER (CONTINUED)", "bit 7-0 LO<7:0>: Low bits",
         "bit 0 EXTRA: Extra bit"});
-  EXPECT_EQ(BitRows(), Range(u"HI", 8, 15, u"High bit") + Range(u"LO", 0, 7, u"Low bit") + std::vector<BitRow>{kOpen});
+  EXPECT_EQ(BitRows(), Range(u"HI", 8, 15, u"High bit") + Range(u"LO", 0, 7, u"Low bit") + std::vector<Bit>{kOpen});
   EXPECT_EQ(Desc(u"U1MODE"), u"UART1 MODE REGISTER ");
   EXPECT_EQ(Page(u"U1MODE"), u"162");
 }
@@ -416,12 +435,12 @@ TEST_F(ScanFixture, RegisterCurrentAgainFillsOpenRowsFromItsFirstGroupOn) {
   Registers({"AREG", "BREG"});
   Scan({kBrand, "REGISTER 1-1: AREG: A REGISTER", "bit 1 A1: a1", "REGISTER 1-2: BREG: B REGISTER", "bit 1 B1: b1",
         "REGISTER 1-1: AREG: A REGISTER (CONTINUED)", "bit 2 A2: a2", "bit 3 A3: a3"});
-  EXPECT_EQ(BitRows(), (std::vector<BitRow>{{u"AREG", u"A1", u"01", u"a1"},
-                                            {u"AREG", u"A2", u"02", u"a2"},
-                                            {u"BREG", u"B1", u"01", u"b1"},
-                                            {u"AREG", u"A3", u"03", u"a3"},
-                                            {u"AREG", u"", u"", u""},
-                                            {u"AREG", u"", u"", u""}}));
+  EXPECT_EQ(BitRows(), (std::vector<Bit>{{u"AREG", u"A1", u"01", u"a1"},
+                                         {u"AREG", u"A2", u"02", u"a2"},
+                                         {u"BREG", u"B1", u"01", u"b1"},
+                                         {u"AREG", u"A3", u"03", u"a3"},
+                                         {u"AREG", u"", u"", u""},
+                                         {u"AREG", u"", u"", u""}}));
 }
 
 TEST_F(ScanFixture, GroupRowTakenByAnotherRegisterIsNoLongerFound) {
@@ -429,48 +448,48 @@ TEST_F(ScanFixture, GroupRowTakenByAnotherRegisterIsNoLongerFound) {
   Scan({kBrand, "REGISTER 1-1: AREG: A REGISTER", "bit 1 A1: a1", "REGISTER 1-2: BREG: B REGISTER", "bit 15 bit 8",
         "REGISTER 1-1: AREG: A REGISTER (CONTINUED)", "bit 2 A2: a2", "bit 3 A3: a3",
         "REGISTER 1-2: BREG: B REGISTER (CONTINUED)", "bit 7 B7: b7"});
-  EXPECT_EQ(BitRows(), (std::vector<BitRow>{{u"AREG", u"A1", u"01", u"a1"},
-                                            {u"AREG", u"A2", u"02", u"a2"},
-                                            {u"AREG", u"A3", u"03", u"a3"},
-                                            {u"AREG", u"", u"", u""},
-                                            {u"AREG", u"", u"", u""},
-                                            {u"BREG", u"B7", u"07", u"b7"},
-                                            {u"BREG", u"", u"", u""}}));
+  EXPECT_EQ(BitRows(), (std::vector<Bit>{{u"AREG", u"A1", u"01", u"a1"},
+                                         {u"AREG", u"A2", u"02", u"a2"},
+                                         {u"AREG", u"A3", u"03", u"a3"},
+                                         {u"AREG", u"", u"", u""},
+                                         {u"AREG", u"", u"", u""},
+                                         {u"BREG", u"B7", u"07", u"b7"},
+                                         {u"BREG", u"", u"", u""}}));
 }
 
 TEST_F(ScanFixture, AnotherRegisterClearsTheFlags) {
   Registers({"AREG", "BREG"});
   Scan({kBrand, "REGISTER 1-1: AREG: A REGISTER", "bit 14-0 L<14:0>: Low bits", "REGISTER 1-2: BREG: B REGISTER",
         "bit 1 B1: b1", "REGISTER 1-1: AREG: A REGISTER (CONTINUED)", "bit 15 H: High bit", "bit 0 AFTER: After bit"});
-  std::vector<BitRow> rows = BitRows();
+  std::vector<Bit> rows = BitRows();
   ASSERT_EQ(rows.size(), 20u);
-  EXPECT_EQ(rows[15], (BitRow{u"AREG", u"H", u"15", u"High bit"}));
-  EXPECT_EQ(rows[16], (BitRow{u"BREG", u"B1", u"01", u"b1"}));
+  EXPECT_EQ(rows[15], (Bit{u"AREG", u"H", u"15", u"High bit"}));
+  EXPECT_EQ(rows[16], (Bit{u"BREG", u"B1", u"01", u"b1"}));
   // not complete: the flags of AREG were cleared when BREG came, so AFTER fills the open row of BREG
-  EXPECT_EQ(rows[17], (BitRow{u"AREG", u"AFTER", u"00", u"After bit"}));
+  EXPECT_EQ(rows[17], (Bit{u"AREG", u"AFTER", u"00", u"After bit"}));
 }
 
 TEST_F(ScanFixture, OptionBecomesOptionReg) {
   Registers({"OPTION_REG"});
   Scan({kBrand, "REGISTER 2-1: OPTION: OPTION REGISTER", "bit 7 RBPU: PORTB Pull-up Enable bit",
         "bit 6 INTEDG: Interrupt Edge Select bit"});
-  EXPECT_EQ(BitRows(), (std::vector<BitRow>{{u"OPTION_REG", u"RBPU", u"07", u"PORTB Pull-up Enable bit"},
-                                            {u"OPTION_REG", u"INTEDG", u"06", u"Interrupt Edge Select bit"},
-                                            {u"OPTION_REG", u"", u"", u""}}));
+  EXPECT_EQ(BitRows(), (std::vector<Bit>{{u"OPTION_REG", u"RBPU", u"07", u"PORTB Pull-up Enable bit"},
+                                         {u"OPTION_REG", u"INTEDG", u"06", u"Interrupt Edge Select bit"},
+                                         {u"OPTION_REG", u"", u"", u""}}));
 }
 
 TEST_F(ScanFixture, UnknownRegisterStillConsumesTheLineJoinedToItsBitLine) {
   Registers(kRegisters);
   Scan({kBrand, "REGISTER 9-9: NOPE: NOTHING", "bit 3", "REGISTER 4-1: SR: CPU STATUS REGISTER", "bit 0 C: Carry bit"});
   EXPECT_EQ(Desc(u"SR"), u"");
-  EXPECT_EQ(g->iBITNames, 1);
+  EXPECT_EQ(bits.size(), 0u);
 }
 
 TEST_F(ScanFixture, GenericHeadingCollectsBitsUnderTheGenericName) {
   Registers(kRegisters);
   Scan({kBrand, "REGISTER 17-1: UxMODE: UARTx MODE REGISTER", "bit 15 UARTEN: UARTx Enable bit"});
-  EXPECT_EQ(BitRows(), (std::vector<BitRow>{{u"UxMODE", u"UARTEN", u"15", u"UARTx Enable bit"},
-                                            {u"UxMODE", u"", u"", u""}}));
+  EXPECT_EQ(BitRows(), (std::vector<Bit>{{u"UxMODE", u"UARTEN", u"15", u"UARTx Enable bit"},
+                                         {u"UxMODE", u"", u"", u""}}));
 }
 
 // ------------------------------------------------------------------ errors
@@ -485,24 +504,19 @@ class ScanErrorTest : public ScanFixture, public ::testing::WithParamInterface<E
 
 TEST_P(ScanErrorTest, EndsTheScanAndKeepsTheRowsStoredBefore) {
   Registers(kRegisters);
-  std::vector<bool> running;
-  g->onScanRunning = [&](bool on) { running.push_back(on); };
   // line 5 is the faulty one
-  std::string bytes = Datasheet({kBrand, "REGISTER 17-1: U1MODE: UART1 MODE REGISTER", "bit 15 UARTEN: UARTx Enable bit",
-                                 "", GetParam().line, "bit 14 LATER: Later bit",
-                                 "REGISTER 4-1: SR: CPU STATUS REGISTER"});
-  test::WriteFile(dir / "ds.txt", bytes);
-  g->fConvPDF = FromUtf8((dir / "ds.txt").string());
   try {
-    g->ReadThePDF();
+    ScanBytes(Datasheet({kBrand, "REGISTER 17-1: U1MODE: UART1 MODE REGISTER", "bit 15 UARTEN: UARTx Enable bit", "",
+                         GetParam().line, "bit 14 LATER: Later bit", "REGISTER 4-1: SR: CPU STATUS REGISTER"}),
+              "ds.txt");
     FAIL() << "no error for " << GetParam().line;
   } catch (const ScanError& e) {
-    EXPECT_EQ(e.reason(), GetParam().reason) << GetParam().name;
-    EXPECT_EQ(e.line(), 5) << GetParam().name;
-    EXPECT_EQ(e.file(), (dir / "ds.txt").string());
-    EXPECT_NE(std::string(e.what()).find(GetParam().reason), std::string::npos);
+    EXPECT_EQ(e.reason(), GetParam().reason);
+    EXPECT_EQ(e.line(), 5);
+    EXPECT_EQ(e.file(), "ds.txt");
+    EXPECT_EQ(std::string(e.what()), "ds.txt:5: " + GetParam().reason);
   }
-  EXPECT_EQ(BitRows(), (std::vector<BitRow>{U1(u"UARTEN", u"15", u"UARTx Enable bit"), kOpen}));
+  EXPECT_EQ(BitRows(), (std::vector<Bit>{U1(u"UARTEN", u"15", u"UARTx Enable bit"), kOpen}));
   EXPECT_EQ(Desc(u"SR"), u"") << "the scan ended at the faulty line";
 }
 
@@ -516,20 +530,19 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrorCase{"written-out names", "bit 7-Q OCM2:OCM0: Mode bits",
                                 "''Q'' is not a valid integer value"},
                       ErrorCase{"empty first number", "bit -3 X<1:0>: y", "'''' is not a valid integer value"},
-                      ErrorCase{"range then comma", "bit 7-6,5 X<1:0>: y", "''6,5'' is not a valid integer value"}));
+                      ErrorCase{"range then comma", "bit 7-6,5 X<1:0>: y", "''6,5'' is not a valid integer value"}),
+    ByName());
 
 TEST_F(ScanFixture, CommaWithoutSecondNumberAndWithoutColon) {
   Registers(kRegisters);
   Scan({kBrand, "REGISTER 17-1: U1MODE: UART1 MODE REGISTER", "bit 8 LOW: Low bit"});
-  const std::vector<BitRow> before = BitRows();
-  test::WriteFile(dir / "ds2.txt", Datasheet({kBrand, "REGISTER 17-1: U1MODE: UART1 MODE REGISTER", "bit 7, 6",
-                                              "1 = enabled", "bit 5 NEVER: Never bit"}));
-  g->fConvPDF = FromUtf8((dir / "ds2.txt").string());
+  const std::vector<Bit> before = BitRows();
   try {
-    g->ReadThePDF();
+    Scan({kBrand, "REGISTER 17-1: U1MODE: UART1 MODE REGISTER", "bit 7, 6", "1 = enabled", "bit 5 NEVER: Never bit"});
     FAIL() << "no error";
   } catch (const ScanError& e) {
     EXPECT_EQ(e.reason(), "'''' is not a valid integer value");
+    EXPECT_EQ(e.line(), 3) << "the line the bit line starts on";
   }
   EXPECT_EQ(BitRows(), before);
 }
@@ -537,33 +550,7 @@ TEST_F(ScanFixture, CommaWithoutSecondNumberAndWithoutColon) {
 TEST_F(ScanFixture, FaultyFieldOfAnUnknownRegisterIsNoError) {
   Registers(kRegisters);
   EXPECT_NO_THROW(Scan({kBrand, "REGISTER 9-9: NOPE: NOTHING", "bit 7, 6: Reserved"}));
-  EXPECT_EQ(g->iBITNames, 1);
-}
-
-TEST_F(ScanFixture, MissingDatasheetIsAFileErrorAndTouchesNothing) {
-  Registers(kRegisters);
-  g->fConvPDF = FromUtf8((dir / "absent.txt").string());
-  EXPECT_THROW(g->ReadThePDF(), FileError);
-  EXPECT_EQ(g->iSFRNames, static_cast<int>(kRegisters.size()) + 1);
-  EXPECT_EQ(g->iBITNames, 1);
-}
-
-// A failed scan does not report a normal end: the generate button stays disabled until
-// the user picks a device again.
-TEST_F(ScanFixture, FailedScanIsNotReportedAsEnded) {
-  Registers(kRegisters);
-  std::vector<bool> running;
-  g->onScanRunning = [&](bool on) { running.push_back(on); };
-  EXPECT_THROW(Scan({kBrand, "REGISTER 17-1: U1MODE: UART1 MODE REGISTER", "bit 7, 6: Reserved"}), ScanError);
-  EXPECT_EQ(running, (std::vector<bool>{true}));
-}
-
-TEST_F(ScanFixture, ScanRunningIsToldAtStartAndEnd) {
-  Registers(kRegisters);
-  std::vector<bool> running;
-  g->onScanRunning = [&](bool on) { running.push_back(on); };
-  Scan({kBrand, "REGISTER 4-1: SR: CPU STATUS REGISTER"});
-  EXPECT_EQ(running, (std::vector<bool>{true, false}));
+  EXPECT_EQ(bits.size(), 0u);
 }
 
 // --------------------------------------------------------- encodings and runs
@@ -578,8 +565,8 @@ class DatasheetEncodingTest : public ScanFixture, public ::testing::WithParamInt
 TEST_P(DatasheetEncodingTest, SameTextEitherWay) {
   Registers(kRegisters);
   ScanBytes(GetParam().bytes);
-  EXPECT_EQ(Desc(u"SR"), u"CPU STATUS \u2013 CORE \u00E9") << GetParam().name;
-  EXPECT_EQ(Page(u"SR"), u"12") << GetParam().name;
+  EXPECT_EQ(Desc(u"SR"), u"CPU STATUS \u2013 CORE \u00E9");
+  EXPECT_EQ(Page(u"SR"), u"12");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -592,7 +579,8 @@ INSTANTIATE_TEST_SUITE_P(
         EncodingCase{"windows-1252", "\xA9 2011 Microchip Technology Inc. DS1\r\nDS1-page 12\r\n"
                                      "REGISTER 4-1: SR: CPU STATUS \x96 CORE \xE9\r\n"},
         EncodingCase{"line feeds only", "\xA9 2011 Microchip Technology Inc. DS1\nDS1-page 12\n"
-                                        "REGISTER 4-1: SR: CPU STATUS \x96 CORE \xE9"}));
+                                        "REGISTER 4-1: SR: CPU STATUS \x96 CORE \xE9"}),
+    ByName());
 
 TEST_F(ScanFixture, BomDoesNotHideAHeadingOnTheFirstLine) {
   Registers(kRegisters);
@@ -609,15 +597,15 @@ TEST_F(ScanFixture, NothingOfTheScanStateSurvivesIntoTheNextRun) {
             "second.txt");
   EXPECT_EQ(Desc(u"CORCON"), u"CORE CONTROL REGISTER");
   EXPECT_EQ(Page(u"CORCON"), u"-1");
-  EXPECT_EQ(BitRows(), (std::vector<BitRow>{{u"SR", u"C", u"00", u"Carry bit"}, {u"SR", u"", u"", u""}}));
+  EXPECT_EQ(BitRows(), (std::vector<Bit>{{u"SR", u"C", u"00", u"Carry bit"}, {u"SR", u"", u"", u""}}));
   EXPECT_EQ(Desc(u"SR"), u"CPU STATUS REGISTER") << "the tables are not reset by a scan";
 }
 
 TEST_F(ScanFixture, LongBitDescriptionIsCutTo999Characters) {
   Registers(kRegisters);
   Scan({kBrand, "REGISTER 4-1: SR: CPU STATUS REGISTER", "bit 0 C: " + std::string(1500, 'd')});
-  ASSERT_EQ(g->iBITNames, 3);
-  EXPECT_EQ(g->aBITNames.Cell(1, cBITDesc), u16(999, u'd'));
+  ASSERT_EQ(bits.size(), 2u);
+  EXPECT_EQ(bits[0].description, u16(999, u'd'));
 }
 
 TEST_F(ScanFixture, ShortHeadingWithoutNameLetsTheScanGoOn) {
@@ -630,82 +618,17 @@ TEST_F(ScanFixture, ShortHeadingWithoutNameLetsTheScanGoOn) {
 TEST_F(ScanFixture, BitLineWithoutColonAtTheEndOfTheFile) {
   Registers(kRegisters);
   EXPECT_NO_THROW(Scan({kBrand, "REGISTER 4-1: SR: CPU STATUS REGISTER", "bit 3"}));
-  ASSERT_GE(g->iBITNames, 2);
-  EXPECT_EQ(g->aBITNames.Cell(1, cBITRegName), u"SR");
+  // The line without a colon is joined to nothing: its bit name is the empty rest, its description the line.
+  EXPECT_EQ(BitRows(), (std::vector<Bit>{{u"SR", u"", u"03", u"bit 3"}, {u"SR", u"", u"", u""}}));
 }
-
-// ------------------------------------------------------------ UpdateBitDesc
-
-struct UpdateCase {
-  const char* name;
-  const char16_t* reg;
-  const char16_t* num;
-  const char16_t* desc;
-  int ixFrom;
-  std::vector<BitRow> rows;  // rows 1.. afterwards
-};
-
-class UpdateBitDescTest : public ::testing::TestWithParam<UpdateCase> {};
-
-TEST_P(UpdateBitDescTest, Rows) {
-  auto g = std::make_unique<BnfGeneration>();
-  // REG: a filled row, a row with a blank description and an empty name, then its open row
-  g->aBITNames.Set(1, cBITRegName, u"REG");
-  g->aBITNames.Set(1, cBITName, u"A");
-  g->aBITNames.Set(1, cBITBitNum, u"00");
-  g->aBITNames.Set(1, cBITDesc, u"a");
-  g->aBITNames.Set(2, cBITRegName, u"REG");
-  g->aBITNames.Set(2, cBITDesc, u"  ");
-  g->aBITNames.Set(3, cBITRegName, u"REG");
-  g->iBITNames = 4;
-  g->UpdateBitDesc(GetParam().reg, u"B", GetParam().num, GetParam().desc, GetParam().ixFrom);
-  std::vector<BitRow> rows;
-  for (int r = 1; r < g->iBITNames; ++r)
-    rows.push_back({g->aBITNames.Cell(r, cBITRegName), g->aBITNames.Cell(r, cBITName),
-                    g->aBITNames.Cell(r, cBITBitNum), g->aBITNames.Cell(r, cBITDesc)});
-  EXPECT_EQ(rows, GetParam().rows) << GetParam().name;
-}
-
-const BitRow kA{u"REG", u"A", u"00", u"a"};
-const BitRow kBlank{u"REG", u"", u"", u"  "};
-const BitRow kReg{u"REG", u"", u"", u""};
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, UpdateBitDescTest,
-    ::testing::Values(
-        UpdateCase{"fills the first row without name", u"REG", u"7", u"  desc  ", 1,
-                   {kA, {u"REG", u"B", u"07", u"desc"}, kReg, kReg}},
-        UpdateCase{"two-digit number unchanged", u"REG", u"12", u"d", 1, {kA, {u"REG", u"B", u"12", u"d"}, kReg, kReg}},
-        UpdateCase{"empty number stays empty", u"REG", u"", u"d", 1, {kA, {u"REG", u"B", u"", u"d"}, kReg, kReg}},
-        UpdateCase{"one character is padded whatever it is", u"REG", u"x", u"d", 1,
-                   {kA, {u"REG", u"B", u"0x", u"d"}, kReg, kReg}},
-        UpdateCase{"three digits unchanged", u"REG", u"123", u"d", 1, {kA, {u"REG", u"B", u"123", u"d"}, kReg, kReg}},
-        UpdateCase{"search starts at ixFrom", u"REG", u"5", u"d", 3,
-                   {kA, kBlank, {u"REG", u"B", u"05", u"d"}, kReg}},
-        UpdateCase{"other register at ixFrom: nothing", u"OTHER", u"5", u"d", 1, {kA, kBlank, kReg}},
-        UpdateCase{"ixFrom -1: nothing", u"REG", u"5", u"d", -1, {kA, kBlank, kReg}},
-        UpdateCase{"ixFrom on an empty row: nothing", u"REG", u"5", u"d", 9, {kA, kBlank, kReg}}));
-
-TEST(UpdateBitDescKeepsTest, PresentDescriptionIsKept) {
-  auto g = std::make_unique<BnfGeneration>();
-  g->aBITNames.Set(1, cBITRegName, u"REG");
-  g->aBITNames.Set(1, cBITDesc, u"Reserved");
-  g->iBITNames = 2;
-  g->UpdateBitDesc(u"REG", u"NEXT", u"6", u"Next bit", 1);
-  EXPECT_EQ(g->aBITNames.Cell(1, cBITName), u"NEXT");
-  EXPECT_EQ(g->aBITNames.Cell(1, cBITDesc), u"Reserved");
-  EXPECT_EQ(g->aBITNames.Cell(2, cBITRegName), u"REG");
-  EXPECT_EQ(g->iBITNames, 3);
-}
-
 
 TEST_F(ScanFixture, HeadingUpdatesTheFirstOfEqualRows) {
   Registers({"SR", "SR"});
   Scan({kBrand, "DS12345B-page 9", "REGISTER 4-1: SR: CPU STATUS REGISTER"});
-  EXPECT_EQ(g->aSFRNames.Cell(1, cSFRDesc), u"CPU STATUS REGISTER");
-  EXPECT_EQ(g->aSFRNames.Cell(1, cSFRPage), u"9");
-  EXPECT_EQ(g->aSFRNames.Cell(2, cSFRDesc), u"");
-  EXPECT_EQ(g->aSFRNames.Cell(2, cSFRPage), u"");
+  EXPECT_EQ(registers[0].description, u"CPU STATUS REGISTER");
+  EXPECT_EQ(registers[0].page, u"9");
+  EXPECT_EQ(registers[1].description, u"");
+  EXPECT_EQ(registers[1].page, u"");
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
-// Reading the register section of a device include file into the SFR table and the register list.
-#include "core/generation.h"
+// The device include file: its name, finding it in the include folder, and the register names and
+// addresses of its register section.
+#include "common/errors.h"
+#include "core/include_reader.h"
+#include "support/case_names.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,7 @@ namespace vxt {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ByName;
 using test::ScratchDir;
 using test::WriteFile;
 
@@ -27,12 +31,7 @@ std::ostream& operator<<(std::ostream& os, const Reg& r) {
 
 class IncludeReaderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    g = std::make_unique<BnfGeneration>();
-    g->sINCPath = dir.Folder();
-  }
-
-  // Writes an include file whose register section holds the given lines (CR LF line ends).
+  /// Writes an include file whose register section holds the given lines (CR LF line ends).
   void Include(const std::string& file, const std::vector<std::string>& regLines) {
     std::string s = ";device include file\r\nWREGX EQU 0X9999\r\n[REGSTART]\r\n";
     for (const auto& l : regLines) s += l + "\r\n";
@@ -40,20 +39,20 @@ class IncludeReaderTest : public ::testing::Test {
     WriteFile(dir / file, s);
   }
 
-  std::vector<Reg> Rows() const {
+  /// The registers of a file in the scratch folder.
+  std::vector<Reg> Read(const std::string& file, const Codepage& codepage = Codepage::SystemDefault()) const {
     std::vector<Reg> out;
-    for (int r = 1; r < g->iSFRNames; ++r)
-      out.push_back({g->aSFRNames.Cell(r, cSFRName), g->aSFRNames.Cell(r, cSFRAddress)});
+    for (const IncludeRegister& r : ReadIncludeFile(dir / file, codepage).registers) out.push_back({r.name, r.address});
     return out;
   }
 
   ScratchDir dir;
-  std::unique_ptr<BnfGeneration> g;
 };
 
 // ------------------------------------------------------------- file names
 
 struct NameCase {
+  const char* name;
   const char16_t* device;
   const char16_t* file;
 };
@@ -61,76 +60,58 @@ struct NameCase {
 class IncludeFileNameTest : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(IncludeFileNameTest, UpperCasedWithOneP) {
-  EXPECT_EQ(BnfGeneration::IncludeFileName(GetParam().device), u16(GetParam().file));
+  EXPECT_EQ(IncludeFileName(GetParam().device), u16(GetParam().file));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, IncludeFileNameTest,
-                         ::testing::Values(NameCase{u"24FJ64GA002", u"P24FJ64GA002.PPI"},
-                                           NameCase{u"p24fj64ga002", u"P24FJ64GA002.PPI"},
-                                           NameCase{u"PIC24FJ64GA002", u"PIC24FJ64GA002.PPI"},
-                                           NameCase{u"pic24fj64ga002", u"PIC24FJ64GA002.PPI"},
-                                           NameCase{u"  24fj64ga002 \t", u"P24FJ64GA002.PPI"},
-                                           NameCase{u"33EP\u00E9", u"P33EP\u00E9.PPI"}));
+                         ::testing::Values(NameCase{"plain", u"24FJ64GA002", u"P24FJ64GA002.PPI"},
+                                           NameCase{"lower case with p", u"p24fj64ga002", u"P24FJ64GA002.PPI"},
+                                           NameCase{"PIC kept", u"PIC24FJ64GA002", u"PIC24FJ64GA002.PPI"},
+                                           NameCase{"pic upper-cased", u"pic24fj64ga002", u"PIC24FJ64GA002.PPI"},
+                                           NameCase{"trimmed", u"  24fj64ga002 \t", u"P24FJ64GA002.PPI"},
+                                           NameCase{"accented letter kept", u"33EP\u00E9x", u"P33EP\u00E9X.PPI"},
+                                           NameCase{"dotless i kept", u"24\u0131x", u"P24\u0131X.PPI"}),
+                         ByName());
 
 TEST_F(IncludeReaderTest, DeviceNameFormsFindTheSameFile) {
   Include("P24FJ64GA002.PPI", {"WREG0 EQU 0X0000"});
-  for (const char16_t* dev : {u"24FJ64GA002", u"p24fj64ga002", u" 24fj64ga002 "}) {
-    g = std::make_unique<BnfGeneration>();
-    g->sINCPath = dir.Folder();
-    EXPECT_TRUE(g->GetThePPI(dev)) << ToUtf8(dev);
-    EXPECT_EQ(Rows(), (std::vector<Reg>{{u"WREG0", u"0000"}})) << ToUtf8(dev);
-    EXPECT_EQ(g->sDevNum, u16(dev)) << "the device name exactly as passed";
-  }
+  for (const char16_t* device : {u"24FJ64GA002", u"p24fj64ga002", u" 24fj64ga002 "})
+    EXPECT_EQ(FindIncludeFile(dir.path(), device), dir / "P24FJ64GA002.PPI") << ToUtf8(device);
 }
 
 TEST_F(IncludeReaderTest, NameBeginningWithPicIsUsedUnchanged) {
   Include("PIC24FJ64GA002.PPI", {"PICREG EQU 0X0010"});
   Include("P24FJ64GA002.PPI", {"PREG EQU 0X0020"});
-  ASSERT_TRUE(g->GetThePPI(u"PIC24FJ64GA002"));
-  EXPECT_EQ(Rows(), (std::vector<Reg>{{u"PICREG", u"0010"}}));
+  EXPECT_EQ(FindIncludeFile(dir.path(), u"PIC24FJ64GA002"), dir / "PIC24FJ64GA002.PPI");
 }
 
 TEST_F(IncludeReaderTest, FileNameMatchedWithoutRegardToLetterCase) {
   Include("p24fj64ga002.ppi", {"WREG0 EQU 0X0000"});
-  EXPECT_EQ(g->FindIncludeFile(u"24FJ64GA002"), dir / "p24fj64ga002.ppi");
-  ASSERT_TRUE(g->GetThePPI(u"24FJ64GA002"));
-  EXPECT_EQ(Rows(), (std::vector<Reg>{{u"WREG0", u"0000"}}));
+  EXPECT_EQ(FindIncludeFile(dir.path(), u"24FJ64GA002"), dir / "p24fj64ga002.ppi");
+}
+
+TEST_F(IncludeReaderTest, OnlyTheLettersAToZAreMatchedWithoutRegardToCase) {
+  Include("P24\u00E9.PPI", {"WREG0 EQU 0X0000"});
+  EXPECT_TRUE(FindIncludeFile(dir.path(), u"24\u00C9").empty());
+  EXPECT_EQ(FindIncludeFile(dir.path(), u"24\u00E9"), dir / "P24\u00E9.PPI");
 }
 
 TEST_F(IncludeReaderTest, FindIncludeFileGivesEmptyWhenThereIsNone) {
-  EXPECT_TRUE(g->FindIncludeFile(u"24FJ64GA002").empty());
-  EXPECT_TRUE(g->FindIncludeFile(u"   ").empty());
-}
-
-// --------------------------------------------------- nothing read, nothing touched
-
-class NothingReadTest : public IncludeReaderTest, public ::testing::WithParamInterface<const char16_t*> {};
-
-TEST_P(NothingReadTest, TablesListAndDeviceStayAsTheyWere) {
-  Include("P24FJ64GA002.PPI", {"WREG0 EQU 0X0000"});
   Include("P.PPI", {"BLANKDEV EQU 0X0000"});  // what a blank device would read if it were not refused
-  ASSERT_TRUE(g->GetThePPI(u"24FJ64GA002"));
-  g->aSFRNames.Set(1, cSFRDesc, u"kept desc");
-  g->aBITNames.Set(1, cBITRegName, u"WREG0");
-  g->iBITNames = 2;
-  g->sDevNum = u"previous";
-  EXPECT_FALSE(g->GetThePPI(GetParam()));
-  EXPECT_EQ(Rows(), (std::vector<Reg>{{u"WREG0", u"0000"}}));
-  EXPECT_EQ(g->aSFRNames.Cell(1, cSFRDesc), u"kept desc");
-  EXPECT_EQ(g->aBITNames.Cell(1, cBITRegName), u"WREG0");
-  EXPECT_EQ(g->iBITNames, 2);
-  EXPECT_EQ(g->sDevNum, u"previous");
-  EXPECT_EQ(g->slSFR.Items(), (std::vector<u16>{u"WREG0\u00FF0000\u00FF"}));
+  fs::create_directories(dir / "P24FOLDER.PPI");
+  EXPECT_TRUE(FindIncludeFile(dir.path(), u"24FJ64GA002").empty());
+  EXPECT_TRUE(FindIncludeFile(dir.path(), u"   ").empty());
+  EXPECT_TRUE(FindIncludeFile(dir.path(), u"").empty());
+  EXPECT_TRUE(FindIncludeFile(dir.path(), u"24FOLDER").empty()) << "a folder is no include file";
+  EXPECT_TRUE(FindIncludeFile(dir / "nosuch", u"24FJ64GA002").empty());
 }
-
-INSTANTIATE_TEST_SUITE_P(Cases, NothingReadTest,
-                         ::testing::Values(u"", u"   ", u"\t", u"24FJ99XX999"));
 
 // ------------------------------------------------------------ register lines
 
 struct LineCase {
+  const char* name;
   const char* line;
-  const char16_t* name;
+  const char16_t* reg;
   const char16_t* address;
 };
 
@@ -138,36 +119,35 @@ class RegisterLineTest : public IncludeReaderTest, public ::testing::WithParamIn
 
 TEST_P(RegisterLineTest, NameAndAddress) {
   Include("P24T.PPI", {GetParam().line});
-  ASSERT_TRUE(g->GetThePPI(u"24T"));
-  EXPECT_EQ(Rows(), (std::vector<Reg>{{GetParam().name, GetParam().address}})) << GetParam().line;
-  EXPECT_EQ(g->slSFR.Items(), (std::vector<u16>{u16(GetParam().name) + u"\u00FF" + GetParam().address + u"\u00FF"}));
-  EXPECT_EQ(g->aSFRNames.Cell(1, cSFRDesc), u"");
-  EXPECT_EQ(g->aSFRNames.Cell(1, cSFRPage), u"");
+  EXPECT_EQ(Read("P24T.PPI"), (std::vector<Reg>{{GetParam().reg, GetParam().address}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RegisterLineTest,
-    ::testing::Values(LineCase{"WREG0 EQU 0X0000", u"WREG0", u"0000"},
-                      LineCase{"WREG0\tEQU    0X0000", u"WREG0", u"0000"},
-                      LineCase{"WREG0 equ 0x0000", u"WREG0", u"0000"},
-                      LineCase{"WREG0 \t EQU \t\t 0X0000 \t", u"WREG0", u"0000"},
-                      LineCase{"  WREG1   EQU   0X0002  ", u"WREG1", u"0002"},
-                      LineCase{"wReg2 EQU 0X0004", u"wReg2", u"0004"},
-                      LineCase{"PORTA EQU 0x00ab", u"PORTA", u"00ab"},
-                      LineCase{"BIG EQU 0X12345", u"BIG", u"1234"},
-                      LineCase{"ABC EQU 0X123'", u"ABC", u"123"},
-                      LineCase{"ABD EQU 0X12' ", u"ABD", u"12"},
-                      LineCase{"ABE EQU 0X1 '", u"ABE", u"1 "},
-                      LineCase{"SPLIM EQU 0X0020 ; stack limit", u"SPLIM", u"0020"},
-                      LineCase{"SHORT EQU 0X", u"SHORT", u""},
-                      LineCase{"BLANKADDR EQU 0X    ", u"BLANKADDR", u""},
-                      LineCase{"ABCDEFGHIJKL", u"ABCDEFGHIJKL", u"GHIJ"},
-                      LineCase{"ABCDEF", u"ABCDEF", u""},
-                      LineCase{" ; indented comment", u"; indented comment", u"ente"},
-                      LineCase{"[regend]", u"[regend]", u"d]"},
-                      LineCase{"R\xC9G EQU 0X0010", u"R\u00C9G", u"0010"},
-                      LineCase{"A EQU 0X1EQU 0X2", u"A", u"1EQU"},
-                      LineCase{"[REGSTART]", u"[REGSTART]", u"ART]"}));
+    ::testing::Values(LineCase{"plain", "WREG0 EQU 0X0000", u"WREG0", u"0000"},
+                      LineCase{"tab and spaces", "WREG0\tEQU    0X0000", u"WREG0", u"0000"},
+                      LineCase{"lower-case equ", "WREG0 equ 0x0000", u"WREG0", u"0000"},
+                      LineCase{"tabs and spaces mixed", "WREG0 \t EQU \t\t 0X0000 \t", u"WREG0", u"0000"},
+                      LineCase{"blanks around", "  WREG1   EQU   0X0002  ", u"WREG1", u"0002"},
+                      LineCase{"name case kept", "wReg2 EQU 0X0004", u"wReg2", u"0004"},
+                      LineCase{"address case kept", "PORTA EQU 0x00ab", u"PORTA", u"00ab"},
+                      LineCase{"five digits cut to four", "BIG EQU 0X12345", u"BIG", u"1234"},
+                      LineCase{"apostrophe removed", "ABC EQU 0X123'", u"ABC", u"123"},
+                      LineCase{"apostrophe before a blank", "ABD EQU 0X12' ", u"ABD", u"12"},
+                      LineCase{"nothing trimmed after the apostrophe", "ABE EQU 0X1 '", u"ABE", u"1 "},
+                      LineCase{"comment after the address", "SPLIM EQU 0X0020 ; stack limit", u"SPLIM", u"0020"},
+                      LineCase{"no address", "SHORT EQU 0X", u"SHORT", u""},
+                      LineCase{"blank address", "BLANKADDR EQU 0X    ", u"BLANKADDR", u""},
+                      LineCase{"no EQU: address from positions 7 to 10", "ABCDEFGHIJKL", u"ABCDEFGHIJKL", u"GHIJ"},
+                      LineCase{"no EQU and short", "ABCDEF", u"ABCDEF", u""},
+                      LineCase{"indented comment is a register", " ; indented comment", u"; indented comment",
+                               u"ente"},
+                      LineCase{"end marker in lower case", "[regend]", u"[regend]", u"d]"},
+                      LineCase{"windows-1252 name", "R\xC9G EQU 0X0010", u"R\u00C9G", u"0010"},
+                      LineCase{"second EQU", "A EQU 0X1EQU 0X2", u"A", u"1EQU"},
+                      LineCase{"start marker again", "[REGSTART]", u"[REGSTART]", u"ART]"},
+                      LineCase{"no name", " EQU 0X0042", u"", u"0042"}),
+    ByName());
 
 TEST_F(IncludeReaderTest, SectionMarkersCommentsAndBlankLines) {
   WriteFile(dir / "P24T.PPI",
@@ -185,102 +165,64 @@ TEST_F(IncludeReaderTest, SectionMarkersCommentsAndBlankLines) {
             "[REGSTART]\r\n"
             "AGAIN EQU 0X0102\r\n"
             "[REGEND]\r\n");
-  ASSERT_TRUE(g->GetThePPI(u"24T"));
-  EXPECT_EQ(Rows(), (std::vector<Reg>{{u"WREG0", u"0000"}, {u"[regend]", u"d]"}, {u"WREG1", u"0002"}}));
+  EXPECT_EQ(Read("P24T.PPI"), (std::vector<Reg>{{u"WREG0", u"0000"}, {u"[regend]", u"d]"}, {u"WREG1", u"0002"}}));
 }
 
 TEST_F(IncludeReaderTest, LineFeedOnlyFileAndWindows1252Names) {
   WriteFile(dir / "P24T.PPI", "[REGSTART]\nA\xFF EQU 0X0001\nB EQU 0X0002\n[REGEND]\n");
-  ASSERT_TRUE(g->GetThePPI(u"24T"));
-  EXPECT_EQ(Rows(), (std::vector<Reg>{{u"A\u00FF", u"0001"}, {u"B", u"0002"}}));
+  EXPECT_EQ(Read("P24T.PPI"), (std::vector<Reg>{{u"A\u00FF", u"0001"}, {u"B", u"0002"}}));
 }
 
-TEST_F(IncludeReaderTest, AfterTheReadTablesHoldOnlyTheFile) {
-  Include("P24T.PPI", {"CORCON EQU 0X0044", "SR EQU 0X0042", "WREG0 EQU 0X0000"});
-  ASSERT_TRUE(g->GetThePPI(u"24T"));
-  EXPECT_EQ(g->iSFRNames, 4);
-  EXPECT_EQ(g->iBITNames, 1);
-  EXPECT_EQ(Rows(), (std::vector<Reg>{{u"CORCON", u"0044"}, {u"SR", u"0042"}, {u"WREG0", u"0000"}}));
-  EXPECT_EQ(g->slSFR.Items(),
-            (std::vector<u16>{u"CORCON\u00FF0044\u00FF", u"SR\u00FF0042\u00FF", u"WREG0\u00FF0000\u00FF"}));
-  EXPECT_EQ(g->sDevNum, u"24T");
+TEST_F(IncludeReaderTest, ReadInTheCodePageGiven) {
+  WriteFile(dir / "P24T.PPI", "[REGSTART]\n\xC0 EQU 0X0001\n[REGEND]\n");
+  EXPECT_EQ(Read("P24T.PPI", Codepage::Named("windows-1251")), (std::vector<Reg>{{u"\u0410", u"0001"}}));
 }
 
-TEST_F(IncludeReaderTest, SameNameAndAddressTwiceGivesTwoRowsAndOneListEntry) {
-  Include("P24T.PPI", {"TMR1 EQU 0X0100", "TMR1 EQU 0X0100", "TMR1 EQU 0X0102"});
-  ASSERT_TRUE(g->GetThePPI(u"24T"));
-  EXPECT_EQ(Rows(), (std::vector<Reg>{{u"TMR1", u"0100"}, {u"TMR1", u"0100"}, {u"TMR1", u"0102"}}));
-  EXPECT_EQ(g->slSFR.Items(), (std::vector<u16>{u"TMR1\u00FF0100\u00FF", u"TMR1\u00FF0102\u00FF"}));
+TEST_F(IncludeReaderTest, Utf8BytesAreReadInTheCodePage) {
+  WriteFile(dir / "P24T.PPI", "[REGSTART]\nR\xC3\xA9G EQU 0X0001\n[REGEND]\n");
+  EXPECT_EQ(Read("P24T.PPI"), (std::vector<Reg>{{u"R\u00C3\u00A9G", u"0001"}})) << "an include file is never UTF-8";
 }
 
-TEST_F(IncludeReaderTest, SecondReadForAnotherDeviceStartsEmpty) {
-  Include("P24A.PPI", {"AONLY EQU 0X0010", "SHARED EQU 0X0020", "THIRD EQU 0X0030"});
-  Include("P24B.PPI", {"SHARED EQU 0X0020"});
-  ASSERT_TRUE(g->GetThePPI(u"24A"));
-  g->aSFRNames.Set(2, cSFRDesc, u"Shared register");
-  g->aSFRNames.Set(2, cSFRPage, u"12");
-  g->aSFRNames.Set(4, cSFRName, u"SHAREx");  // a row appended by a scan
-  g->iSFRNames = 5;
-  g->aBITNames.Set(1, cBITRegName, u"SHARED");
-  g->aBITNames.Set(1, cBITName, u"EN");
-  g->aBITNames.Set(1, cBITBitNum, u"00");
-  g->aBITNames.Set(2, cBITRegName, u"SHARED");
-  g->iBITNames = 3;
-  ASSERT_TRUE(g->GetThePPI(u"24B"));
-  EXPECT_EQ(Rows(), (std::vector<Reg>{{u"SHARED", u"0020"}}));
-  EXPECT_EQ(g->aSFRNames.Cell(1, cSFRDesc), u"");
-  EXPECT_EQ(g->aSFRNames.Cell(1, cSFRPage), u"");
-  for (int r = 2; r <= 4; ++r)
-    for (int c = 1; c <= 4; ++c) EXPECT_EQ(g->aSFRNames.Cell(r, c), u"") << r << "," << c;
-  EXPECT_EQ(g->iBITNames, 1);
-  for (int r = 1; r <= 2; ++r)
-    for (int c = 1; c <= 4; ++c) EXPECT_EQ(g->aBITNames.Cell(r, c), u"") << r << "," << c;
-  EXPECT_EQ(g->slSFR.Items(), (std::vector<u16>{u"SHARED\u00FF0020\u00FF"}));
-  EXPECT_EQ(g->sDevNum, u"24B");
-  EXPECT_EQ(g->FindRegister(u"AONLY"), -1);
+TEST_F(IncludeReaderTest, RegistersInFileOrderWithRepeatsKept) {
+  Include("P24T.PPI", {"CORCON EQU 0X0044", "SR EQU 0X0042", "TMR1 EQU 0X0100", "TMR1 EQU 0X0100", "TMR1 EQU 0X0102"});
+  const IncludeFile file = ReadIncludeFile(dir / "P24T.PPI", Codepage::SystemDefault());
+  EXPECT_EQ(file.path, dir / "P24T.PPI");
+  EXPECT_EQ(Read("P24T.PPI"), (std::vector<Reg>{{u"CORCON", u"0044"},
+                                                {u"SR", u"0042"},
+                                                {u"TMR1", u"0100"},
+                                                {u"TMR1", u"0100"},
+                                                {u"TMR1", u"0102"}}));
 }
 
 TEST_F(IncludeReaderTest, MissingEndMarkerKeepsTheRowsReadToTheEndOfTheFile) {
   WriteFile(dir / "P24T.PPI", "[REGSTART]\r\nA EQU 0X0001\r\nB EQU 0X0002\r\n");
-  ASSERT_TRUE(g->GetThePPI(u"24T"));
-  EXPECT_EQ(Rows(), (std::vector<Reg>{{u"A", u"0001"}, {u"B", u"0002"}}));
-  EXPECT_EQ(g->slSFR.Count(), 2u);
+  EXPECT_EQ(Read("P24T.PPI"), (std::vector<Reg>{{u"A", u"0001"}, {u"B", u"0002"}}));
 }
 
 TEST_F(IncludeReaderTest, MissingStartMarkerReadsNoRegisterAndEnds) {
   WriteFile(dir / "P24T.PPI", "A EQU 0X0001\r\nB EQU 0X0002\r\n[REGEND]\r\n");
-  g->GetThePPI(u"24T");
-  EXPECT_EQ(g->FindRegister(u"A"), -1);
-  EXPECT_EQ(g->FindRegister(u"B"), -1);
-  EXPECT_TRUE(g->slSFR.Empty());
+  EXPECT_TRUE(Read("P24T.PPI").empty());
 }
 
 TEST_F(IncludeReaderTest, EmptyFile) {
   WriteFile(dir / "P24T.PPI", "");
-  g->GetThePPI(u"24T");
-  EXPECT_TRUE(g->slSFR.Empty());
-  EXPECT_EQ(g->iSFRNames, 1);
+  EXPECT_TRUE(Read("P24T.PPI").empty());
 }
-
 
 TEST_F(IncludeReaderTest, EndMarkerInACommentClosesTheSection) {
   WriteFile(dir / "P24T.PPI", "[REGSTART]\r\nA EQU 0X0001\r\n; end of list [REGEND]\r\nB EQU 0X0002\r\n");
-  ASSERT_TRUE(g->GetThePPI(u"24T"));
-  EXPECT_EQ(Rows(), (std::vector<Reg>{{u"A", u"0001"}}));
+  EXPECT_EQ(Read("P24T.PPI"), (std::vector<Reg>{{u"A", u"0001"}}));
 }
 
-TEST_F(IncludeReaderTest, OnlyLettersAToZAreUpperCasedInTheFileName) {
-  EXPECT_EQ(BnfGeneration::IncludeFileName(u"24\u0131x"), u"P24\u0131X.PPI");
-  EXPECT_EQ(BnfGeneration::IncludeFileName(u"24\u00E9x"), u"P24\u00E9X.PPI");
-}
-
-
-TEST_F(IncludeReaderTest, MissingIncludeFolderReadsNothing) {
-  g->sINCPath = dir.Folder() + u"nosuch/";
-  EXPECT_TRUE(g->FindIncludeFile(u"24FJ64GA002").empty());
-  EXPECT_FALSE(g->GetThePPI(u"24FJ64GA002"));
-  EXPECT_EQ(g->iSFRNames, 1);
-  EXPECT_EQ(g->sDevNum, u"");
+TEST_F(IncludeReaderTest, UnreadableFileIsAFileErrorNamingIt) {
+  try {
+    ReadIncludeFile(dir / "P24ABSENT.PPI", Codepage::SystemDefault());
+    FAIL() << "no error";
+  } catch (const FileError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "cannot open '" + (dir / "P24ABSENT.PPI").string() + "': No such file or directory");
+    EXPECT_EQ(e.path(), (dir / "P24ABSENT.PPI").string());
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Description files as users may leave them: cut off, empty, with NUL bytes, random bytes or a line of
 // megabytes. Each is read without error, and the lookup stays right for the lines that are usable.
-#include "dictionaries/sfr_defaults.h"
+#include "dictionaries/default_descriptions.h"
+#include "support/case_names.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,7 @@ struct BadFileCase {
   const char* name;
   std::string bytes;
   size_t rows;  // rows read; kAny: not checked
-  u16 tmr2;  // GetDefaultSFR of TMR2
+  u16 tmr2;     // the description of TMR2
 };
 
 std::string Random(size_t n) {
@@ -38,13 +39,12 @@ TEST_P(BadDescriptionFileTest, ReadsTheUsableLines) {
   const BadFileCase& c = GetParam();
   ScratchDir dir;
   WriteFile(dir / "StandardSFR16.txt", c.bytes);
-  SfrDefaults d;
-  ASSERT_NO_THROW(d.ReadSFRFile(dir / "StandardSFR16.txt", true)) << c.name;
+  DefaultDescriptions d;
+  ASSERT_NO_THROW(d.Load(dir / "StandardSFR16.txt", Codepage::SystemDefault()));
   if (c.rows != kAny) {
-    EXPECT_EQ(d.aSFRDefaults().size(), c.rows) << c.name;
+    EXPECT_EQ(d.rows().size(), c.rows);
   }
-  EXPECT_EQ(d.GetDefaultSFR(u"TMR2"), c.tmr2) << c.name;
-  EXPECT_EQ(d.GetDefaultSFR(u"TMR2"), GetDefaultSFRLinear(d.aSFRDefaults(), u"TMR2")) << c.name;
+  EXPECT_EQ(d.Lookup(u"TMR2"), c.tmr2);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -60,8 +60,9 @@ INSTANTIATE_TEST_SUITE_P(
                     u"Timer 2"},
         BadFileCase{"a description of eight megabytes: 999 characters are taken",
                     CrLf({"TMR=" + std::string(8'000'000, 'd')}), 1, u16(999, u'd') + u"2"},
-        BadFileCase{"random bytes, then one usable line", Random(64 * 1024) + "\r\nTMR2=Second timer\r\n", kAny, u"Second timer"}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+        BadFileCase{"random bytes, then one usable line", Random(64 * 1024) + "\r\nTMR2=Second timer\r\n", kAny,
+                    u"Second timer"}),
+    test::ByName());
 
 }  // namespace
 }  // namespace vxt

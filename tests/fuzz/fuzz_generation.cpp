@@ -2,16 +2,25 @@
 // The input holds the include file, a line "#####", then the datasheet text; an input without
 // that line is the datasheet alone, read with a small fixed include file. The datasheet is read
 // as UTF-8 or in the ANSI code page, as its bytes decide.
+#include "common/line_reader.h"
+#include "core/bit_table.h"
+#include "core/bitname_writer.h"
+#include "core/datasheet_scanner.h"
 #include "core/generation.h"
-#include "dictionaries/sfr_defaults.h"
+#include "core/include_reader.h"
+#include "core/register_table.h"
 #include "fuzz/fuzz_support.h"
+#include "fuzz/linear_lookups.h"
+#include "platform/files.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 using namespace vxt;
 using vxt::fuzz::ScratchFolder;
@@ -42,77 +51,141 @@ constexpr std::string_view kFixedInclude =
     "WAIT EQU 0X0230\n"
     "[REGEND]\n";
 
-/// Bytes the text reader takes from a file at a time.
+/// Bytes the line reader takes from a file at a time.
 constexpr size_t kReaderBlock = size_t{1} << 18;
 
-const SfrDefaults& Defaults(bool linear) {
-  static const SfrDefaults* both = [] {
-    auto* d = new SfrDefaults[2];
-    d[0].ReadSFRFile(VXT_STANDARD_SFR_FILE, true);
-    d[1] = d[0];
-    d[1].linearLookups = true;
+const Codepage& AnsiCodepage() {
+  static const Codepage* codepage = new Codepage(Codepage::SystemDefault());
+  return *codepage;
+}
+
+const DefaultDescriptions& Defaults() {
+  static const DefaultDescriptions* defaults = [] {
+    auto* d = new DefaultDescriptions;
+    d->Load(VXT_STANDARD_SFR_FILE, AnsiCodepage());
     return d;
   }();
-  return both[linear ? 1 : 0];
+  return *defaults;
 }
 
-/// One run's outcome: the lines written, the counters, and the message of a scan that failed.
+std::filesystem::path DatasheetFile() { return ScratchFolder() / "datasheet.txt"; }
+
+/// One run's outcome: the lines of the file, or the reason (without its place) and line of a scan that stopped.
 struct Outcome {
   std::vector<u16> lines;
-  int sfrRows = 0;
-  int bitRows = 0;
+  Coverage coverage;
   std::optional<std::string> failure;
+  int failureLine = 0;
 };
 
-void CheckTables(const BnfGeneration& g) {
-  VXT_FUZZ_CHECK(g.iSFRNames >= 1 && g.iSFRNames <= cSFRNames + 1);
-  VXT_FUZZ_CHECK(g.iBITNames >= 1 && g.iBITNames <= cBITNames + 1);
-  // Nothing is ever written at or behind the counters.
-  for (int c = 1; c <= 4; ++c) {
-    VXT_FUZZ_CHECK(g.aSFRNames.Cell(g.iSFRNames, c).empty());
-    VXT_FUZZ_CHECK(g.aBITNames.Cell(g.iBITNames, c).empty());
+/// Every line of the file is one line of text with CR LF after it, "UNIMPLEMENTED" nowhere, and it is saved as such.
+void CheckFile(const GenerationResult& result) {
+  const std::vector<u16>& lines = result.lines;
+  VXT_FUZZ_CHECK(result.device == u"24FUZZ");
+  VXT_FUZZ_CHECK(result.includeFile == ScratchFolder() / "P24FUZZ.PPI");
+  VXT_FUZZ_CHECK(lines.size() >= 2 && lines[0] == u"** BITNAMES **" && lines[1].empty());
+  for (const u16& line : lines) {
+    VXT_FUZZ_CHECK(!ContainsUpperAZ(line, u"UNIMPLEMENTED"));
+    VXT_FUZZ_CHECK(line.find_first_of(u"\r\n") == u16::npos);
   }
-  // Every bit row in use belongs to a register; bit numbers of one character are stored with a leading zero.
-  for (int r = 1; r < g.iBITNames && r <= 256; ++r) {
-    VXT_FUZZ_CHECK(!g.aBITNames.Cell(r, cBITRegName).empty());
-    VXT_FUZZ_CHECK(g.aBITNames.Cell(r, cBITBitNum).size() != 1);
-  }
-}
-
-Outcome Generate(bool linear) {
-  BnfGeneration g;
-  g.linearLookups = linear;
-  g.sINCPath = FromPath(ScratchFolder()) + u"/";
-  g.fConvPDF = FromPath(ScratchFolder() / "datasheet.txt");
-  Outcome out;
-  VXT_FUZZ_CHECK(g.GetThePPI(u"24FUZZ"));
-  CheckTables(g);
-  try {
-    g.ReadThePDF();
-  } catch (const ScanError& e) {
-    out.failure = e.reason();  // without the line, which blank lines in front of the text move
-  } catch (const FileError& e) {
-    out.failure = e.what();
-  }
-  CheckTables(g);
-  g.AssembleLines(Defaults(linear));
-  VXT_FUZZ_CHECK(g.slInc3.Count() >= 2);
-  VXT_FUZZ_CHECK(g.slInc3[0] == u"** BITNAMES **" && g.slInc3[1].empty());
-  g.FilterUnimplemented();
-  for (const u16& line : g.slInc3) VXT_FUZZ_CHECK(!ContainsUpperAZ(line, u"UNIMPLEMENTED"));
+  const Coverage& c = result.coverage;
+  VXT_FUZZ_CHECK(c.bitLines >= 0 && static_cast<size_t>(c.bitLines) <= lines.size());
+  VXT_FUZZ_CHECK(c.registers.size() <= RegisterTable::kCapacity);
+  const bool dropped = c.registerRowsDropped > 0 || c.bitRowsDropped > 0 || c.defaultRowsDropped > 0;
+  VXT_FUZZ_CHECK(result.warnings.empty() != dropped);
 
   const std::filesystem::path bnf = ScratchFolder() / "P24FUZZ.bnf";
-  g.SaveBnf(bnf);
-  const std::string written = ReadBytes(bnf);
+  VXT_FUZZ_CHECK(BitNameFilePath(FromPath(ScratchFolder()), result.device) == bnf);
+  VXT_FUZZ_CHECK(!SaveBitNameFile(lines, bnf, AnsiCodepage()));
+  const std::string written = ReadFileBytes(bnf);
+  VXT_FUZZ_CHECK(written == BitNameFileBytes(lines, AnsiCodepage()));
   size_t lineEnds = 0;
   for (size_t p = written.find("\r\n"); p != std::string::npos; p = written.find("\r\n", p + 2)) ++lineEnds;
-  VXT_FUZZ_CHECK(lineEnds == g.slInc3.Count());
+  VXT_FUZZ_CHECK(lineEnds == lines.size());
   VXT_FUZZ_CHECK(written.size() >= 2 && written.compare(written.size() - 2, 2, "\r\n") == 0);
+}
 
-  out.lines = g.slInc3.Items();
-  out.sfrRows = g.iSFRNames;
-  out.bitRows = g.iBITNames;
+Outcome Run(size_t datasheetLines) {
+  GenerationRequest request;
+  request.device = u" pic24fuzz ";
+  request.includeFolder = ScratchFolder();
+  request.datasheet = DatasheetFile();
+  request.defaults = &Defaults();
+  request.codepage = AnsiCodepage();
+  const auto result = Generate(request);
+  Outcome out;
+  if (!result) {
+    // A datasheet line can stop the scan; every other input of the run is in place.
+    const GenerationError& e = result.error();
+    VXT_FUZZ_CHECK(e.kind == GenerationErrorKind::ScanStopped);
+    VXT_FUZZ_CHECK(e.file == PathText(request.datasheet));
+    VXT_FUZZ_CHECK(e.line >= 1 && static_cast<size_t>(e.line) <= datasheetLines);
+    const std::string place = e.file + ":" + std::to_string(e.line) + ": ";
+    VXT_FUZZ_CHECK(e.message.size() > place.size() && e.message.compare(0, place.size(), place) == 0);
+    out.failure = e.message.substr(place.size());
+    out.failureLine = e.line;
+    return out;
+  }
+  CheckFile(result.value());
+  out.lines = result->lines;
+  out.coverage = result->coverage;
   return out;
+}
+
+/// The tables after a scan of the datasheet: rows in use are whole, and every lookup finds what a scan of the
+/// rows from the first finds.
+void CheckTables(const Outcome& run) {
+  const IncludeFile include = ReadIncludeFile(ScratchFolder() / "P24FUZZ.PPI", AnsiCodepage());
+  RegisterTable registers;
+  for (const IncludeRegister& r : include.registers) registers.Append(r.name, r.address);
+  const size_t fromInclude = registers.size();
+  BitTable bits;
+  DatasheetScanner scanner(registers, bits, u"24FUZZ");
+  std::optional<std::string> failure;
+  {
+    std::unique_ptr<ByteSource> source = OpenFileBytes(DatasheetFile());
+    const TextFormat format = DetectTextFormat(*source);
+    LineReader lines(std::move(source), format, AnsiCodepage());
+    try {
+      scanner.Scan(lines, PathText(DatasheetFile()));
+    } catch (const ScanError& e) {
+      // The run reports the error's text, which a NUL character of the datasheet ends.
+      const std::string place = e.file() + ":" + std::to_string(e.line()) + ": ";
+      failure = std::string(e.what()).substr(place.size());
+    }
+  }
+  VXT_FUZZ_CHECK(failure == run.failure);
+  if (!failure) {
+    const auto& headings = scanner.unmatchedHeadings();
+    VXT_FUZZ_CHECK(headings.size() == run.coverage.unmatchedHeadings.size());
+    for (size_t i = 0; i < headings.size(); ++i)
+      VXT_FUZZ_CHECK(headings[i].line == run.coverage.unmatchedHeadings[i].line &&
+                     headings[i].name == run.coverage.unmatchedHeadings[i].name);
+  }
+
+  // Each scan of the rows costs a pass over a table: the lookups are compared only while the bit table is small.
+  const bool compare = bits.size() <= 4096;
+  for (size_t r = 0; r < registers.size(); ++r) {
+    const RegisterRow& row = registers[r];
+    if (r >= fromInclude) VXT_FUZZ_CHECK(row.address.empty() && !row.name.empty());  // a generic row
+    if (compare && (r < 64 || r % 64 == 0)) {
+      VXT_FUZZ_CHECK(registers.Find(row.name) == fuzz::FindLinear(registers, row.name));
+      VXT_FUZZ_CHECK(registers.FindLike(row.name) == fuzz::FindLikeLinear(registers, row.name));
+      VXT_FUZZ_CHECK(bits.FindGroup(row.name) == fuzz::FindGroupLinear(bits, row.name));
+      VXT_FUZZ_CHECK(bits.FindGenericGroup(row.name) == fuzz::FindGenericGroupLinear(bits, row.name));
+    }
+  }
+  for (size_t r = 0; r < bits.size(); ++r) {
+    const BitRow& row = bits[r];
+    VXT_FUZZ_CHECK(!row.registerName.empty());
+    VXT_FUZZ_CHECK(row.bitNumber.size() != 1);  // one digit is stored with a leading zero
+    if (compare && (r < 256 || r % 64 == 0)) {
+      const auto group = bits.FindGroup(row.registerName);
+      VXT_FUZZ_CHECK(group == fuzz::FindGroupLinear(bits, row.registerName));
+      VXT_FUZZ_CHECK(group && *group <= r);
+      for (const BitRow& member : bits.Group(*group)) VXT_FUZZ_CHECK(member.registerName == row.registerName);
+    }
+  }
 }
 
 }  // namespace
@@ -130,35 +203,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // sequences then cross the block boundary.
   std::string padded;
   std::string_view unpadded;
+  size_t padLines = 0;
   if (datasheet.substr(0, 4) == "#pad") {
     const size_t eol = datasheet.find('\n');
     const size_t k = std::min<size_t>(eol == std::string_view::npos ? datasheet.size() : eol, 64) - 4;
-    const std::string_view rest = eol == std::string_view::npos ? std::string_view() : datasheet.substr(eol + 1);
-    padded.assign(kReaderBlock - k, '\n');
-    padded.append(rest);
+    unpadded = eol == std::string_view::npos ? std::string_view() : datasheet.substr(eol + 1);
+    padLines = kReaderBlock - k;
+    padded.assign(padLines, '\n');
+    padded.append(unpadded);
     datasheet = padded;
-    unpadded = rest;
   }
   fuzz::WriteScratch("datasheet.txt", datasheet);
+  const auto lineCount = [](std::string_view text) {
+    return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+  };
 
-  const Outcome indexed = Generate(false);
-  // Small runs are repeated with the lookups that scan from row 1 (each search costs a pass over the table,
-  // so only while the tables stay small): both must write the same file.
-  if (size <= 8192 && padded.empty() && indexed.bitRows <= 4096) {
-    const Outcome reference = Generate(true);
-    VXT_FUZZ_CHECK(indexed.failure == reference.failure);
-    VXT_FUZZ_CHECK(indexed.sfrRows == reference.sfrRows);
-    VXT_FUZZ_CHECK(indexed.bitRows == reference.bitRows);
-    VXT_FUZZ_CHECK(indexed.lines == reference.lines);
-  }
+  const Outcome run = Run(lineCount(datasheet));
+  // Small runs look into the tables.
+  if (size <= 8192 && padded.empty()) CheckTables(run);
   // Blank lines change nothing: the text read across the block boundary gives the file it gives alone
   // (unless it starts with a byte-order mark, which counts only at the start of a file).
   if (!padded.empty() && unpadded.substr(0, 3) != "\xEF\xBB\xBF") {
     fuzz::WriteScratch("datasheet.txt", unpadded);
-    const Outcome plain = Generate(false);
-    VXT_FUZZ_CHECK(indexed.failure == plain.failure);
-    VXT_FUZZ_CHECK(indexed.bitRows == plain.bitRows);
-    VXT_FUZZ_CHECK(indexed.lines == plain.lines);
+    const Outcome plain = Run(lineCount(unpadded));
+    VXT_FUZZ_CHECK(run.failure == plain.failure);
+    if (run.failure) VXT_FUZZ_CHECK(run.failureLine == plain.failureLine + static_cast<int>(padLines));
+    VXT_FUZZ_CHECK(run.lines == plain.lines);
+    VXT_FUZZ_CHECK(run.coverage.bitLines == plain.coverage.bitLines);
+    VXT_FUZZ_CHECK(run.coverage.bitRowsDropped == plain.coverage.bitRowsDropped);
   }
   return 0;
 }

@@ -1,92 +1,136 @@
-// Fuzz target: one device include file, read into the SFR table and the sorted register list.
-// The input is the whole include file P24FUZZ.PPI.
-#include "common/string_list.h"
-#include "core/generation.h"
-#include "core/lookup_linear.h"
+// Fuzz target: one device include file, read into the register table and put into the BitName file's order.
+// The input is the whole include file, stored as p24fuzz.ppi (found without regard to letter case).
+#include "common/collation.h"
+#include "core/bitname_writer.h"
+#include "core/include_reader.h"
+#include "core/register_table.h"
 #include "fuzz/fuzz_support.h"
+#include "fuzz/linear_lookups.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 using namespace vxt;
 using vxt::fuzz::ScratchFolder;
 
 namespace {
 
-constexpr char16_t kRegSep = u'\u00FF';
+constexpr char16_t kRegisterSeparator = u'\u00FF';
 
-/// Every invariant of the tables and slSFR after a read of the include file.
-void CheckAfterRead(const BnfGeneration& g, u16v device) {
-  VXT_FUZZ_CHECK(g.iSFRNames >= 1 && g.iSFRNames <= cSFRNames + 1);
-  VXT_FUZZ_CHECK(g.iBITNames == 1);
-  VXT_FUZZ_CHECK(g.aBITNames.Cell(1, cBITRegName).empty());
-  VXT_FUZZ_CHECK(g.sDevNum == device);
-  const int rows = g.iSFRNames - 1;
-  VXT_FUZZ_CHECK(g.slSFR.Count() <= static_cast<size_t>(rows));
-  if (rows > 0) VXT_FUZZ_CHECK(g.slSFR.Count() >= 1);
+/// The text the BitName file's order sorts a register by.
+u16 OrderKey(const IncludeRegister& r) { return r.name + kRegisterSeparator + r.address + kRegisterSeparator; }
 
-  // slSFR: strictly ascending under the collation (equal entries are held once), each entry two fields.
-  for (size_t i = 0; i < g.slSFR.Count(); ++i) {
-    const u16& e = g.slSFR[i];
-    VXT_FUZZ_CHECK(!e.empty() && e.back() == kRegSep);
-    if (i > 0) VXT_FUZZ_CHECK(CollateCompare(g.slSFR[i - 1], e) < 0);
+void CheckRegisters(const std::vector<IncludeRegister>& registers) {
+  for (const IncludeRegister& r : registers) {
+    VXT_FUZZ_CHECK(r.name == Trim(r.name));
+    VXT_FUZZ_CHECK(r.address.size() <= 4);
+    VXT_FUZZ_CHECK(r.address.empty() || r.address.front() > 32);
+    for (const u16* field : {&r.name, &r.address})
+      VXT_FUZZ_CHECK(field->find_first_of(u"\r\n") == u16::npos);
   }
+}
 
-  for (int r = 1; r <= rows; ++r) {
-    const u16& name = g.aSFRNames.Cell(r, cSFRName);
-    const u16& addr = g.aSFRNames.Cell(r, cSFRAddress);
-    VXT_FUZZ_CHECK(addr.size() <= 4);
-    VXT_FUZZ_CHECK(name == Trim(name));
-    VXT_FUZZ_CHECK(addr.empty() || addr.front() > 32);
-    VXT_FUZZ_CHECK(g.aSFRNames.Cell(r, cSFRDesc).empty());
-    VXT_FUZZ_CHECK(g.aSFRNames.Cell(r, cSFRPage).empty());
-    // The row's entry (or one equal to it under the collation) is in slSFR.
-    const u16 entry = name + kRegSep + addr + kRegSep;
-    const auto& items = g.slSFR.Items();
-    auto it = std::lower_bound(items.begin(), items.end(), entry,
-                               [](const u16& a, const u16& b) { return CollateCompare(a, b) < 0; });
-    VXT_FUZZ_CHECK(it != items.end() && CollateCompare(*it, entry) == 0);
-    if (!IsBlank(name)) VXT_FUZZ_CHECK(g.FindRegister(name) >= 1 && g.FindRegister(name) <= r);
-    // The indexed lookups find exactly what a scan from row 1 finds (for some rows: a scan costs a pass).
-    if (r <= 64 || r % 64 == 0) {
-      VXT_FUZZ_CHECK(g.FindRegister(name) == FindRegisterLinear(g.aSFRNames, g.iSFRNames, name));
-      // A datasheet form of the name: its digits written as x, its first letter as n.
-      u16 like = name;
+/// The table holds the registers it had room for, in file order, and finds them as a scan from the first row does.
+void CheckTable(const RegisterTable& table, const std::vector<IncludeRegister>& registers) {
+  const size_t taken = std::min(registers.size(), RegisterTable::kCapacity);
+  VXT_FUZZ_CHECK(table.size() == taken);
+  VXT_FUZZ_CHECK(static_cast<size_t>(table.dropped()) == registers.size() - taken);
+  for (size_t r = 0; r < taken; ++r) {
+    const RegisterRow& row = table[r];
+    VXT_FUZZ_CHECK(row.name == registers[r].name && row.address == registers[r].address);
+    VXT_FUZZ_CHECK(row.description.empty() && row.page.empty());
+    const auto found = table.Find(row.name);
+    if (IsBlank(row.name)) {
+      VXT_FUZZ_CHECK(!found);
+    } else {
+      VXT_FUZZ_CHECK(found && *found <= r && table[*found].name == row.name);
+    }
+    // A scan costs a pass over the table: only some rows are compared with it.
+    if (r < 32 || r % 128 == 0) {
+      VXT_FUZZ_CHECK(found == fuzz::FindLinear(table, row.name));
+      // Datasheet forms of the name: its digits written as x, then its first character as n too.
+      u16 like = row.name;
       for (char16_t& c : like)
-        if (c >= u'0' && c <= u'9') c = u'x';
-      VXT_FUZZ_CHECK(g.FindRegisterLike(like) == FindRegisterLikeLinear(g.aSFRNames, g.iSFRNames, like));
+        if (IsDigit(c)) c = u'x';
+      VXT_FUZZ_CHECK(table.FindLike(like) == fuzz::FindLikeLinear(table, like));
       if (!like.empty()) like[0] = u'n';
-      VXT_FUZZ_CHECK(g.FindRegisterLike(like) == FindRegisterLikeLinear(g.aSFRNames, g.iSFRNames, like));
+      VXT_FUZZ_CHECK(table.FindLike(like) == fuzz::FindLikeLinear(table, like));
     }
   }
-  for (int r = g.iSFRNames; r <= cSFRNames && r <= g.iSFRNames + 2; ++r)
-    VXT_FUZZ_CHECK(g.aSFRNames.Cell(r, cSFRName).empty());
+}
+
+/// The fields of a register as the order hands them out: read back from its text name + "ÿ" + address + "ÿ",
+/// so that a separator inside the name ends the name there and what follows it becomes the address.
+std::pair<u16, u16> ListedFields(const IncludeRegister& r) {
+  const u16 text = OrderKey(r);
+  const size_t first = text.find(kRegisterSeparator);
+  const size_t second = text.find(kRegisterSeparator, first + 1);
+  return {text.substr(0, first), text.substr(first + 1, second - first - 1)};
+}
+
+/// The order is strictly ascending under the collation, and every register has itself or an equal one in it.
+void CheckOrder(const std::vector<IncludeRegister>& registers, const std::vector<IncludeRegister>& order) {
+  VXT_FUZZ_CHECK(order.size() <= registers.size());
+  VXT_FUZZ_CHECK(order.empty() == registers.empty());
+  std::set<std::pair<u16, u16>> listed;
+  bool separatorInFields = false;
+  for (const IncludeRegister& r : registers) {
+    separatorInFields = separatorInFields || r.name.find(kRegisterSeparator) != u16::npos ||
+                        r.address.find(kRegisterSeparator) != u16::npos;
+    listed.insert(ListedFields(r));
+  }
+  for (const IncludeRegister& r : order) VXT_FUZZ_CHECK(listed.count({r.name, r.address}) == 1);
+  if (separatorInFields) return;  // the order was made from the whole texts, which the fields no longer give
+
+  std::vector<u16> keys;
+  for (const IncludeRegister& r : order) keys.push_back(OrderKey(r));
+  for (size_t i = 1; i < keys.size(); ++i) VXT_FUZZ_CHECK(CollateCompare(keys[i - 1], keys[i]) < 0);
+  for (const IncludeRegister& r : registers) {
+    const u16 key = OrderKey(r);
+    const auto it = std::lower_bound(keys.begin(), keys.end(), key,
+                                     [](const u16& a, const u16& b) { return CollateCompare(a, b) < 0; });
+    VXT_FUZZ_CHECK(it != keys.end() && CollateCompare(*it, key) == 0);
+  }
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  fuzz::WriteScratch("P24FUZZ.PPI", bytes);
+  fuzz::WriteScratch("p24fuzz.ppi", bytes);
+  static const Codepage codepage = Codepage::SystemDefault();
 
-  BnfGeneration g;
-  g.sINCPath = FromPath(ScratchFolder()) + u"/";
-  // The device name is matched without regard to letter case.
-  VXT_FUZZ_CHECK(g.GetThePPI(u"24fuzz"));
-  CheckAfterRead(g, u"24fuzz");
+  // The include file's name is matched without regard to letter case.
+  const std::filesystem::path file = FindIncludeFile(ScratchFolder(), u"24Fuzz");
+  VXT_FUZZ_CHECK(file == ScratchFolder() / "p24fuzz.ppi");
+  const IncludeFile include = ReadIncludeFile(file, codepage);
+  VXT_FUZZ_CHECK(include.path == file);
+  CheckRegisters(include.registers);
 
-  // A second read of the same file starts from empty tables and gives the same result.
-  const int rows = g.iSFRNames;
-  const std::vector<u16> entries = g.slSFR.Items();
-  g.aBITNames.Set(1, cBITRegName, u"LEFTOVER");
-  g.iBITNames = 2;
-  g.aSFRNames.Set(g.iSFRNames <= cSFRNames ? g.iSFRNames : 1, cSFRDesc, u"stale");
-  VXT_FUZZ_CHECK(g.GetThePPI(u"P24FUZZ"));
-  CheckAfterRead(g, u"P24FUZZ");
-  VXT_FUZZ_CHECK(g.iSFRNames == rows);
-  VXT_FUZZ_CHECK(g.slSFR.Items() == entries);
-  VXT_FUZZ_CHECK(g.FindRegisterInBit(u"LEFTOVER") == -1);
+  RegisterTable table;
+  for (const IncludeRegister& r : include.registers) table.Append(r.name, r.address);
+  CheckTable(table, include.registers);
+  CheckOrder(include.registers, BitNameFileOrder(include.registers));
+
+  // A second read of the file gives the same registers, and a cleared table filled with them holds them alone.
+  const IncludeFile again = ReadIncludeFile(file, codepage);
+  VXT_FUZZ_CHECK(again.registers.size() == include.registers.size());
+  for (size_t i = 0; i < again.registers.size(); ++i)
+    VXT_FUZZ_CHECK(again.registers[i].name == include.registers[i].name &&
+                   again.registers[i].address == include.registers[i].address);
+  table.AppendGeneric(u"UxMODE", u"left over", u"1");
+  table.Clear();
+  VXT_FUZZ_CHECK(table.size() == 0 && table.dropped() == 0 && !table.FindLike(u"UxMODE"));
+  for (const IncludeRegister& r : again.registers) table.Append(r.name, r.address);
+  VXT_FUZZ_CHECK(table.size() == std::min(again.registers.size(), RegisterTable::kCapacity));
+  if (table.size() > 0) {
+    const RegisterRow& last = table[table.size() - 1];
+    VXT_FUZZ_CHECK(table.Find(last.name) == fuzz::FindLinear(table, last.name));
+  }
   return 0;
 }

@@ -2,7 +2,8 @@
 
 #include "platform/reg_file_store.h"
 
-#include "env_guard.h"
+#include "support/case_names.h"
+#include "support/env_guard.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +39,7 @@ const char* const kIde = "[HKEY_CURRENT_USER\\Software\\Tellurane\\VexlarIDE\\In
 const char* const kTool = "[HKEY_CURRENT_USER\\Software\\Brimwick\\VXT BNF Tool]\n";
 
 struct FolderCase {
+  const char* name;
   const char* values;  // value lines of the IDE's key; nullptr: no IDE key at all
   const char* include;
   const char* plugin;
@@ -55,18 +57,22 @@ TEST_P(IdeFolderTest, DerivesIncludeAndPluginFolders) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, IdeFolderTest,
     ::testing::Values(
-        FolderCase{nullptr, "", ""},
-        FolderCase{"", "/VXT/Includes/PPI/", "/CompilerBitnames/"},
-        FolderCase{"\"Compiler\"=\"/opt/ide/bin/vxtc\"\n\"Plugin\"=\"/opt/ide/plugins\"\n",
+        FolderCase{"NoIdeKey", nullptr, "", ""},
+        FolderCase{"NoValues", "", "/VXT/Includes/PPI/", "/CompilerBitnames/"},
+        FolderCase{"PosixPaths", "\"Compiler\"=\"/opt/ide/bin/vxtc\"\n\"Plugin\"=\"/opt/ide/plugins\"\n",
                    "/opt/ide/bin/VXT/Includes/PPI/", "/opt/ide/plugins/CompilerBitnames/"},
         // Windows-style values: "\" separates folders as "/" does.
-        FolderCase{"\"Compiler\"=\"C:\\\\IDE\\\\bin\\\\compiler.exe\"\n\"Plugin\"=\"C:\\\\IDE\\\\Plugins\\\\\"\n",
+        FolderCase{"WindowsPaths",
+                   "\"Compiler\"=\"C:\\\\IDE\\\\bin\\\\compiler.exe\"\n\"Plugin\"=\"C:\\\\IDE\\\\Plugins\\\\\"\n",
                    "C:/IDE/bin/VXT/Includes/PPI/", "C:/IDE/Plugins/CompilerBitnames/"},
         // No folder part: the folder at the root.
-        FolderCase{"\"Compiler\"=\"compiler.exe\"\n\"Plugin\"=\"   \"\n", "/VXT/Includes/PPI/", "/CompilerBitnames/"},
-        FolderCase{"\"Compiler\"=\"C:compiler.exe\"\n", "C:/VXT/Includes/PPI/", "/CompilerBitnames/"},
+        FolderCase{"NoFolderPart", "\"Compiler\"=\"compiler.exe\"\n\"Plugin\"=\"   \"\n", "/VXT/Includes/PPI/",
+                   "/CompilerBitnames/"},
+        FolderCase{"DriveLetterOnly", "\"Compiler\"=\"C:compiler.exe\"\n", "C:/VXT/Includes/PPI/", "/CompilerBitnames/"},
         // Surrounding blanks and a trailing separator give the folder of the bare name.
-        FolderCase{"\"Plugin\"=\"  /opt/ide/plugins/  \"\n", "/VXT/Includes/PPI/", "/opt/ide/plugins/CompilerBitnames/"}));
+        FolderCase{"BlanksAndTrailingSeparator", "\"Plugin\"=\"  /opt/ide/plugins/  \"\n", "/VXT/Includes/PPI/",
+                   "/opt/ide/plugins/CompilerBitnames/"}),
+    test::ByName());
 
 TEST_F(LocationsTest, FolderPartTakesEitherSeparator) {
   EXPECT_EQ(SettingsFolderPart(u"C:\\IDE/bin\\x.exe"), u16(u"C:/IDE/bin/"));
@@ -81,7 +87,7 @@ TEST_F(LocationsTest, FirstRunCreatesTheToolsKeyAndReadsNothing) {
   EXPECT_TRUE(t.keyCreated);
   EXPECT_FALSE(t.top.has_value());
   EXPECT_FALSE(t.left.has_value());
-  EXPECT_TRUE(t.sUserBNFPath.empty());
+  EXPECT_TRUE(t.outputFolder.empty());
   EXPECT_NE(ReadFile(file).find("[HKEY_CURRENT_USER\\Software\\Brimwick\\VXT BNF Tool]\n"), std::string::npos);
   // The next start finds the key: positions default to 100.
   ToolSettings next = LoadToolSettings(*std::make_unique<RegFileSettingsStore>(file));
@@ -96,7 +102,7 @@ TEST_F(LocationsTest, ReadsTheSavedPositionAndFolder) {
   EXPECT_FALSE(t.keyCreated);
   EXPECT_EQ(t.top, -10);
   EXPECT_EQ(t.left, 100);
-  EXPECT_EQ(t.sUserBNFPath, u16(u"/home/me/bnf"));
+  EXPECT_EQ(t.outputFolder, u16(u"/home/me/bnf"));
   EXPECT_EQ(SavedOutputFolder(s), u16(u"/home/me/bnf"));
 }
 
@@ -122,7 +128,7 @@ TEST_F(LocationsTest, SavingNeedsTheToolsKeyAndWritesAllThreeValues) {
   ToolSettings t = LoadToolSettings(*std::make_unique<RegFileSettingsStore>(file));
   EXPECT_EQ(t.top, 30);
   EXPECT_EQ(t.left, -40);
-  EXPECT_EQ(t.sUserBNFPath, u16());
+  EXPECT_EQ(t.outputFolder, u16());
 }
 
 TEST_F(LocationsTest, PerUserFolderIsBelowTheApplicationDataFolder) {
@@ -141,18 +147,31 @@ TEST_F(LocationsTest, PerUserFolderFromAStoredApplicationDataFolder) {
   EXPECT_EQ(UserFilesFolder(s, false), u16(u"C:/Users/me/AppData/Roaming/Brimwick/Vexlar BNF Tool"));
 }
 
-TEST_F(LocationsTest, StartupEstablishesAllFiveLocations) {
-  std::filesystem::create_directories(dir / "data");
-  RegFileSettingsStore& s = Store(std::string(kIde) + "\"Compiler\"=\"/ide/bin/c\"\n\"Plugin\"=\"/ide/plug\"\n\n" + kTool +
-                                  "\"BNFLocation16\"=\"/out\"\n");
-  Locations l = StartupLocations(s);
-  EXPECT_EQ(l.sINCPath, u16(u"/ide/bin/VXT/Includes/PPI/"));
-  EXPECT_EQ(l.sVXTBNFPath, u16(u"/ide/plug/CompilerBitnames/"));
-  EXPECT_EQ(l.sUserBNFPath, u16(u"/out"));
-  EXPECT_EQ(l.tool.top, 100);
-  EXPECT_EQ(ToUtf8(l.sUserFilesPath), (dir / "data").string() + "/Brimwick/Vexlar BNF Tool");
-  EXPECT_TRUE(std::filesystem::is_directory(ToUtf8(l.sUserFilesPath)));
-  EXPECT_EQ(l.sGenPath, FromUtf8(std::filesystem::current_path().string() + "/"));
+TEST_F(LocationsTest, PerUserFolderWithoutADoubledSeparator) {
+  env.Set("XDG_DATA_HOME", (dir / "data").string() + "//");
+  EXPECT_EQ(ToUtf8(UserFilesFolder(Store(""), false)), (dir / "data").string() + "/Brimwick/Vexlar BNF Tool");
+}
+
+TEST_F(LocationsTest, AKeyThatCannotBeCreatedIsAnError) {
+  // The file is broken by hand after it was read: the key cannot be stored, and the file stays as it is.
+  RegFileSettingsStore& s = Store("");
+  const std::string broken = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\K]\n\"V\"=\"x\n";
+  WriteFile(file, broken);
+  try {
+    LoadToolSettings(s);
+    FAIL() << "no error";
+  } catch (const SettingsError& e) {
+    EXPECT_EQ(std::string(e.what()), file.string() + ":4: the value's text has no closing double quote");
+  }
+  EXPECT_EQ(ReadFile(file), broken);
+}
+
+TEST_F(LocationsTest, ASaveThatCannotBeWrittenSavesNothing) {
+  RegFileSettingsStore& s = Store(std::string(kTool) + "\"Top16\"=dword:00000001\n");
+  const std::string broken = ReadFile(file) + "\"BNFLocation16\"=\"/open\n";
+  WriteFile(file, broken);
+  EXPECT_THROW(SaveToolSettings(s, 5, 6, u"/x"), SettingsError);
+  EXPECT_EQ(ReadFile(file), broken);
 }
 
 }  // namespace

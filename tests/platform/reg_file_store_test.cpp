@@ -1,6 +1,7 @@
 #include "platform/reg_file_store.h"
 
-#include "env_guard.h"
+#include "support/case_names.h"
+#include "support/env_guard.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -163,6 +164,7 @@ TEST_F(RegFileStoreTest, ATextWithALineBreakSurvivesTheRoundTrip) {
 }
 
 struct BadFile {
+  const char* name;
   const char* text;
   int line;
   const char* reason;
@@ -188,36 +190,37 @@ const char* const kHead = "Windows Registry Editor Version 5.00\n\n";
 INSTANTIATE_TEST_SUITE_P(
     Cases, RegFileParseErrorTest,
     ::testing::Values(
-        BadFile{"\n[HKEY_CURRENT_USER\\K]\n", 2,
+        BadFile{"NoHeaderLine", "\n[HKEY_CURRENT_USER\\K]\n", 2,
                 "not a registry file: the first line must be \"Windows Registry Editor Version 5.00\""},
-        BadFile{"Windows Registry Editor Version 5.00\n\"V\"=\"x\"\n", 2,
+        BadFile{"ValueBeforeAnyKey", "Windows Registry Editor Version 5.00\n\"V\"=\"x\"\n", 2,
                 "a value line must follow a key line such as [HKEY_CURRENT_USER\\Software\\...]"},
-        BadFile{"Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\K]\n\"V\"=\"open\n", 3,
+        BadFile{"UnclosedQuote", "Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\K]\n\"V\"=\"open\n", 3,
                 "the value's text has no closing double quote"},
-        BadFile{"Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\K]\n\"V\"=\"a\" b\n", 3,
+        BadFile{"TextAfterTheQuote", "Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\K]\n\"V\"=\"a\" b\n", 3,
                 "unexpected text after the closing double quote"},
-        BadFile{"Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\K]\n\"V\"=dword:123456789\n", 3,
+        BadFile{"DwordTooLong", "Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\K]\n\"V\"=dword:123456789\n", 3,
                 "a dword value needs 1 to 8 hexadecimal digits"},
-        BadFile{"Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\K]\n\"V\"=dword:12g\n", 3,
+        BadFile{"DwordNotHex", "Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\K]\n\"V\"=dword:12g\n", 3,
                 "a dword value needs 1 to 8 hexadecimal digits"},
-        BadFile{"Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\K]\n\"V\" \"x\"\n", 3,
+        BadFile{"NoEqualsSign", "Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\K]\n\"V\" \"x\"\n", 3,
                 "expected \"=\" after the value name"},
-        BadFile{"Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\K]\n\"V\"=hex:1,zz\n", 3,
+        BadFile{"BadHexByte", "Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\K]\n\"V\"=hex:1,zz\n", 3,
                 "hex data must be two-digit hexadecimal bytes separated by commas"},
-        BadFile{"Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\K]\n\"V\"=-\n", 3,
+        BadFile{"ValueDeletion", "Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\K]\n\"V\"=-\n", 3,
                 "deleting a value (\"=-\") is not supported here"},
-        BadFile{"Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\K]\n\"V\"=42\n", 3,
+        BadFile{"UnknownValueData", "Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\K]\n\"V\"=42\n", 3,
                 "unrecognised value data: expected \"text\", dword:xxxxxxxx or hex:.."},
-        BadFile{"Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\K\n", 3,
+        BadFile{"UnclosedKeyLine", "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\K\n", 3,
                 "a key line must end with \"]\""},
-        BadFile{"Windows Registry Editor Version 5.00\n\n[-HKEY_CURRENT_USER\\K]\n", 3,
+        BadFile{"KeyDeletion", "Windows Registry Editor Version 5.00\n\n[-HKEY_CURRENT_USER\\K]\n", 3,
                 "deleting a key (\"[-...]\") is not supported here"},
-        BadFile{"Windows Registry Editor Version 5.00\n\n[HKCU\\K]\n", 3,
+        BadFile{"UnknownRootKey", "Windows Registry Editor Version 5.00\n\n[HKCU\\K]\n", 3,
                 "unknown root key \"HKCU\" (expected HKEY_CURRENT_USER)"},
-        BadFile{"Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\K]\nTop16=5\n", 3,
+        BadFile{"UnquotedValueName", "Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\K]\nTop16=5\n", 3,
                 "unrecognised line: expected a key line \"[...]\", a value line \"\"Name\"=...\" or a comment \";...\""},
-        BadFile{"Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\K]\n\n\"V\"=\"caf\xE9\"\n", 4,
-                "the text is not UTF-8"}));
+        BadFile{"NotUtf8", "Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\K]\n\n\"V\"=\"caf\xE9\"\n", 4,
+                "the text is not UTF-8"}),
+    test::ByName());
 
 TEST_F(RegFileStoreTest, AFileBrokenByHandIsNeverOverwritten) {
   WriteFile(file, "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\K]\n\"V\"=\"x\"\n");

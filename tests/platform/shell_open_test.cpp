@@ -1,6 +1,6 @@
 #include "platform/shell_open.h"
 
-#include "env_guard.h"
+#include "support/env_guard.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <thread>
+#include <utility>
 
 namespace vxt {
 namespace {
@@ -15,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // A stand-in opener on PATH that records its working folder and arguments and ends with the given status.
-class ExecuteFileTest : public ::testing::Test {
+class ShellOpenTest : public ::testing::Test {
  protected:
   void SetUp() override {
     fs::create_directories(dir / "bin");
@@ -38,35 +39,44 @@ class ExecuteFileTest : public ::testing::Test {
   test::EnvGuard env;
 };
 
-TEST_F(ExecuteFileTest, HandsTheAbsolutePathAloneToTheOpenerInTheFilesFolder) {
+TEST_F(ShellOpenTest, HandsTheAbsolutePathAloneToTheOpenerInTheFilesFolder) {
   Opener(0);
   const fs::path docs = dir / "docs";
   const fs::path old = fs::current_path();
   fs::current_path(dir.path());
-  int rc = ExecuteFile(u"docs/-n 'a b'.txt", u"", 1);
+  int rc = ShellOpen(u"docs/-n 'a b'.txt");
   fs::current_path(old);
-  EXPECT_EQ(rc, kExecOk);
+  EXPECT_EQ(rc, kOpenOk);
   EXPECT_GT(rc, 32);
   EXPECT_EQ(Record(), docs.string() + "\n[" + (docs / "-n 'a b'.txt").string() + "]\n");
 }
 
-TEST_F(ExecuteFileTest, MapsTheOpenersFailures) {
+TEST_F(ShellOpenTest, MapsTheOpenersExitStatus) {
+  // xdg-open's statuses: 1 bad arguments, 2 file not found, 3 a tool missing, 4 the action failed.
   const std::string file = (dir / "docs" / "-n 'a b'.txt").string();
-  Opener(3);
-  EXPECT_EQ(ExecuteFile(FromUtf8(file)), kExecNoAssociation);
-  Opener(2);
-  EXPECT_EQ(ExecuteFile(FromUtf8(file)), kExecFileNotFound);
-  fs::remove(dir / "bin" / "xdg-open");
-  env.Set("PATH", (dir / "bin").string());
-  EXPECT_EQ(ExecuteFile(FromUtf8(file)), kExecNoAssociation);
+  const std::pair<int, int> cases[] = {{1, kOpenBadArguments}, {2, kOpenFileNotFound}, {3, kOpenNoAssociation},
+                                       {4, kOpenNoAssociation}};
+  for (const auto& [status, code] : cases) {
+    Opener(status);
+    EXPECT_EQ(ShellOpen(FromUtf8(file)), code) << "opener exit " << status;
+  }
 }
 
-TEST_F(ExecuteFileTest, RefusesWhatItCannotOpenWithoutStartingAnything) {
+TEST_F(ShellOpenTest, AMissingOrUnrunnableOpenerIsReported) {
+  const std::string file = (dir / "docs" / "-n 'a b'.txt").string();
+  env.Set("PATH", (dir / "bin").string());
+  EXPECT_EQ(ShellOpen(FromUtf8(file)), kOpenNoAssociation);
   Opener(0);
-  EXPECT_EQ(ExecuteFile(FromUtf8((dir / "docs" / "missing.txt").string())), kExecFileNotFound);
-  EXPECT_EQ(ExecuteFile(FromUtf8((dir / "nofolder" / "x.txt").string())), kExecPathNotFound);
-  EXPECT_EQ(ExecuteFile(FromUtf8((dir / "docs" / "-n 'a b'.txt").string()), u"--extra"), kExecBadArguments);
-  EXPECT_EQ(ExecuteFile(u"  "), kExecBadArguments);
+  fs::permissions(dir / "bin" / "xdg-open", fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(ShellOpen(FromUtf8(file)), kOpenAccessDenied);
+  EXPECT_FALSE(fs::exists(dir / "record"));
+}
+
+TEST_F(ShellOpenTest, RefusesWhatItCannotOpenWithoutStartingAnything) {
+  Opener(0);
+  EXPECT_EQ(ShellOpen(FromUtf8((dir / "docs" / "missing.txt").string())), kOpenFileNotFound);
+  EXPECT_EQ(ShellOpen(FromUtf8((dir / "nofolder" / "x.txt").string())), kOpenPathNotFound);
+  EXPECT_EQ(ShellOpen(u"  "), kOpenBadArguments);
   EXPECT_FALSE(fs::exists(dir / "record"));
 }
 

@@ -1,6 +1,6 @@
 #include "platform/single_instance.h"
 
-#include "env_guard.h"
+#include "support/env_guard.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>

@@ -40,4 +40,19 @@ std::string CrLf(const std::vector<std::string>& lines) {
   return out;
 }
 
+BytesSource::BytesSource(std::string bytes, size_t blockSize) : bytes_(std::move(bytes)), blockSize_(blockSize) {}
+
+std::string_view BytesSource::NextBlock() {
+  const std::string_view block = std::string_view(bytes_).substr(at_, blockSize_);
+  at_ += block.size();
+  return block;
+}
+
+std::vector<u16> AllLines(LineReader& reader) {
+  std::vector<u16> lines;
+  u16v line;
+  while (reader.Next(line)) lines.emplace_back(line);
+  return lines;
+}
+
 }  // namespace vxt::test

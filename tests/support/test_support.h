@@ -1,6 +1,7 @@
-// Helpers shared by the tests: scratch folders and small file writers.
+// Helpers shared by the tests: scratch folders, small file writers, and texts read from memory.
 #pragma once
 
+#include "common/line_reader.h"
 #include "common/text.h"
 
 #include <filesystem>
@@ -32,5 +33,21 @@ void WriteFile(const std::filesystem::path& path, const std::string& bytes);
 std::string ReadFile(const std::filesystem::path& path);
 /// Joins lines (UTF-8 source text) with CR LF after each one.
 std::string CrLf(const std::vector<std::string>& lines);
+
+/// Bytes held in memory, handed out in blocks of a fixed size, so that a test chooses where blocks end.
+class BytesSource : public ByteSource {
+ public:
+  explicit BytesSource(std::string bytes, size_t blockSize = 4096);
+  std::string_view NextBlock() override;
+  void Rewind() override { at_ = 0; }
+
+ private:
+  std::string bytes_;
+  size_t blockSize_;
+  size_t at_ = 0;
+};
+
+/// Every line the reader still has.
+std::vector<u16> AllLines(LineReader& reader);
 
 }  // namespace vxt::test

@@ -1,0 +1,120 @@
+// The desktop program's main window without any toolkit: the start-up steps,
+// the first showing (output folder check, the unattended two-argument run), the
+// device catalogue, the generate button, the generation run with its dialogs,
+// the Settings and Help menus, and the settings saved at close. It drives a
+// MainView, the About and Help views and the Dialogs; the window reports its
+// events by calling the handlers below.
+#pragma once
+
+#include "common/codepage.h"
+#include "common/text.h"
+#include "core/device_catalogue.h"
+#include "dictionaries/default_descriptions.h"
+#include "platform/files.h"
+#include "platform/settings_store.h"
+#include "platform/shell_open.h"
+#include "presenter/dialogs.h"
+#include "presenter/main_view.h"
+#include "presenter/modal_window_views.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vxt {
+
+/// What the presenter needs from outside; tests give fakes.
+struct PresenterServices {
+  /// The services of the running system, with the store and the dialogs given.
+  PresenterServices(SettingsStore& settings, Dialogs& dialogBoxes) : store(settings), dialogs(dialogBoxes) {}
+
+  SettingsStore& store;  ///< the registry or its replacement
+  Dialogs& dialogs;      ///< every message box and dialog
+  std::vector<u16> arguments;                ///< the command-line arguments, the program's name left out
+  std::filesystem::path programFolder;       ///< where the program lies: the shipped "StandardSFR16.txt"
+  std::function<int(u16v)> shellOpen = ShellOpen;          ///< opens a document with its program
+  std::function<u16()> workingFolder = WorkingFolder;      ///< the current folder, ending with a separator
+  std::function<u16()> temporaryFolder = TemporaryFolder;  ///< the temporary folder; empty when there is none
+  Codepage codepage = Codepage::SystemDefault();           ///< of the include, description and BitName files
+};
+
+/// The main window's logic.
+class MainPresenter {
+ public:
+  /// Runs the start-up steps against the view: locations and the tool's key, the per-user folder and its
+  /// private files, the menu caption, the description files. A failing step is shown and the next one runs.
+  MainPresenter(MainView& view, PresenterServices services);
+
+  /// Links the About and Help windows, created after the main window.
+  void AttachWindows(AboutView& about, HelpView& help);
+  /// True once the program was asked to end (the tool's key could not be made, or an unattended run ended).
+  bool terminateRequested() const { return terminateRequested_; }
+
+  /// Every showing of the main window; the first one checks the output folder and may run unattended.
+  void Shown();
+  /// The window is closing: saves the window position and the output folder.
+  void Closing();
+
+  /// A choice in the family list (row, or nothing selected).
+  void FamilyChosen(std::optional<std::size_t> row);
+  /// A choice in the device list (row, or nothing selected).
+  void DeviceChosen(std::optional<std::size_t> row);
+  /// A double click in the device list: the choice, then a run.
+  void DeviceDoubleClicked(std::optional<std::size_t> row);
+  /// The generate button: one generation run.
+  void GenerateClicked();
+
+  /// File > "Open Converted PDF...": asks for the converted datasheet.
+  void OpenDatasheetClicked();
+  /// File > "Exit".
+  void ExitClicked();
+  /// Settings > "Directory for BitName files...": asks for the output folder.
+  void OutputFolderClicked();
+  /// Settings > "Edit Private SFRs": opens the private description file with its program.
+  void EditPrivateClicked();
+  /// Settings > "Reload Private files": reads the description files again.
+  void ReloadPrivateClicked();
+  /// Help > "Help".
+  void HelpClicked();
+  /// Help > "About".
+  void AboutClicked();
+
+ private:
+  void LoadToolKey();
+  void LoadDescriptionFiles();
+  bool CheckUserDir();
+  void ChooseOutputFolder();
+  void ShowOutputFolder();
+  void UnattendedStart();
+  bool CheckOriginal();
+  void AskForDatasheet();
+  bool Run();
+  void ShowButton();
+  void RequestTerminate();
+  /// Runs a step; an escaping exception is shown in an error message box. False when one escaped.
+  bool Guarded(const std::function<void()>& body);
+  void ShowError(const std::string& message);
+
+  MainView& view_;
+  PresenterServices services_;
+  AboutView* about_ = nullptr;
+  HelpView* help_ = nullptr;
+
+  u16 includeFolder_;    // ending with a separator; empty without the IDE's key
+  u16 pluginBitnames_;   // the IDE's folder of installed BitName files, ending with a separator, or empty
+  u16 outputFolder_;     // where the BitName files go
+  u16 userFilesFolder_;  // per-user folder of the private description files; empty when unknown
+  u16 workingFolder_;    // the current folder at start-up, ending with a separator
+  u16 device_;           // the chosen device, upper case, without "P"
+  u16 datasheet_;        // the converted datasheet; empty when none was chosen
+  std::vector<CatalogueDevice> devices_;  // the device list's entries
+  DefaultDescriptions defaults_;
+  GenerateButtonState button_;
+  bool firstShowing_ = false;
+  bool terminateRequested_ = false;
+};
+
+}  // namespace vxt

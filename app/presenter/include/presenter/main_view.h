@@ -1,0 +1,53 @@
+// What the main window's presenter asks of a main window: the two lists, the
+// generate button, the menu items that change, the caption, the position and
+// the end of the program. A Qt window and a native window implement it alike;
+// the window reports its events to the presenter (MainPresenter).
+#pragma once
+
+#include "common/text.h"
+#include "presenter/window_placement.h"
+
+#include <vector>
+
+namespace vxt {
+
+/// The generate button as it is shown.
+struct GenerateButtonState {
+  bool visible = false;
+  bool enabled = true;
+  u16 caption;
+  friend bool operator==(const GenerateButtonState&, const GenerateButtonState&) = default;
+};
+
+/// The main window as the presenter drives it.
+class MainView {
+ public:
+  virtual ~MainView() = default;
+
+  /// Sets the window's caption.
+  virtual void SetTitle(const u16& caption) = 0;
+  /// Fills the family list, nothing selected.
+  virtual void SetFamilies(const std::vector<u16>& families) = 0;
+  /// Fills the device list in this order, nothing selected; an empty list clears it.
+  virtual void SetDevices(const std::vector<u16>& devices) = 0;
+  /// Enables or disables the family and the device list together.
+  virtual void SetListsEnabled(bool enabled) = 0;
+  /// Shows the generate button as given.
+  virtual void SetGenerateButton(const GenerateButtonState& state) = 0;
+  /// Enables or disables File > "Open Converted PDF...".
+  virtual void SetOpenDatasheetEnabled(bool enabled) = 0;
+  /// Enables or disables Settings > "Reload Private files".
+  virtual void SetReloadEnabled(bool enabled) = 0;
+  /// Sets the caption of Settings > "Directory for BitName files...".
+  virtual void SetOutputFolderCaption(const u16& caption) = 0;
+  /// Moves the window's outer frame to left, top (screen pixels), unchecked against the screen.
+  virtual void MoveTo(int left, int top) = 0;
+  /// The window's outer frame on the screen.
+  virtual WindowFrame Frame() const = 0;
+  /// Closes the window as its close box would: the presenter's Closing runs, and the program ends.
+  virtual void Close() = 0;
+  /// Ends the program as soon as control returns to the event loop, without the close handling.
+  virtual void Quit() = 0;
+};
+
+}  // namespace vxt

@@ -1,0 +1,43 @@
+// The device catalogue as the user drives it: a family lists its devices from the
+// include folder, a device brings up the generate button.
+#include "presenter/main_presenter.h"
+
+namespace vxt {
+
+void MainPresenter::FamilyChosen(std::optional<std::size_t> row) {
+  Guarded([&] {
+    devices_.clear();
+    view_.SetDevices({});
+    if (!row || *row >= kDeviceFamilies.size()) return;
+    const u16v family = kDeviceFamilies[*row];
+    const std::vector<std::filesystem::path> files = FamilyIncludeFiles(includeFolder_, family);
+    if (files.empty()) {
+      services_.dialogs.Message(
+          u"The tool could not find any include files for this family.\r\nThe following directory was searched: "
+          u"\r\nVexlar IDE - " +
+          includeFolder_ + u"\r\n");
+      return;
+    }
+    devices_ = FamilyDevices(files, family);
+    std::vector<u16> names;
+    for (const CatalogueDevice& device : devices_) names.push_back(device.name);
+    view_.SetDevices(names);
+  });
+}
+
+void MainPresenter::DeviceChosen(std::optional<std::size_t> row) {
+  if (!row || *row >= devices_.size()) return;
+  device_ = devices_[*row].name;
+  button_ = {true, true, device_};
+  ShowButton();
+  view_.SetOpenDatasheetEnabled(false);
+}
+
+void MainPresenter::DeviceDoubleClicked(std::optional<std::size_t> row) {
+  DeviceChosen(row);
+  GenerateClicked();
+}
+
+void MainPresenter::ShowButton() { view_.SetGenerateButton(button_); }
+
+}  // namespace vxt

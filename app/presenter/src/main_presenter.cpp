@@ -1,0 +1,171 @@
+#include "presenter/main_presenter.h"
+
+#include "common/text_helpers.h"
+#include "common/version.h"
+#include "core/generation.h"
+#include "platform/locations.h"
+#include "presenter/help_text.h"
+#include "presenter/window_placement.h"
+
+#include <stdexcept>
+
+namespace vxt {
+
+namespace {
+
+constexpr const char16_t* kDesignCaption = u"BitNames for the 16 bit devices";
+constexpr const char16_t* kCaption = u"Vexlar\u00AE BitName file creator - 16 bit";
+constexpr const char16_t* kAboutLine = u"Vexlar\u00AE 16 bit BitName file creator - ";
+constexpr const char16_t* kSettingsNotSaved = u"The window position and the output folder could not be saved:";
+
+}  // namespace
+
+MainPresenter::MainPresenter(MainView& view, PresenterServices services)
+    : view_(view), services_(std::move(services)) {
+  view_.SetTitle(kDesignCaption);
+  std::vector<u16> families;
+  for (u16v family : kDeviceFamilies) families.emplace_back(family);
+  view_.SetFamilies(families);
+  ShowButton();
+
+  Guarded([&] { includeFolder_ = IncludeFolder(services_.store); });
+  Guarded([&] { pluginBitnames_ = PluginBitnameFolder(services_.store); });
+  Guarded([&] { LoadToolKey(); });
+  Guarded([&] { workingFolder_ = services_.workingFolder(); });
+  Guarded([&] { userFilesFolder_ = UserFilesFolder(services_.store, true); });
+  Guarded([&] {
+    if (!userFilesFolder_.empty()) CreatePrivateFiles(ToPath(userFilesFolder_), services_.codepage);
+  });
+  ShowOutputFolder();
+  Guarded([&] { LoadDescriptionFiles(); });
+  firstShowing_ = true;
+}
+
+void MainPresenter::AttachWindows(AboutView& about, HelpView& help) {
+  about_ = &about;
+  help_ = &help;
+  about_->SetProgramLine(kAboutLine);
+  help_->SetText(HelpText());
+}
+
+void MainPresenter::LoadToolKey() {
+  const bool existed = services_.store.KeyExists(kToolKey);
+  ToolSettings tool;
+  try {
+    tool = LoadToolSettings(services_.store);
+  } catch (const SettingsError&) {
+    if (existed) throw;  // a value of another type: shown as any other error
+    services_.dialogs.Message(u"Unable to create key! Exiting.", MsgKind::Error, MsgButtons::OkCancel);
+    RequestTerminate();
+    return;
+  }
+  if (tool.keyCreated) return;  // first run: the platform places the window, no output folder yet
+  view_.MoveTo(tool.left.value_or(kDefaultWindowPos), tool.top.value_or(kDefaultWindowPos));
+  outputFolder_ = tool.outputFolder;
+}
+
+void MainPresenter::LoadDescriptionFiles() {
+  defaults_.Clear();
+  const std::filesystem::path standard =
+      FindStandardDescriptionFile(ToPath(workingFolder_), services_.programFolder);
+  if (!standard.empty()) defaults_.Load(standard, services_.codepage);
+  if (!userFilesFolder_.empty())
+    defaults_.Load(ToPath(userFilesFolder_) / ToPath(kPrivateDescriptionFile), services_.codepage);
+}
+
+void MainPresenter::Shown() {
+  if (!firstShowing_) return;
+  bool folderSet = false;
+  if (!Guarded([&] { folderSet = CheckUserDir(); }) || !folderSet) return;
+  if (about_) about_->SetProgramLine(u16(kAboutLine) + FromUtf8(VXT_VERSION));
+  firstShowing_ = false;
+  view_.SetTitle(kCaption);
+  if (services_.arguments.size() == 2) Guarded([&] { UnattendedStart(); });
+}
+
+void MainPresenter::UnattendedStart() {
+  view_.SetListsEnabled(false);
+  const u16& given = services_.arguments[0];
+  device_ = NormaliseDeviceName(given);
+  if (std::optional<GenerationError> refused = DeviceNameError(given)) {
+    ShowError(refused->message);  // the program stays open, as after any failed run
+    return;
+  }
+  datasheet_ = services_.arguments[1];
+  if (Run()) RequestTerminate();
+}
+
+void MainPresenter::RequestTerminate() {
+  terminateRequested_ = true;
+  view_.Quit();
+}
+
+void MainPresenter::Closing() {
+  if (terminateRequested_) return;  // a program asked to end saves nothing
+  // A store that cannot be written is told, keeps what it held, and the window closes all the same.
+  try {
+    const WindowFrame frame = view_.Frame();
+    SaveToolSettings(services_.store, frame.top, frame.left, outputFolder_);
+  } catch (const std::exception& e) {
+    try {
+      services_.dialogs.Message(u16(kSettingsNotSaved) + u"\r\n" + FromUtf8(e.what()), MsgKind::Error,
+                                MsgButtons::Ok);
+    } catch (...) {
+      // A message box that cannot be shown leaves nothing else to tell.
+    }
+  }
+}
+
+void MainPresenter::ExitClicked() { view_.Close(); }
+
+void MainPresenter::EditPrivateClicked() {
+  Guarded([&] {
+    // Whether the shell could open the file is not reported.
+    services_.shellOpen(userFilesFolder_ + kFolderSeparator + kPrivateDescriptionFile);
+    view_.SetReloadEnabled(true);
+  });
+}
+
+void MainPresenter::ReloadPrivateClicked() {
+  Guarded([&] { LoadDescriptionFiles(); });
+}
+
+void MainPresenter::AboutClicked() {
+  Guarded([&] {
+    if (!about_) return;
+    const WindowPlace place = AboutPlace(view_.Frame(), about_->OuterSize());
+    about_->MoveTo(place.left, place.top);
+    about_->ShowModal();
+  });
+}
+
+void MainPresenter::HelpClicked() {
+  Guarded([&] {
+    if (!help_) return;
+    const WindowPlace place = HelpPlace(view_.Frame(), help_->OuterSize());
+    help_->MoveTo(place.left, place.top);
+    help_->ShowModal();
+  });
+}
+
+void MainPresenter::ShowError(const std::string& message) {
+  try {
+    services_.dialogs.Message(FromUtf8(message), MsgKind::Error, MsgButtons::Ok);
+  } catch (...) {
+    // A message box that cannot be shown leaves nothing else to tell.
+  }
+}
+
+bool MainPresenter::Guarded(const std::function<void()>& body) {
+  try {
+    body();
+    return true;
+  } catch (const std::exception& e) {
+    ShowError(e.what());
+  } catch (...) {
+    ShowError("Unknown error");
+  }
+  return false;
+}
+
+}  // namespace vxt

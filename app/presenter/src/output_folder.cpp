@@ -1,0 +1,63 @@
+// The output folder: the folder dialog, the write test of the first showing with
+// its fallback to the temporary folder, and the menu caption that names the folder.
+#include "common/errors.h"
+#include "common/text_helpers.h"
+#include "presenter/main_presenter.h"
+
+#include <system_error>
+
+namespace vxt {
+
+namespace {
+
+constexpr const char16_t* kFolderPrompt =
+    u"Select directory for BitName files. Please do NOT select a directory that needs administrator rights";
+
+}  // namespace
+
+void MainPresenter::OutputFolderClicked() {
+  Guarded([&] { ChooseOutputFolder(); });
+}
+
+void MainPresenter::ChooseOutputFolder() {
+  u16 folder = services_.dialogs.BrowseForFolder(kFolderPrompt);
+  if (folder.empty()) return;
+  outputFolder_ = std::move(folder);
+  ShowOutputFolder();
+}
+
+void MainPresenter::ShowOutputFolder() {
+  view_.SetOutputFolderCaption(u"Directory for BitName files...[" + outputFolder_ + u"]");
+}
+
+bool MainPresenter::CheckUserDir() {
+  const u16 temporary = services_.temporaryFolder();
+  if (outputFolder_.empty()) ChooseOutputFolder();
+  while (!outputFolder_.empty()) {
+    const std::filesystem::path test = ToPath(outputFolder_ + kFolderSeparator + u"_____test.txt");
+    bool written = false;
+    try {
+      WriteFileBytes(test, "test accessibility\r\n");
+      written = FileExists(test);
+    } catch (const FileError&) {
+      written = false;
+    }
+    if (written) {
+      std::error_code ec;
+      std::filesystem::remove(test, ec);
+      break;
+    }
+    services_.dialogs.Message(u"The testfile could not be created, please select a different location");
+    outputFolder_.clear();
+    ChooseOutputFolder();
+  }
+  if (outputFolder_.empty()) {
+    services_.dialogs.Message(u"You did not choose a location for the BitName files\rThey will be stored in " +
+                              temporary);
+    outputFolder_ = temporary;
+  }
+  ShowOutputFolder();
+  return !outputFolder_.empty();
+}
+
+}  // namespace vxt

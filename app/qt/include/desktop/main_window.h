@@ -1,0 +1,72 @@
+// The main window in Qt Widgets: the family and device lists, the generate button
+// on the bottom panel and the menu, laid out at their fixed sizes. It shows what
+// the presenter tells it (MainView) and reports every event to the presenter.
+#pragma once
+
+#include "presenter/main_view.h"
+
+#include <QMainWindow>
+
+class QAction;
+class QListWidget;
+class QMenu;
+class QPushButton;
+
+namespace vxt {
+
+class MainPresenter;
+
+/// The main window.
+class MainWindow : public QMainWindow, public MainView {
+  Q_OBJECT
+ public:
+  /// Builds the widgets; no event reaches a presenter before Connect.
+  explicit MainWindow(QWidget* parent = nullptr);
+
+  /// Sends the window's events to the presenter from now on.
+  void Connect(MainPresenter& presenter);
+
+  QListWidget* familyList;
+  QListWidget* deviceList;
+  QWidget* bottomPanel;
+  QPushButton* generateButton;
+  QMenu* fileMenu;
+  QAction* openDatasheetAction;
+  QAction* exitAction;
+  QMenu* settingsMenu;
+  QAction* outputFolderAction;
+  QAction* editPrivateAction;
+  QAction* reloadPrivateAction;
+  QMenu* helpMenu;
+  QAction* helpAction;
+  QAction* aboutAction;
+
+  void SetTitle(const u16& caption) override;
+  void SetFamilies(const std::vector<u16>& families) override;
+  void SetDevices(const std::vector<u16>& devices) override;
+  void SetListsEnabled(bool enabled) override;
+  void SetGenerateButton(const GenerateButtonState& state) override;
+  void SetOpenDatasheetEnabled(bool enabled) override;
+  void SetReloadEnabled(bool enabled) override;
+  void SetOutputFolderCaption(const u16& caption) override;
+  void MoveTo(int left, int top) override;
+  WindowFrame Frame() const override;
+  void Close() override;
+  void Quit() override;
+
+ signals:
+  /// The program should end as soon as control returns to the event loop.
+  void quitRequested();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void FillList(QListWidget* list, const std::vector<u16>& items);
+
+  MainPresenter* presenter_ = nullptr;
+};
+
+}  // namespace vxt

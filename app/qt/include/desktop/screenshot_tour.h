@@ -1,0 +1,16 @@
+// A scripted walk through the windows for documentation screenshots: chooses a
+// family and a device, saves pictures of the main, About and Help windows, then
+// ends the program. Started by main when VXT_SCREENSHOT_DIR names a folder.
+#pragma once
+
+#include <QString>
+
+namespace vxt {
+
+class Desktop;
+
+/// Plans the walk on the running event loop; the pictures go into dir as main.png, about.png and help.png.
+/// family and device choose the entries of the lists (the first device when device is empty).
+void StartScreenshotTour(Desktop& desktop, const QString& dir, const QString& family, const QString& device);
+
+}  // namespace vxt

@@ -1,0 +1,64 @@
+#include "desktop/screenshot_tour.h"
+
+#include "desktop/desktop.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QListWidget>
+#include <QScreen>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace vxt {
+
+namespace {
+
+/// Saves what the screen shows of the window's frame (falls back to the widget's own rendering).
+void Save(QWidget* window, const QString& file) {
+  QPixmap shot;
+  if (QScreen* screen = window->screen(); screen && QGuiApplication::platformName() == QLatin1String("xcb"))
+    shot = screen->grabWindow(0, window->frameGeometry().x(), window->frameGeometry().y(),
+                              window->frameGeometry().width(), window->frameGeometry().height());
+  if (shot.isNull()) shot = window->grab();
+  if (!shot.save(file)) std::fprintf(stderr, "vxt-bnf-tool: cannot save %s\n", qPrintable(file));
+}
+
+void Choose(QListWidget* list, const QString& text) {
+  const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
+  if (!found.isEmpty()) list->setCurrentItem(found.first());
+  else if (text.isEmpty() && list->count() > 0) list->setCurrentRow(0);
+}
+
+/// Grabs a modal window once it is up and closes it again.
+void WhileShown(QWidget* window, const QString& file, int delayMs) {
+  QTimer::singleShot(delayMs, window, [window, file] {
+    Save(window, file);
+    window->close();
+  });
+}
+
+}  // namespace
+
+void StartScreenshotTour(Desktop& desktop, const QString& dir, const QString& family, const QString& device) {
+  QDir().mkpath(dir);
+  MainWindow* main = &desktop.main();
+  QWidget* about = &desktop.about();
+  QWidget* help = &desktop.help();
+  QTimer::singleShot(300, main, [=] {
+    Choose(main->familyList, family);
+    Choose(main->deviceList, device);
+    QTimer::singleShot(300, main, [=] {
+      Save(main, dir + QStringLiteral("/main.png"));
+      WhileShown(about, dir + QStringLiteral("/about.png"), 300);
+      main->aboutAction->trigger();
+      WhileShown(help, dir + QStringLiteral("/help.png"), 300);
+      main->helpAction->trigger();
+      QCoreApplication::exit(0);
+    });
+  });
+}
+
+}  // namespace vxt

@@ -1,0 +1,132 @@
+#include "cli/report_format.h"
+
+#include "common/text.h"
+
+#include <algorithm>
+#include <string>
+
+namespace vxt::cli {
+
+namespace {
+
+std::string PadRight(std::string s, size_t w) {
+  if (s.size() < w) s.append(w - s.size(), ' ');
+  return s;
+}
+
+std::string PadLeft(const std::string& s, size_t w) { return s.size() < w ? std::string(w - s.size(), ' ') + s : s; }
+
+// Display width of UTF-8 text: its number of code points.
+size_t Width(const std::string& s) {
+  return static_cast<size_t>(std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+std::string PadRightUtf8(const std::string& s, size_t w) {
+  size_t n = Width(s);
+  return n < w ? s + std::string(w - n, ' ') : s;
+}
+
+// Names in columns, filled row by row, each line indented by two spaces.
+std::string Columns(const std::vector<std::string>& names, int width) {
+  size_t widest = 0;
+  for (const auto& n : names) widest = std::max(widest, Width(n));
+  const size_t cell = widest + 2;
+  // n columns take 2 + (n - 1) * cell + widest characters.
+  const size_t room = static_cast<size_t>(std::max(width, 0));
+  size_t perLine = room >= 2 + widest ? (room - 2 - widest) / cell + 1 : 1;
+  std::string out;
+  for (size_t i = 0; i < names.size(); ++i) {
+    bool last = i + 1 == names.size() || (i + 1) % perLine == 0;
+    if (i % perLine == 0) out += "  ";
+    out += last ? names[i] + "\n" : PadRightUtf8(names[i], cell);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string FormatReport(const Coverage& r, const ReportFiles& files, int width) {
+  int own = 0, generic = 0, byDefault = 0, none = 0;
+  std::vector<std::string> undescribed;
+  for (const RegisterCoverage& c : r.registers) {
+    switch (c.source) {
+      case DescriptionSource::Datasheet: ++own; break;
+      case DescriptionSource::Generic: ++generic; break;
+      case DescriptionSource::Default: ++byDefault; break;
+      case DescriptionSource::None:
+        ++none;
+        undescribed.push_back(ToUtf8(c.name));
+        break;
+    }
+  }
+  struct Row {
+    std::string label;
+    long long value;
+  };
+  const std::vector<Row> counts{
+      {"Registers in the include file", static_cast<long long>(r.registers.size())},
+      {"  described by the datasheet under their own name", own},
+      {"  described through their generic family", generic},
+      {"  described by a default description", byDefault},
+      {"  without a description", none},
+      {"Bit lines written", r.bitLines},
+  };
+  size_t labelW = 0, valueW = 0;
+  for (const Row& c : counts) {
+    labelW = std::max(labelW, c.label.size());
+    valueW = std::max(valueW, std::to_string(c.value).size());
+  }
+
+  std::string out = "Coverage report\n";
+  const std::vector<std::pair<std::string, std::string>> head{
+      {"BitName file", files.bnfFile},
+      {"Include file", files.includeFile},
+      {"Datasheet", files.datasheet},
+      {"Private descriptions", files.privateFile},
+  };
+  for (const auto& [label, path] : head) out += "  " + PadRight(label + ":", 22) + path + "\n";
+
+  out += "\nCounts\n";
+  for (const Row& c : counts) out += "  " + PadRight(c.label + " ", labelW + 2) + PadLeft(std::to_string(c.value), valueW) + "\n";
+
+  out += "\nRegisters without a description (" + std::to_string(undescribed.size()) + ")\n";
+  if (undescribed.empty()) {
+    out += "  none\n";
+  } else {
+    out += Columns(undescribed, width);
+    out += "  To describe them, add lines NAME=description (a NAME may be the beginning of several\n"
+           "  register names) to the private description file.\n";
+  }
+
+  out += "\nDatasheet headings that matched no register (" + std::to_string(r.unmatchedHeadings.size()) + ")\n";
+  if (r.unmatchedHeadings.empty()) {
+    out += "  none\n";
+  } else {
+    size_t lineW = 0;
+    for (const UnmatchedHeading& h : r.unmatchedHeadings) lineW = std::max(lineW, std::to_string(h.line).size());
+    for (const UnmatchedHeading& h : r.unmatchedHeadings)
+      out += "  line " + PadLeft(std::to_string(h.line), lineW) + "  " + ToUtf8(h.name) + "\n";
+  }
+
+  out += "\nFull tables\n";
+  const std::vector<Row> dropped{
+      {"register table: rows dropped", r.registerRowsDropped},
+      {"bit table: rows dropped", r.bitRowsDropped},
+      {"default description table: lines dropped", r.defaultRowsDropped},
+  };
+  bool any = false;
+  size_t dropW = 0, dropValueW = 0;
+  for (const Row& d : dropped) {
+    dropW = std::max(dropW, d.label.size());
+    dropValueW = std::max(dropValueW, std::to_string(d.value).size());
+  }
+  for (const Row& d : dropped) {
+    if (d.value == 0) continue;
+    any = true;
+    out += "  " + PadRight(d.label + " ", dropW + 2) + PadLeft(std::to_string(d.value), dropValueW) + "\n";
+  }
+  if (!any) out += "  none: no rows were dropped\n";
+  return out;
+}
+
+}  // namespace vxt::cli

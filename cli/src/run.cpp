@@ -1,0 +1,156 @@
+#include "cli/run.h"
+
+#include "cli/options.h"
+#include "cli/report_format.h"
+#include "common/errors.h"
+#include "common/text_helpers.h"
+#include "common/version.h"
+#include "core/generation.h"
+#include "dictionaries/default_descriptions.h"
+#include "platform/files.h"
+#include "platform/locations.h"
+#include "platform/reg_file_store.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <ostream>
+
+namespace vxt::cli {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+/// An error that ends the run with its exit status and one line of text.
+struct Failure {
+  int code;
+  std::string message;
+};
+
+[[noreturn]] void Fail(int code, std::string message) { throw Failure{code, std::move(message)}; }
+
+/// The settings store, loaded the first time a default needs it.
+class LazySettings {
+ public:
+  const SettingsStore& Get() {
+    if (!store_) store_ = std::make_unique<RegFileSettingsStore>();  // SettingsError names the file and line
+    return *store_;
+  }
+
+ private:
+  std::unique_ptr<RegFileSettingsStore> store_;
+};
+
+/// Prints text and flushes it; a failed write (a full disk, say) ends the run with kExitOutput and the
+/// message failure + ": " + the system's reason, instead of claiming success.
+void Print(std::ostream& out, const std::string& text, const std::string& failure) {
+  errno = 0;
+  out << text;
+  out.flush();
+  if (out) return;
+  const int e = errno;
+  Fail(kExitOutput, failure + ": " + (e != 0 ? std::strerror(e) : "write error"));
+}
+
+int ExitCodeOf(GenerationErrorKind kind) {
+  switch (kind) {
+    case GenerationErrorKind::InvalidDevice: return kExitUsage;
+    case GenerationErrorKind::MissingInput: return kExitInput;
+    case GenerationErrorKind::ScanStopped: return kExitScan;
+    case GenerationErrorKind::OutputFailed: return kExitOutput;
+  }
+  return kExitInput;
+}
+
+Codepage CodepageOf(const Options& o) {
+  if (!o.codepage) return Codepage::SystemDefault();
+  try {
+    return Codepage::Named(*o.codepage);
+  } catch (const CodepageError&) {
+    Fail(kExitUsage, "unknown code page '" + *o.codepage + "'");
+  }
+}
+
+int Generate(const Options& o, std::ostream& out, std::ostream& err) {
+  LazySettings settings;
+  GenerationRequest request;
+  request.codepage = CodepageOf(o);
+  request.device = FromUtf8(o.device);
+
+  u16 includeFolder;
+  if (o.includeDir) {
+    includeFolder = FromUtf8(*o.includeDir);
+  } else {
+    includeFolder = IncludeFolder(settings.Get());
+    if (includeFolder.empty())
+      Fail(kExitInput, "no include folder: give --include-dir DIR, or add the IDE's key [HKEY_CURRENT_USER\\" +
+                           ToUtf8(kIdeInstallKey) + "] with its \"Compiler\" value to " +
+                           PathText(RegFileSettingsStore::DefaultPath()));
+  }
+  request.includeFolder = ToPath(SlashDir(includeFolder));
+
+  u16 outputFolder = o.outputDir ? FromUtf8(*o.outputDir) : SavedOutputFolder(settings.Get());
+  if (IsBlank(outputFolder)) outputFolder = WorkingFolder();
+  request.outputFolder = outputFolder;
+
+  const fs::path standard =
+      o.standardFile ? fs::path(*o.standardFile) : FindStandardDescriptionFile(fs::current_path(), ProgramFolder());
+  if (!standard.empty()) request.descriptionFiles.push_back({standard, false, o.standardFile.has_value()});
+  fs::path privateFile;
+  if (o.privateFile) privateFile = *o.privateFile;
+  else if (const u16 folder = UserFilesFolder(settings.Get(), false); !folder.empty())
+    privateFile = ToPath(folder) / ToPath(kPrivateDescriptionFile);
+  if (!privateFile.empty()) request.descriptionFiles.push_back({privateFile, true, o.privateFile.has_value()});
+  request.datasheet = o.datasheet;
+
+  auto result = vxt::Generate(request);
+  if (!result) Fail(ExitCodeOf(result.error().kind), result.error().message);
+  const fs::path bnf = BitNameFilePath(outputFolder, result->device);
+  if (auto failed = SaveBitNameFile(result->lines, bnf, request.codepage)) Fail(kExitOutput, failed->message);
+  for (const std::string& warning : result->warnings) err << "vxt-bnf: warning: " << PathText(bnf.filename()) << " is incomplete: " << warning << "\n";
+
+  std::string printed = PathText(bnf) + "\n";
+  if (o.report) {
+    const std::string privateShown =
+        privateFile.empty() ? std::string("none") : PathText(privateFile) + (FileExists(privateFile) ? "" : " (not present)");
+    const ReportFiles files{PathText(bnf), PathText(result->includeFile), PathText(request.datasheet), privateShown};
+    printed += "\n" + FormatReport(result->coverage, files);
+  }
+  Print(out, printed,
+        "the BitName file '" + PathText(bnf) + "' is written, but its path " + (o.report ? "and report " : "") +
+            "cannot be printed");
+  return kExitOk;
+}
+
+}  // namespace
+
+int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  try {
+    const Options o = ParseOptions(args);
+    if (o.help) {
+      Print(out, HelpText(PathText(RegFileSettingsStore::DefaultPath())), "cannot print the help");
+      return kExitOk;
+    }
+    if (o.version) {
+      Print(out, "vxt-bnf " VXT_VERSION "\n", "cannot print the version");
+      return kExitOk;
+    }
+    return Generate(o, out, err);
+  } catch (const UsageError& e) {
+    err << "vxt-bnf: " << e.what() << "\n";
+    return kExitUsage;
+  } catch (const Failure& f) {
+    err << "vxt-bnf: " << f.message << "\n";
+    return f.code;
+  } catch (const SettingsError& e) {
+    err << "vxt-bnf: settings file " << e.what() << "\n";
+    return kExitInput;
+  } catch (const std::exception& e) {
+    err << "vxt-bnf: " << e.what() << "\n";
+    return kExitInput;
+  }
+}
+
+}  // namespace vxt::cli

@@ -1,0 +1,51 @@
+// The code page of the system's 8-bit texts: include files, description files,
+// BitName files and datasheets that are not UTF-8. One interface with a backend
+// per system: ICU converters on Linux, the Windows NLS functions on Windows.
+#pragma once
+
+#include "common/text.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace vxt {
+
+/// A code page: decodes its bytes to UTF-16 text and encodes text back.
+class Codepage {
+ public:
+  /// Decodes a text that arrives in blocks; a sequence cut at the end of one block is completed by the next.
+  class BlockDecoder {
+   public:
+    virtual ~BlockDecoder() = default;
+    /// Writes the text of block into buffer from end on, growing the buffer when it is too short, and moves end
+    /// behind it; with last, also whatever an unfinished sequence left. The buffer past end is scratch.
+    virtual void Decode(std::string_view block, bool last, u16& buffer, size_t& end) = 0;
+  };
+
+  /// The code page of that name ("windows-1252", "cp1252", "ibm-850", ...); throws CodepageError when unknown.
+  static Codepage Named(std::string_view name);
+  /// The system's ANSI code page: windows-1252 on Linux, the active code page on Windows.
+  static Codepage SystemDefault();
+
+  /// The name it was opened with.
+  const std::string& name() const { return name_; }
+  /// The text of bytes of this code page.
+  u16 Decode(std::string_view bytes) const;
+  /// The bytes of text; a character the code page lacks becomes "?".
+  std::string Encode(u16v text) const;
+  /// A decoder for a text given in blocks.
+  std::unique_ptr<BlockDecoder> NewBlockDecoder() const;
+  /// True when every ASCII character is written as the one byte of its own code, both ways.
+  bool KeepsAscii() const;
+
+  struct Backend;  ///< what the system's converter needs; defined by each backend
+
+ private:
+  Codepage(std::string name, std::shared_ptr<const Backend> backend)
+      : name_(std::move(name)), backend_(std::move(backend)) {}
+  std::string name_;
+  std::shared_ptr<const Backend> backend_;
+};
+
+}  // namespace vxt

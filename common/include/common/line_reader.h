@@ -1,0 +1,67 @@
+// Reading a text line by line as it is decoded, block by block, so that memory stays
+// small whatever the size of the text. The bytes come from a ByteSource (a file, see
+// platform/files.h); the decoding is the code page's or UTF-8's.
+#pragma once
+
+#include "common/codepage.h"
+#include "common/text.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace vxt {
+
+/// The bytes of a text, handed out block by block.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  /// The next block of bytes; empty at the end. The view lasts until the next call.
+  virtual std::string_view NextBlock() = 0;
+  /// Goes back to the first byte.
+  virtual void Rewind() = 0;
+};
+
+/// How the bytes of a text are decoded.
+enum class TextEncoding { Codepage, Utf8 };
+
+/// The decoding of a text, as one look at its bytes found it.
+struct TextFormat {
+  TextEncoding encoding = TextEncoding::Codepage;
+  size_t skip = 0;  ///< bytes of a byte-order mark at the start, not part of the text
+};
+
+/// Looks at every byte of the source once, then rewinds it: UTF-8 when the bytes begin with the UTF-8
+/// byte-order mark, or are valid UTF-8 holding a byte above 127; the code page otherwise.
+TextFormat DetectTextFormat(ByteSource& source);
+
+/// The lines of a text: a line ends at a line feed, and a carriage return is never part of a line.
+class LineReader {
+ public:
+  /// Reads the source in the format given; the code page decodes a text of TextEncoding::Codepage.
+  LineReader(std::unique_ptr<ByteSource> source, TextFormat format, const Codepage& codepage);
+  ~LineReader();
+  LineReader(LineReader&&) noexcept;
+  LineReader& operator=(LineReader&&) noexcept;
+
+  /// The next line; false at the end of the text. The view lasts until the next call.
+  bool Next(u16v& line);
+  /// 1-based number of the line returned last (0 before the first).
+  int LineNumber() const { return lineNumber_; }
+
+ private:
+  /// Decodes the next block behind the unread text; false when the whole text has been decoded.
+  bool Refill();
+
+  std::unique_ptr<ByteSource> source_;
+  std::unique_ptr<Codepage::BlockDecoder> decoder_;
+  size_t skip_ = 0;    // byte-order mark bytes still to pass over
+  bool done_ = false;  // every byte decoded
+  u16 text_;           // decoded text up to end_; the unread part starts at pos_
+  size_t pos_ = 0;
+  size_t end_ = 0;
+  u16 line_;           // a line with its carriage returns removed
+  int lineNumber_ = 0;
+};
+
+}  // namespace vxt

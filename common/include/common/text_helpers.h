@@ -1,0 +1,31 @@
+// Small text routines shared by the readers and the front ends: folder names,
+// the field tokenizer, reverse search, the blank reducer and file-name masks.
+#pragma once
+
+#include "common/text.h"
+
+namespace vxt {
+
+/// The folder separator of the system the program runs on.
+#ifdef _WIN32
+inline constexpr char16_t kFolderSeparator = u'\\';
+#else
+inline constexpr char16_t kFolderSeparator = u'/';
+#endif
+
+/// The folder name trimmed and ending in exactly one separator; a blank name gives the separator alone.
+u16 SlashDir(u16v folder);
+
+/// The next field of s from the 1-based cursor up to sep; moves the cursor past sep, or to -1 when s is used up.
+u16 GetNextSubString(u16v s, int& cursor, u16v sep);
+
+/// 1-based position where the last occurrence of sub in s begins, 0 when there is none.
+int RFind(u16v sub, u16v s);
+
+/// The line with tabs turned into spaces and runs of spaces shrunk to one; a blank line gives the empty text.
+u16 UnSpaceTabLine(u16v line);
+
+/// True when name matches the mask of "*" and "?" wildcards, the letters a to z matched without regard to case.
+bool MatchesMask(u16v name, u16v mask);
+
+}  // namespace vxt

@@ -1,0 +1,201 @@
+#include "common/line_reader.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace vxt {
+
+namespace {
+
+/// UTF-8 decoding, block by block; the text is valid UTF-8 (DetectTextFormat said so), anything else becomes U+FFFD.
+class Utf8Decoder : public Codepage::BlockDecoder {
+ public:
+  void Decode(std::string_view block, bool last, u16& buffer, size_t& end) override {
+    std::string joined;
+    if (!carry_.empty()) {
+      joined = carry_ + std::string(block);
+      carry_.clear();
+      block = joined;
+    }
+    size_t whole = block.size();
+    if (!last) whole = CompleteEnd(block);
+    carry_.assign(block.substr(whole));
+    block = block.substr(0, whole);
+
+    if (buffer.size() < end + block.size() + 16) buffer.resize(end + block.size() + 16);
+    char16_t* o = buffer.data() + end;
+    size_t i = 0;
+    while (i < block.size()) {
+#if defined(__SSE2__)
+      while (i + 16 <= block.size()) {  // ASCII sixteen bytes at a time
+        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block.data() + i));
+        if (_mm_movemask_epi8(w) != 0) break;
+        const __m128i zero = _mm_setzero_si128();
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_unpacklo_epi8(w, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 8), _mm_unpackhi_epi8(w, zero));
+        o += 16;
+        i += 16;
+      }
+#endif
+      while (i + 8 <= block.size()) {  // ASCII eight bytes at a time
+        std::uint64_t w;
+        std::memcpy(&w, block.data() + i, 8);
+        if (w & 0x8080808080808080ull) break;
+        for (int k = 0; k < 8; ++k) *o++ = static_cast<unsigned char>(block[i + static_cast<size_t>(k)]);
+        i += 8;
+      }
+      if (i >= block.size()) break;
+      if (static_cast<unsigned char>(block[i]) < 0x80) {
+        *o++ = static_cast<unsigned char>(block[i++]);
+        continue;
+      }
+      size_t j = i + 1;
+      while (j < block.size() && j < i + 4 && (static_cast<unsigned char>(block[j]) & 0xC0) == 0x80) ++j;
+      const u16 decoded = FromUtf8(block.substr(i, j - i));
+      for (char16_t c : decoded) *o++ = c;
+      i = j;
+    }
+    end = static_cast<size_t>(o - buffer.data());
+  }
+
+ private:
+  /// The end of the last whole sequence of block: a sequence cut at the end waits for the next block.
+  static size_t CompleteEnd(std::string_view block) {
+    size_t k = block.size();
+    for (size_t back = 0; back < 3 && k > 0; ++back) {
+      const unsigned char c = static_cast<unsigned char>(block[k - 1]);
+      if ((c & 0xC0) != 0x80) {
+        if (c < 0x80) return block.size();
+        const size_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+        return back + 1 < len ? k - 1 : block.size();
+      }
+      --k;
+    }
+    return block.size();
+  }
+
+  std::string carry_;
+};
+
+/// Position of the first line feed in p[pos, n), npos when none; counts the carriage returns passed on the way
+/// into crs.
+size_t FindLineFeed(const char16_t* p, size_t n, size_t pos, size_t& crs) {
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi16(0x0A), cr = _mm_set1_epi16(0x0D);
+  for (; pos + 8 <= n; pos += 8) {
+    const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + pos));
+    const unsigned lfMask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(w, lf)));
+    const unsigned crMask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(w, cr)));
+    unsigned before = crMask;  // the carriage returns before the line feed, two mask bits each
+    if (lfMask != 0) before &= (1u << std::countr_zero(lfMask)) - 1;
+    size_t bits = 0;
+    for (; before != 0; before &= before - 1) ++bits;
+    crs += bits / 2;
+    if (lfMask != 0) return pos + static_cast<size_t>(std::countr_zero(lfMask)) / 2;
+  }
+#endif
+  for (; pos < n; ++pos) {
+    if (p[pos] == u'\n') return pos;
+    if (p[pos] == u'\r') ++crs;
+  }
+  return u16::npos;
+}
+
+}  // namespace
+
+TextFormat DetectTextFormat(ByteSource& source) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  TextFormat format;
+  Utf8Validator check;
+  std::string head;  // the first bytes, gathered across blocks until a byte-order mark can be told
+  for (std::string_view block = source.NextBlock(); !block.empty() && check.Valid(); block = source.NextBlock()) {
+    if (head.size() < kByteOrderMark.size()) {
+      const size_t take = std::min(block.size(), kByteOrderMark.size() - head.size());
+      head.append(block.substr(0, take));
+      block.remove_prefix(take);
+      if (head.size() < kByteOrderMark.size()) continue;
+      if (head == kByteOrderMark) {
+        format.encoding = TextEncoding::Utf8;
+        format.skip = kByteOrderMark.size();
+        source.Rewind();
+        return format;
+      }
+      check.Feed(head);
+    }
+    check.Feed(block);
+  }
+  if (head.size() < kByteOrderMark.size()) check.Feed(head);  // a text shorter than a byte-order mark
+  if (check.Finish() && check.SawHighByte()) format.encoding = TextEncoding::Utf8;
+  source.Rewind();
+  return format;
+}
+
+LineReader::LineReader(std::unique_ptr<ByteSource> source, TextFormat format, const Codepage& codepage)
+    : source_(std::move(source)), skip_(format.skip) {
+  if (format.encoding == TextEncoding::Utf8) decoder_ = std::make_unique<Utf8Decoder>();
+  else decoder_ = codepage.NewBlockDecoder();
+}
+
+LineReader::~LineReader() = default;
+LineReader::LineReader(LineReader&&) noexcept = default;
+LineReader& LineReader::operator=(LineReader&&) noexcept = default;
+
+bool LineReader::Refill() {
+  if (done_) return false;
+  // The unread text moves to the front; the buffer keeps its size, so that it is not cleared again.
+  std::copy(text_.begin() + static_cast<std::ptrdiff_t>(pos_), text_.begin() + static_cast<std::ptrdiff_t>(end_),
+            text_.begin());
+  end_ -= pos_;
+  pos_ = 0;
+  for (;;) {
+    std::string_view block = source_->NextBlock();
+    if (skip_ > 0) {
+      const size_t n = std::min(skip_, block.size());
+      block.remove_prefix(n);
+      skip_ -= n;
+      if (block.empty() && n > 0) continue;
+    }
+    const size_t kept = end_;
+    const bool last = block.empty();
+    decoder_->Decode(block, last, text_, end_);
+    if (last) {
+      done_ = true;
+      return end_ > kept;
+    }
+    if (end_ > kept) return true;
+  }
+}
+
+bool LineReader::Next(u16v& line) {
+  size_t searched = pos_, crs = 0, end;
+  while ((end = FindLineFeed(text_.data(), end_, searched, crs)) == u16::npos) {
+    const size_t unread = end_ - pos_;
+    if (!Refill()) break;
+    searched = unread;  // the unread text now starts the buffer and has been searched already
+  }
+  if (pos_ >= end_) return false;
+  if (end == u16::npos) end = end_;
+  ++lineNumber_;
+  u16v whole = u16v(text_).substr(pos_, end - pos_);
+  pos_ = end + 1;
+  if (crs > 0 && whole.back() == u'\r') {  // the CR of a CR LF line end
+    whole.remove_suffix(1);
+    --crs;
+  }
+  if (crs == 0) {
+    line = whole;
+    return true;
+  }
+  line_.assign(whole);
+  std::erase(line_, u'\r');
+  line = line_;
+  return true;
+}
+
+}  // namespace vxt

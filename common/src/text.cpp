@@ -1,0 +1,296 @@
+#include "common/text.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace vxt {
+
+u16v TrimView(u16v s) {
+  size_t b = 0, e = s.size();
+  while (b < e && IsBlankChar(s[b])) ++b;
+  while (e > b && IsBlankChar(s[e - 1])) --e;
+  return s.substr(b, e - b);
+}
+
+bool IsBlank(u16v s) {
+  for (char16_t c : s)
+    if (!IsBlankChar(c)) return false;
+  return true;
+}
+
+void UpperAZInPlace(u16& s) {
+  for (char16_t& c : s) c = UpperAZChar(c);
+}
+
+u16 UpperAZ(u16v s) {
+  u16 r(s);
+  UpperAZInPlace(r);
+  return r;
+}
+
+bool StartsWithUpperAZ(u16v s, u16v upper) {
+  if (s.size() < upper.size()) return false;
+  for (size_t i = 0; i < upper.size(); ++i)
+    if (UpperAZChar(s[i]) != upper[i]) return false;
+  return true;
+}
+
+size_t FindEither(u16v s, char16_t a, char16_t b, size_t from) {
+  size_t i = from;
+#if defined(__SSE2__)
+  const __m128i va = _mm_set1_epi16(static_cast<short>(a)), vb = _mm_set1_epi16(static_cast<short>(b));
+  for (; i + 8 <= s.size(); i += 8) {
+    const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i));
+    const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(w, va), _mm_cmpeq_epi16(w, vb)));
+    if (mask != 0) return i + static_cast<size_t>(std::countr_zero(static_cast<unsigned>(mask))) / 2;
+  }
+#endif
+  for (; i < s.size(); ++i)
+    if (s[i] == a || s[i] == b) return i;
+  return u16v::npos;
+}
+
+size_t FindUpperAZ(u16v s, u16v upper) {
+  if (upper.empty()) return 0;
+  const char16_t first = upper[0];
+  const char16_t lower = first >= u'A' && first <= u'Z' ? static_cast<char16_t>(first + 32) : first;
+  for (size_t i = 0; (i = FindEither(s, first, lower, i)) != u16v::npos; ++i) {
+    if (s.size() - i < upper.size()) return u16v::npos;
+    if (StartsWithUpperAZ(s.substr(i + 1), upper.substr(1))) return i;
+  }
+  return u16v::npos;
+}
+
+TextSearcher::TextSearcher(u16 needle) : needle_(std::move(needle)) {
+  const size_t m = needle_.size();
+  const auto longest = static_cast<unsigned short>(std::min<size_t>(m, 0xFFFF));
+  std::fill(std::begin(skip_), std::end(skip_), longest);
+  for (size_t i = 0; i + 1 < m; ++i)
+    skip_[needle_[i] & 0xFF] = static_cast<unsigned short>(std::min<size_t>(m - 1 - i, 0xFFFF));
+}
+
+size_t TextSearcher::Find(u16v haystack) const {
+  const size_t m = needle_.size(), n = haystack.size();
+  if (m == 0 || m > n) return u16v::npos;
+  const char16_t last = needle_[m - 1];
+  for (size_t pos = 0; pos + m <= n;) {
+    const char16_t c = haystack[pos + m - 1];
+    if (c == last && haystack.compare(pos, m - 1, needle_, 0, m - 1) == 0) return pos;
+    pos += skip_[c & 0xFF];
+  }
+  return u16v::npos;
+}
+
+int Pos(u16v sub, u16v s, int from) {
+  if (sub.empty() || from < 1 || static_cast<size_t>(from) > s.size()) return 0;
+  const size_t p = s.find(sub, static_cast<size_t>(from - 1));
+  return p == u16v::npos ? 0 : static_cast<int>(p) + 1;
+}
+
+u16 Mid(u16v s, int pos, int count) {
+  if (pos < 1 || count <= 0 || static_cast<size_t>(pos) > s.size()) return {};
+  return u16(s.substr(static_cast<size_t>(pos - 1), static_cast<size_t>(count)));
+}
+
+std::optional<int> ToInt(u16v s) {
+  size_t i = 0;
+  bool negative = false;
+  if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) negative = s[i++] == u'-';
+  if (i == s.size()) return std::nullopt;
+  long long v = 0;
+  for (; i < s.size(); ++i) {
+    if (!IsDigit(s[i])) return std::nullopt;
+    v = v * 10 + (s[i] - u'0');
+    if (v > static_cast<long long>(std::numeric_limits<int>::max()) + 1) return std::nullopt;
+  }
+  if (negative) v = -v;
+  if (v > std::numeric_limits<int>::max() || v < std::numeric_limits<int>::min()) return std::nullopt;
+  return static_cast<int>(v);
+}
+
+u16 IntToText(long long n) {
+  const std::string a = std::to_string(n);
+  return u16(a.begin(), a.end());
+}
+
+namespace {
+
+/// What stands at a position of UTF-8 bytes.
+enum class Utf8Status {
+  Whole,    ///< a valid sequence
+  Invalid,  ///< no valid sequence
+  Cut,      ///< the valid beginning of a sequence that the end of the bytes cuts
+};
+
+/// The UTF-8 sequence at s[i]: Whole (length bytes, the code point cp), Invalid (length: the bytes of its longest
+/// valid beginning, at least 1) or Cut (length: the bytes up to the end).
+Utf8Status Utf8SequenceAt(std::string_view s, size_t i, size_t& length, char32_t& cp) {
+  const unsigned char c = static_cast<unsigned char>(s[i]);
+  length = 1;
+  if (c < 0x80) {
+    cp = c;
+    return Utf8Status::Whole;
+  }
+  size_t len;
+  unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
+  if (c >= 0xC2 && c <= 0xDF) {
+    len = 2;
+    cp = c & 0x1F;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    len = 3;
+    cp = c & 0x0F;
+    if (c == 0xE0) lo = 0xA0;  // no overlong forms
+    if (c == 0xED) hi = 0x9F;  // no surrogates
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    len = 4;
+    cp = c & 0x07;
+    if (c == 0xF0) lo = 0x90;  // no overlong forms
+    if (c == 0xF4) hi = 0x8F;  // nothing above U+10FFFF
+  } else {
+    return Utf8Status::Invalid;
+  }
+  for (size_t k = 1; k < len; ++k) {
+    if (i + k >= s.size()) return Utf8Status::Cut;
+    const unsigned char d = static_cast<unsigned char>(s[i + k]);
+    if (k == 1 ? (d < lo || d > hi) : (d & 0xC0) != 0x80) return Utf8Status::Invalid;
+    cp = (cp << 6) | (d & 0x3F);
+    length = k + 1;
+  }
+  return Utf8Status::Whole;
+}
+
+void AppendCodePoint(u16& out, char32_t cp) {
+  if (cp < 0x10000) {
+    out.push_back(static_cast<char16_t>(cp));
+  } else {
+    cp -= 0x10000;
+    out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+    out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+  }
+}
+
+}  // namespace
+
+bool Utf8Validator::Feed(std::string_view block) {
+  if (!valid_) return false;
+  const unsigned long long blockStart = fed_;
+  fed_ += block.size();
+  if (!carry_.empty()) {  // a sequence cut by the end of the previous block
+    const size_t held = carry_.size();
+    const size_t take = std::min(block.size(), size_t{4} - held);
+    carry_.append(block.substr(0, take));
+    const size_t used = Sequence(carry_, 0);
+    if (used == kShort && take == block.size()) return true;  // still cut: wait for more
+    if (used == kBad || used == kShort) {
+      invalidAt_ = blockStart - held;
+      return valid_ = false;
+    }
+    block.remove_prefix(used - held);
+    carry_.clear();
+  }
+  const unsigned long long offset = fed_ - block.size();
+  size_t i = 0;
+  const size_t n = block.size();
+  while (i < n) {
+    while (i + 8 <= n) {  // plain ASCII eight bytes at a time
+      std::uint64_t w;
+      std::memcpy(&w, block.data() + i, 8);
+      if (w & 0x8080808080808080ull) break;
+      i += 8;
+    }
+    if (i >= n) break;
+    if (static_cast<unsigned char>(block[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    const size_t used = Sequence(block, i);
+    if (used == kBad) {
+      invalidAt_ = offset + i;
+      return valid_ = false;
+    }
+    if (used == kShort) {
+      carry_.assign(block.substr(i));
+      return true;
+    }
+    i += used;
+  }
+  return true;
+}
+
+size_t Utf8Validator::Sequence(std::string_view b, size_t i) {
+  if (static_cast<unsigned char>(b[i]) >= 0x80) high_ = true;
+  size_t length;
+  char32_t cp;
+  switch (Utf8SequenceAt(b, i, length, cp)) {
+    case Utf8Status::Whole: return length;
+    case Utf8Status::Cut: return kShort;
+    case Utf8Status::Invalid: break;
+  }
+  return kBad;
+}
+
+bool IsValidUtf8(std::string_view bytes) {
+  Utf8Validator v;
+  v.Feed(bytes);
+  return v.Finish();
+}
+
+u16 FromUtf8(std::string_view s) {
+  u16 out;
+  out.reserve(s.size());
+  size_t length;
+  char32_t cp;
+  for (size_t i = 0; i < s.size(); i += length) {
+    if (Utf8SequenceAt(s, i, length, cp) == Utf8Status::Whole) AppendCodePoint(out, cp);
+    else out.push_back(u'\uFFFD');  // one replacement for the longest valid beginning of the sequence
+  }
+  return out;
+}
+
+std::string ToUtf8(u16v s) {
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    char32_t cp = s[i];
+    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (s[i + 1] - 0xDC00);
+      ++i;
+    } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+      cp = 0xFFFD;
+    }
+    if (cp < 0x80) {
+      out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+      out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+      out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+  }
+  return out;
+}
+
+u16 FromUtf16Bytes(std::string_view bytes, bool bigEndian) {
+  u16 out(bytes.size() / 2, u'\0');
+  for (size_t i = 0; i < out.size(); ++i) {
+    const auto a = static_cast<unsigned char>(bytes[2 * i]), b = static_cast<unsigned char>(bytes[2 * i + 1]);
+    out[i] = static_cast<char16_t>(bigEndian ? (a << 8) | b : (b << 8) | a);
+  }
+  return out;
+}
+
+}  // namespace vxt

@@ -1,0 +1,65 @@
+#include "common/text_helpers.h"
+
+namespace vxt {
+
+u16 SlashDir(u16v folder) {
+  u16 s = Trim(folder);
+  if (s.empty() || s.back() != kFolderSeparator) s.push_back(kFolderSeparator);
+  return s;
+}
+
+u16 GetNextSubString(u16v s, int& cursor, u16v sep) {
+  if (cursor < 1 || static_cast<size_t>(cursor) > s.size()) {
+    cursor = -1;
+    return {};
+  }
+  const u16v rest = s.substr(static_cast<size_t>(cursor - 1));
+  const size_t p = sep.empty() ? u16v::npos : rest.find(sep);
+  if (p == u16v::npos) {
+    cursor = -1;
+    return u16(rest);
+  }
+  // The cursor moves to the character after the separator's first character: every separator is one character.
+  cursor += static_cast<int>(p) + 1;
+  return u16(rest.substr(0, p));
+}
+
+int RFind(u16v sub, u16v s) {
+  if (sub.empty() || s.empty()) return 0;
+  const size_t p = s.rfind(sub);
+  return p == u16v::npos ? 0 : static_cast<int>(p) + 1;
+}
+
+u16 UnSpaceTabLine(u16v line) {
+  if (IsBlank(line)) return {};
+  u16 out;
+  out.reserve(line.size());
+  for (char16_t c : line) {
+    if (c == u'\t') c = u' ';
+    if (c == u' ' && !out.empty() && out.back() == u' ') continue;
+    out.push_back(c);
+  }
+  return out;
+}
+
+bool MatchesMask(u16v name, u16v mask) {
+  size_t n = 0, m = 0, starMask = u16v::npos, starName = 0;
+  while (n < name.size()) {
+    if (m < mask.size() && (mask[m] == u'?' || UpperAZChar(mask[m]) == UpperAZChar(name[n]))) {
+      ++n;
+      ++m;
+    } else if (m < mask.size() && mask[m] == u'*') {
+      starMask = m++;
+      starName = n;
+    } else if (starMask != u16v::npos) {
+      m = starMask + 1;
+      n = ++starName;
+    } else {
+      return false;
+    }
+  }
+  while (m < mask.size() && mask[m] == u'*') ++m;
+  return m == mask.size();
+}
+
+}  // namespace vxt

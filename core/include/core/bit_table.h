@@ -1,0 +1,72 @@
+// The named bits of one device, as the datasheet scan finds them. The rows of one
+// register form a group: its group row first, then its bits in datasheet order, and
+// behind the last one an open row that holds only the register name, ready for the
+// next bit. A bit goes into the first row of no bit name at or after the group row,
+// so a register that becomes current again fills its own open row first, then the open
+// rows of the registers stored after it. Rows are never moved or deleted.
+#pragma once
+
+#include "common/text.h"
+
+#include <optional>
+#include <set>
+#include <span>
+#include <vector>
+
+namespace vxt {
+
+/// One row of the bit table; an open row has no bit name and no bit number.
+struct BitRow {
+  u16 registerName;
+  u16 bitName;
+  u16 bitNumber;    ///< decimal text, a single digit written with a leading "0"
+  u16 description;
+};
+
+/// The bit table, with room for kCapacity rows.
+class BitTable {
+ public:
+  /// Rows the table has room for.
+  static constexpr size_t kCapacity = 65536;
+
+  /// Empties the table.
+  void Clear();
+  /// Opens the group of a register in a new row; none (and counted as dropped) when the table is full.
+  std::optional<size_t> OpenGroup(u16v registerName);
+  /// Stores one bit of the group that starts at groupRow, in the group's first open row, and opens a new row at
+  /// the end. Nothing is stored when groupRow does not hold registerName. The description is taken only when the
+  /// row has none yet.
+  void Store(u16v registerName, u16v bitName, u16v bitNumber, u16v description, size_t groupRow);
+  /// True when a bit of the group that starts at groupRow still finds a row.
+  bool CanStore(size_t groupRow) const;
+  /// Counts rows that a full table could not take.
+  void AddDropped(long long rows) { dropped_ += rows; }
+
+  /// First row whose register name equals registerName exactly: the group row; none for a blank name.
+  std::optional<size_t> FindGroup(u16v registerName) const;
+  /// Group row of the generic family of a register of the include file: the name with one of its digits written
+  /// as X (then Y), letter case ignored, the digits tried from the first; none when no such group exists.
+  std::optional<size_t> FindGenericGroup(u16v registerName) const;
+  /// The rows from row on that hold the register name of row.
+  std::span<const BitRow> Group(size_t row) const;
+
+  /// The row at a 0-based index.
+  const BitRow& operator[](size_t row) const { return rows_[row]; }
+  /// Rows in use.
+  size_t size() const { return rows_.size(); }
+  /// Rows that a full table could not take.
+  long long dropped() const { return dropped_; }
+
+ private:
+  void SetRegisterName(size_t row, u16v name);
+  void SetBitName(size_t row, u16v name);
+
+  std::vector<BitRow> rows_;
+  long long dropped_ = 0;
+  std::set<size_t> open_;                    // rows without a bit name
+  TextMap<std::vector<size_t>> byName_;      // register name -> rows holding it, ascending
+  mutable TextMap<size_t> firstByUpperName_;  // upper-cased register name -> first row; built when first asked
+  mutable bool upperIndexValid_ = false;
+};
+
+}  // namespace vxt

@@ -1,0 +1,34 @@
+// The BitName file: its lines assembled from the register order, the tables and the
+// default descriptions; the filter of "UNIMPLEMENTED" lines; its bytes.
+#pragma once
+
+#include "common/codepage.h"
+#include "common/text.h"
+#include "core/bit_table.h"
+#include "core/coverage.h"
+#include "core/include_reader.h"
+#include "core/register_table.h"
+#include "dictionaries/default_descriptions.h"
+
+#include <string>
+#include <vector>
+
+namespace vxt {
+
+/// The registers of the include file in the order of the BitName file: sorted by name and address under the
+/// collation of the sorted lists, a register equal to an earlier one held once.
+std::vector<IncludeRegister> BitNameFileOrder(std::vector<IncludeRegister> registers);
+
+/// The lines of the BitName file: "** BITNAMES **", an empty line, then a block per register of order (its
+/// register line from the datasheet, its generic family or a default description, then its bit lines). Records
+/// in coverage where each register's description came from and how many bit lines were written.
+std::vector<u16> AssembleBitNameLines(const std::vector<IncludeRegister>& order, const RegisterTable& registers,
+                                      const BitTable& bits, const DefaultDescriptions& defaults, Coverage& coverage);
+
+/// Removes every line that contains "UNIMPLEMENTED" in any letter case.
+void RemoveUnimplementedLines(std::vector<u16>& lines);
+
+/// The bytes of the file: each line followed by CR LF, in the code page.
+std::string BitNameFileBytes(const std::vector<u16>& lines, const Codepage& codepage);
+
+}  // namespace vxt

@@ -1,0 +1,81 @@
+// The scan of a datasheet's text, line by line, once: the document identity and page
+// footers, the lines passed over, the device qualifiers of register headings, the
+// headings (a register's description and page) and the bit lines that follow them
+// (one bit-table row per bit).
+#pragma once
+
+#include "common/errors.h"
+#include "common/line_reader.h"
+#include "common/text.h"
+#include "core/bit_table.h"
+#include "core/register_table.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vxt {
+
+/// A datasheet line that ends the scan, such as a bit range whose numbers are not whole numbers.
+class ScanError : public LocatedError {
+ public:
+  using LocatedError::LocatedError;
+};
+
+/// A register heading of the datasheet whose register is in neither table.
+struct UnmatchedHeading {
+  int line = 0;  ///< datasheet line of the heading
+  u16 name;      ///< the register name as the heading writes it
+};
+
+/// One scan of a datasheet into the register and bit tables of a device.
+class DatasheetScanner {
+ public:
+  /// A scan into the tables, for the device named as the include file was read (headings naming other devices
+  /// only are passed over).
+  DatasheetScanner(RegisterTable& registers, BitTable& bits, u16 device);
+
+  /// Reads every line of the text; throws ScanError naming fileName and the line, or FileError.
+  void Scan(LineReader& lines, const std::string& fileName);
+  /// The headings whose register matched no row, in datasheet order.
+  const std::vector<UnmatchedHeading>& unmatchedHeadings() const { return unmatched_; }
+
+ private:
+  void Line();
+  void Heading();
+  void BitLine();
+  void BitField(const u16& numberText, int cursor);
+  void SingleBit(const u16& numberText, int cursor);
+  void Store(const u16& bitName, long long number, const u16& description);
+  /// The current line as a text of the scanner's own, which a rule may change.
+  u16& Own();
+  /// The next line of the text as read, untrimmed; empty at the end. Call Own() first: it ends the current view.
+  u16 NextRawLine();
+  int WholeNumber(const u16& text) const;
+  bool BitTableFull(long long rowsLeft);
+
+  RegisterTable& registers_;
+  BitTable& bits_;
+  u16 device_;
+  LineReader* lines_ = nullptr;
+  std::string fileName_;
+  int lineNumber_ = 0;  // the line the current line starts on
+
+  // The page and heading rules.
+  TextSearcher documentId_;      // the document number followed by "-page", once the brand line named it
+  int page_ = -1;                // the number of the last page footer
+  bool otherDevice_ = false;     // the last heading names other devices only
+  u16 registerName_;             // the current register: set by headings, emptied when all 16 bits are seen
+  u16v line_;                    // the current line, trimmed: a view of the text read, or of owned_
+  u16 owned_;
+
+  // The bit-line rules.
+  std::optional<u16> flagsOwner_;       // the register whose seen flags are held
+  std::array<bool, 16> seen_{};         // bit positions seen for flagsOwner_
+  std::optional<size_t> group_;         // the current register's group row in the bit table
+
+  std::vector<UnmatchedHeading> unmatched_;
+};
+
+}  // namespace vxt

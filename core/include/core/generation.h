@@ -1,0 +1,82 @@
+// One generation run, the one entry point of every front end: a request in (the
+// device, its include folder, the datasheet, the description files, the code page),
+// the BitName file's lines and what the run found out, or a typed error that names
+// what failed, the file and the line. Saving the file is a call of its own, so that a
+// front end can say where the file goes before it is written.
+#pragma once
+
+#include "common/codepage.h"
+#include "common/expected.h"
+#include "common/text.h"
+#include "core/coverage.h"
+#include "dictionaries/default_descriptions.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vxt {
+
+/// What kind of failure ended a run; each front end answers it in its own way (the command line's exit status).
+enum class GenerationErrorKind {
+  InvalidDevice,  ///< the device name is empty or could lead a file out of its folder
+  MissingInput,   ///< an input (include folder or file, datasheet, description file) is missing or unreadable
+  ScanStopped,    ///< a line of the datasheet stopped the scan
+  OutputFailed,   ///< the output folder is missing, or the BitName file cannot be written
+};
+
+/// Why a run failed: one line of text, and the file and line at fault where there are such.
+struct GenerationError {
+  GenerationErrorKind kind;
+  std::string message;  ///< the whole message, UTF-8, naming the file (and line) itself
+  std::string file;     ///< the file at fault, UTF-8; empty when none
+  int line = 0;         ///< 1-based line in that file; 0 when none
+};
+
+/// A description file to read, standard first.
+struct DescriptionFile {
+  std::filesystem::path path;
+  bool isPrivate = false;  ///< the private file (named so in messages)
+  bool required = false;   ///< the user named it: it must exist and be readable; otherwise a missing file is empty
+};
+
+/// What a run needs.
+struct GenerationRequest {
+  u16 device;                            ///< as the user gave it; see NormaliseDeviceName
+  std::filesystem::path includeFolder;   ///< the folder holding P<device>.PPI
+  std::filesystem::path datasheet;       ///< the datasheet converted to text
+  const DefaultDescriptions* defaults = nullptr;  ///< the loaded default descriptions; null: read descriptionFiles
+  std::vector<DescriptionFile> descriptionFiles;  ///< read in order when defaults is null
+  std::optional<u16> outputFolder;       ///< when given, checked before anything is read
+  Codepage codepage = Codepage::SystemDefault();  ///< of the include, description and BitName files
+};
+
+/// What a run made.
+struct GenerationResult {
+  u16 device;                         ///< the device name as normalised
+  std::filesystem::path includeFile;  ///< the include file read
+  std::vector<u16> lines;             ///< the BitName file, "UNIMPLEMENTED" lines removed
+  Coverage coverage;                  ///< where the descriptions came from, and what full tables left out
+  std::vector<std::string> warnings;  ///< one line each, UTF-8: the file is written all the same
+};
+
+/// The device of a name as the user gives it: trimmed, a to z upper-cased, then a leading "PIC" and after it
+/// a leading "P" removed ("pic24fj64ga002" gives "24FJ64GA002").
+u16 NormaliseDeviceName(u16v given);
+
+/// The error (InvalidDevice) that Generate answers for a device name it refuses, or nothing for a name it takes.
+std::optional<GenerationError> DeviceNameError(u16v given);
+
+/// The run: reads the include file and the datasheet, and assembles the BitName file.
+Expected<GenerationResult, GenerationError> Generate(const GenerationRequest& request);
+
+/// The BitName file of a device in a folder: SlashDir(folder) + "P" + device + ".bnf".
+std::filesystem::path BitNameFilePath(u16v outputFolder, u16v device);
+
+/// Writes the lines to file in the code page, CR LF after each, through a temporary file renamed over it: a
+/// failure leaves whatever was there. Returns the error (OutputFailed) when it cannot be written.
+std::optional<GenerationError> SaveBitNameFile(const std::vector<u16>& lines, const std::filesystem::path& file,
+                                               const Codepage& codepage);
+
+}  // namespace vxt

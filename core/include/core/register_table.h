@@ -1,0 +1,65 @@
+// The registers of one device: the rows of the include file in file order, then the
+// generic rows that the datasheet scan appends (a datasheet name such as UxMODE that
+// stands for several numbered registers). Rows are never moved or deleted; a row's
+// description and page are written by the headings of the datasheet.
+#pragma once
+
+#include "common/text.h"
+
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+namespace vxt {
+
+/// One register: its name, its address, and what the datasheet said of it.
+struct RegisterRow {
+  u16 name;         ///< as the include file or the datasheet spells it
+  u16 address;      ///< hexadecimal digits without prefix; empty in a generic row
+  u16 description;  ///< from the register's heading; empty until found
+  u16 page;         ///< datasheet page of that heading as decimal text; empty until found
+};
+
+/// The register table, with room for kCapacity rows.
+class RegisterTable {
+ public:
+  /// Rows the table has room for.
+  static constexpr size_t kCapacity = 4096;
+
+  /// Empties the table.
+  void Clear();
+  /// Appends a register of the include file; false (and counted as dropped) when the table is full.
+  bool Append(u16 name, u16 address);
+  /// Appends a generic row named as the datasheet names it; false (and counted as dropped) when full.
+  bool AppendGeneric(u16 name, u16 description, u16 page);
+  /// Sets the description and page of a row.
+  void Describe(size_t row, u16 description, u16 page);
+
+  /// First row whose name equals name exactly; none for a blank name.
+  std::optional<size_t> Find(u16v name) const;
+  /// First row whose name has the length of datasheetName and matches it at every position where the datasheet
+  /// does not write one of the placeholders N X Y n x y; none when no row does, or the name is empty.
+  std::optional<size_t> FindLike(u16v datasheetName) const;
+
+  /// The row at a 0-based index.
+  const RegisterRow& operator[](size_t row) const { return rows_[row]; }
+  /// Rows in use.
+  size_t size() const { return rows_.size(); }
+  /// Rows that a full table could not take.
+  int dropped() const { return dropped_; }
+
+ private:
+  bool Take(RegisterRow row);
+
+  std::vector<RegisterRow> rows_;
+  int dropped_ = 0;
+  TextMap<size_t> firstByName_;              // name -> first row
+  std::unordered_map<size_t, std::vector<size_t>> byLength_;  // name length -> rows, ascending
+};
+
+/// True for the placeholder characters of a datasheet register name: N X Y n x y.
+constexpr bool IsPlaceholderChar(char16_t c) {
+  return c == u'N' || c == u'X' || c == u'Y' || c == u'n' || c == u'x' || c == u'y';
+}
+
+}  // namespace vxt

@@ -1,0 +1,256 @@
+#include "core/datasheet_scanner.h"
+
+#include "common/text_helpers.h"
+
+#include <algorithm>
+
+
+namespace vxt {
+
+namespace {
+
+constexpr u16v kBrand = u"MICROCHIP TECHNOLOGY INC.";
+
+/// Deletes the "s" of the first "bits" in a bit field's description.
+void ApplyBitsRule(u16& description) {
+  const size_t p = description.find(u"bits");
+  if (p != u16::npos) description.erase(p + 3, 1);
+}
+
+/// True when s contains ":" or "bit " (lower case, with the blank).
+bool HasColonOrBit(u16v s) {
+  for (size_t i = 0; (i = FindEither(s, u':', u'b', i)) != u16v::npos; ++i)
+    if (s[i] == u':' || s.substr(i, 4) == u"bit ") return true;
+  return false;
+}
+
+/// True when s contains six full stops in a row (the dotted leaders of a table of contents).
+bool HasDottedLeader(u16v s) {
+  for (size_t i = 0; (i = FindEither(s, u'.', u'.', i)) != u16v::npos; ++i)
+    if (s.substr(i, 6) == u"......") return true;
+  return false;
+}
+
+/// A text that a bit field copies into each of its rows, cut to 999 characters: a field repeats it in up to the
+/// whole bit table, so a line of megabytes must not be copied whole into every row.
+u16 Capped(u16 s) {
+  if (s.size() > 999) s.resize(999);
+  return s;
+}
+
+}  // namespace
+
+DatasheetScanner::DatasheetScanner(RegisterTable& registers, BitTable& bits, u16 device)
+    : registers_(registers), bits_(bits), device_(std::move(device)) {}
+
+void DatasheetScanner::Scan(LineReader& lines, const std::string& fileName) {
+  lines_ = &lines;
+  fileName_ = fileName;
+  u16v raw;
+  while (lines.Next(raw)) {
+    line_ = TrimView(raw);
+    if (line_.empty()) continue;
+    lineNumber_ = lines.LineNumber();
+    Line();
+  }
+  lines_ = nullptr;
+}
+
+u16& DatasheetScanner::Own() {
+  if (line_.data() != owned_.data()) owned_.assign(line_);
+  line_ = owned_;
+  return owned_;
+}
+
+u16 DatasheetScanner::NextRawLine() {
+  u16v next;
+  return lines_->Next(next) ? u16(next) : u16();
+}
+
+void DatasheetScanner::Line() {
+  // Identity: the first line with the brand names the document; footers carry it with their page.
+  if (documentId_.needle().empty()) {
+    if (const size_t p = FindUpperAZ(line_, u"PRELIMINARY"); p != u16v::npos) {
+      Own().erase(p, 11);
+      line_ = owned_;
+    }
+    if (const size_t p = FindUpperAZ(line_, kBrand); p != u16v::npos) {
+      const u16 rest = Trim(line_.substr(p + kBrand.size(), 999));
+      // A brand line that is itself a page footer ("DS39881E-page 1") names the document before its "-page".
+      const int page = Pos(u"-page", rest);
+      documentId_ = TextSearcher((page > 0 ? Trim(Mid(rest, 1, page - 1)) : rest) + u"-page");
+      return;
+    }
+  } else if (const size_t p = documentId_.Find(line_); p != u16v::npos) {
+    const size_t from = p + documentId_.needle().size() + 1;  // the one character after the identity is passed over
+    u16 number = from < line_.size() ? Trim(line_.substr(from, 999)) : u16();
+    size_t cut = number.find(u' ');
+    if (cut == u16::npos) cut = number.find(u'\t');
+    if (cut != u16::npos) number.resize(cut);
+    if (const auto n = ToInt(number)) page_ = *n;
+    return;
+  }
+
+  const bool heading = StartsWithUpperAZ(line_, u"REGISTER ");
+  if (heading)
+    otherDevice_ = ContainsUpperAZ(line_, u"(PIC") && (device_.empty() || line_.find(device_) == u16v::npos);
+  if (otherDevice_) return;
+
+  // Both tests below only end the line; the cheaper one, which ends most lines, comes first.
+  if (!HasColonOrBit(line_)) return;
+  const size_t cleared = FindUpperAZ(line_, u"BIT IS CLEARED");
+  if (StartsWithUpperAZ(line_, u"FIGURE") || StartsWithUpperAZ(line_, u"NOTE") || StartsWithUpperAZ(line_, u"LEGEND") ||
+      StartsWithUpperAZ(line_, u"-N = ") || (cleared != u16v::npos && cleared > 0) ||
+      ContainsUpperAZ(line_, u"MICROCHIP") || HasDottedLeader(line_))
+    return;
+
+  if (heading)
+    Heading();
+  else if (!registerName_.empty())
+    BitLine();
+}
+
+void DatasheetScanner::Heading() {
+  if (ContainsUpperAZ(line_, u"DEVICE")) return;
+  if (line_.size() < 16) {
+    Own();
+    owned_ += NextRawLine();
+    line_ = owned_;
+  }
+
+  const u16 rest = Mid(line_, 10);
+  size_t skip = 0;
+  while (skip < rest.size() && (rest[skip] < 65 || rest[skip] > 122)) ++skip;
+  registerName_ = rest.substr(skip);
+
+  const u16 up = UpperAZ(registerName_);
+  if ((up.size() > 6 && StartsWith(up, u"CONFIG") && IsDigit(up[6])) || Pos(u"CONFIGURATION WORD", up) > 0 ||
+      Pos(u"DEVICE ID", up) > 0 || Pos(u"DEVICE REVISION", up) > 0)
+    return;  // the whole text stays the current register, which no row has
+
+  registerName_ = Trim(registerName_);
+  if (registerName_.empty()) return;
+
+  const int colon = Pos(u":", registerName_);
+  u16 description = Trim(colon > 0 ? Mid(registerName_, colon + 1) : registerName_);
+  if (const size_t paren = description.rfind(u'('); paren != u16::npos) description.resize(paren);
+  if (colon > 0) registerName_.resize(static_cast<size_t>(colon - 1));
+
+  if (const auto row = registers_.Find(registerName_)) {
+    registers_.Describe(*row, std::move(description), IntToText(page_));
+  } else if (registers_.FindLike(registerName_)) {
+    registers_.AppendGeneric(registerName_, std::move(description), IntToText(page_));
+  } else {
+    unmatched_.push_back({lineNumber_, registerName_});
+  }
+}
+
+int DatasheetScanner::WholeNumber(const u16& text) const {
+  if (const auto n = ToInt(text)) return *n;
+  throw ScanError(fileName_, lineNumber_, "''" + ToUtf8(text) + "'' is not a valid integer value");
+}
+
+bool DatasheetScanner::BitTableFull(long long rowsLeft) {
+  if (bits_.CanStore(*group_)) return false;
+  bits_.AddDropped(rowsLeft);  // the rows still to come are counted at once instead of one by one
+  return true;
+}
+
+void DatasheetScanner::Store(const u16& bitName, long long number, const u16& description) {
+  bits_.Store(registerName_, bitName, IntToText(number), description, *group_);
+}
+
+void DatasheetScanner::BitLine() {
+  if (registerName_ == u"OPTION") registerName_ = u"OPTION_REG";
+  if (flagsOwner_ != registerName_) {
+    flagsOwner_ = registerName_;
+    seen_.fill(false);
+  }
+  group_ = bits_.FindGroup(registerName_);
+  if (!group_ && registers_.Find(registerName_)) group_ = bits_.OpenGroup(registerName_);
+  if (std::all_of(seen_.begin(), seen_.end(), [](bool b) { return b; })) {
+    registerName_.clear();  // every bit of the register is described: nothing more up to the next heading
+    return;
+  }
+  if (StartsWith(line_, u"bit 15 bit 8") || StartsWith(line_, u"bit 7 bit 0") || !StartsWith(line_, u"bit ")) return;
+  if (line_.find(u':') == u16v::npos) {
+    Own();
+    owned_ += u' ';
+    owned_ += NextRawLine();
+    line_ = owned_;
+  }
+  if (!group_) return;
+
+  int cursor = 1;
+  GetNextSubString(line_, cursor, u" ");
+  const u16 numberText = GetNextSubString(line_, cursor, u" ");
+  if (Pos(u"-", numberText) > 0 || Pos(u",", numberText) > 0)
+    BitField(numberText, cursor);
+  else
+    SingleBit(numberText, cursor);
+}
+
+void DatasheetScanner::BitField(const u16& numberText, int cursor) {
+  const bool range = Pos(u"-", numberText) > 0;  // "15-13", against the pair "12,10"
+  const int sep = range ? Pos(u"-", numberText) : Pos(u",", numberText);
+  const int high = WholeNumber(Mid(numberText, 1, sep - 1));
+  const int low = WholeNumber(Mid(numberText, sep + 1));
+  // In 64 bits: the numbers are any whole numbers of the text (bit 2147483647-0 must not overflow).
+  const long long width = static_cast<long long>(high) - low + 1;
+  for (int b = std::max(low, 0); b <= std::min(high, 15); ++b) seen_[static_cast<size_t>(b)] = true;
+
+  if (Pos(u"<", line_) > 0 && Pos(u">", line_) > 0) {
+    const u16 base = Capped(GetNextSubString(line_, cursor, u"<"));
+    GetNextSubString(line_, cursor, u">");
+    u16 description = cursor > 0 ? Trim(Mid(line_, cursor + 1)) : u16();
+    ApplyBitsRule(description);
+    if (range) {
+      for (long long i = 0; i < width && !BitTableFull(width - i); ++i) Store(base + IntToText(i), low + i, description);
+    } else {
+      Store(base + u"1", high, description);
+      Store(base + u"0", low, description);
+    }
+    return;
+  }
+
+  // Names written out, as in OCM2:OCM0: the first name's trailing index splits it into base and tail.
+  const u16 first = GetNextSubString(line_, cursor, u":");
+  u16 base = first, tail;
+  if (const size_t d = first.find_last_of(u"0123456789"); d != u16::npos) {
+    size_t start = d;
+    if (width >= 10 && d > 0 && IsDigit(first[d - 1])) start = d - 1;
+    base = first.substr(0, start);
+    tail = first.substr(d + 1);
+  }
+  const int colon = Pos(u":", line_);
+  u16 description = colon > 0 ? Mid(line_, colon + 1) : u16(line_);
+  if (const int further = Pos(u":", description); further > 0) {
+    description = Mid(description, further + 1);
+  } else {
+    const u16 zero = base + u"0" + tail;
+    if (const int p = Pos(zero, line_); p > 0) description = Trim(Mid(line_, p + static_cast<int>(zero.size()) + 1));
+  }
+  ApplyBitsRule(description);
+  base = Capped(std::move(base));
+  tail = Capped(std::move(tail));
+  description = Capped(std::move(description));
+  for (long long i = 0; i < width && !BitTableFull(width - i); ++i) Store(base + IntToText(i) + tail, low + i, description);
+}
+
+void DatasheetScanner::SingleBit(const u16& numberText, int cursor) {
+  const auto b = ToInt(numberText);
+  if (!b) return;
+  if (*b >= 0 && *b < 16) seen_[static_cast<size_t>(*b)] = true;
+  const int before = cursor;
+  u16 bitName = GetNextSubString(line_, cursor, u":");
+  u16 description;
+  if (cursor > 0) {
+    description = Mid(line_, cursor + 1);
+  } else {
+    bitName = before > 0 ? Mid(line_, before) : u16();
+    description = line_;
+  }
+  bits_.Store(registerName_, bitName, numberText, description, *group_);
+}
+
+}  // namespace vxt

@@ -1,0 +1,48 @@
+// Files as the operating system gives them: paths from text, reading a regular file
+// block by block or whole, writing a file whole or by atomic replacement, and the
+// program's, the working and the temporary folders.
+#pragma once
+
+#include "common/line_reader.h"
+#include "common/text.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace vxt {
+
+/// The path of a UTF-16 text.
+std::filesystem::path ToPath(u16v text);
+/// The UTF-16 text of a path.
+u16 FromPath(const std::filesystem::path& path);
+/// The UTF-8 text of a path, for messages.
+std::string PathText(const std::filesystem::path& path);
+
+/// Opens a regular file to be read block by block; throws FileError (a folder, a pipe or a device is refused:
+/// a pipe cannot be read twice, and a device may never end).
+std::unique_ptr<ByteSource> OpenFileBytes(const std::filesystem::path& path);
+/// The bytes of a whole regular file; throws FileError.
+std::string ReadFileBytes(const std::filesystem::path& path);
+
+/// Creates or replaces the file with bytes in one write; throws FileError.
+void WriteFileBytes(const std::filesystem::path& path, std::string_view bytes);
+/// Writes bytes into a temporary file beside path and renames it over path, so that a failure leaves whatever
+/// was at path untouched. A replaced file keeps its permissions, a new one gets newFileMode less the umask.
+/// Throws FileError.
+void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes, unsigned newFileMode = 0666);
+
+/// True when a file (or folder) exists at path.
+bool FileExists(const std::filesystem::path& path);
+/// True when path is a folder.
+bool IsFolder(const std::filesystem::path& path);
+
+/// The folder of the running program; empty when the system does not tell.
+std::filesystem::path ProgramFolder();
+/// The process's current folder, ending with a separator.
+u16 WorkingFolder();
+/// The folder for temporary files, ending with a separator; empty when the system names none.
+u16 TemporaryFolder();
+
+}  // namespace vxt

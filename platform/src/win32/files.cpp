@@ -1,0 +1,190 @@
+#include "platform/files.h"
+
+#include "common/errors.h"
+#include "common/text_helpers.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <string>
+
+namespace vxt {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+/// The system's text for an error code, without its line break.
+std::string Reason(DWORD err = GetLastError()) {
+  wchar_t* text = nullptr;
+  const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                 nullptr, err, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::string reason = n > 0 ? ToUtf8(u16v(reinterpret_cast<const char16_t*>(text), n)) : "error " + std::to_string(err);
+  if (text) LocalFree(text);
+  while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == ' ' || reason.back() == '.'))
+    reason.pop_back();
+  return reason;
+}
+
+/// Opens a file for reading; only a file on disk is taken (no folder, pipe or device).
+HANDLE OpenForReading(const fs::path& path) {
+  const HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    const DWORD err = GetLastError();
+    if (err == ERROR_ACCESS_DENIED && IsFolder(path)) throw FileError(PathText(path), "cannot read", "it is a folder");
+    throw FileError(PathText(path), "cannot open", Reason(err));
+  }
+  BY_HANDLE_FILE_INFORMATION info{};
+  std::string refusal;
+  if (GetFileType(h) != FILE_TYPE_DISK) refusal = "it is not a regular file";
+  else if (!GetFileInformationByHandle(h, &info)) refusal = Reason();
+  else if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) refusal = "it is a folder";
+  if (!refusal.empty()) {
+    CloseHandle(h);
+    throw FileError(PathText(path), "cannot read", refusal);
+  }
+  return h;
+}
+
+/// Bytes read from a file per block.
+constexpr DWORD kBlockBytes = DWORD{1} << 18;
+
+class FileByteSource : public ByteSource {
+ public:
+  explicit FileByteSource(const fs::path& path) : path_(PathText(path)), handle_(OpenForReading(path)) {}
+  ~FileByteSource() override { CloseHandle(handle_); }
+  FileByteSource(const FileByteSource&) = delete;
+  FileByteSource& operator=(const FileByteSource&) = delete;
+
+  std::string_view NextBlock() override {
+    block_.resize(kBlockBytes);
+    DWORD got = 0;
+    if (!ReadFile(handle_, block_.data(), kBlockBytes, &got, nullptr)) throw FileError(path_, "cannot read", Reason());
+    return std::string_view(block_.data(), got);
+  }
+
+  void Rewind() override {
+    LARGE_INTEGER zero{};
+    if (!SetFilePointerEx(handle_, zero, nullptr, FILE_BEGIN)) throw FileError(path_, "cannot read", Reason());
+  }
+
+ private:
+  std::string path_;
+  HANDLE handle_;
+  std::string block_;
+};
+
+void WriteAll(HANDLE h, std::string_view bytes, const std::string& path) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, DWORD{1} << 30));
+    DWORD wrote = 0;
+    if (!WriteFile(h, bytes.data() + done, chunk, &wrote, nullptr)) throw FileError(path, "cannot write", Reason());
+    done += wrote;
+  }
+}
+
+fs::path Folder(const fs::path& path) { return path.has_parent_path() ? path.parent_path() : fs::path(L"."); }
+
+}  // namespace
+
+fs::path ToPath(u16v text) { return fs::path(std::wstring(text.begin(), text.end())); }
+
+u16 FromPath(const fs::path& path) {
+  const std::wstring& w = path.native();
+  return u16(w.begin(), w.end());
+}
+
+std::string PathText(const fs::path& path) { return ToUtf8(FromPath(path)); }
+
+std::unique_ptr<ByteSource> OpenFileBytes(const fs::path& path) { return std::make_unique<FileByteSource>(path); }
+
+void WriteFileBytes(const fs::path& path, std::string_view bytes) {
+  const HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) throw FileError(PathText(path), "cannot create", Reason());
+  try {
+    WriteAll(h, bytes, PathText(path));
+  } catch (...) {
+    CloseHandle(h);
+    throw;
+  }
+  if (!CloseHandle(h)) throw FileError(PathText(path), "cannot write", Reason());
+}
+
+void WriteFileAtomically(const fs::path& path, std::string_view bytes, unsigned) {
+  static std::atomic<unsigned> counter{0};
+  const std::string shown = PathText(path);
+  fs::path tmp;
+  HANDLE h = INVALID_HANDLE_VALUE;
+  for (int attempt = 0; attempt < 100 && h == INVALID_HANDLE_VALUE; ++attempt) {
+    tmp = Folder(path) / (L"." + path.filename().native() + L"." + std::to_wstring(GetCurrentProcessId()) + L"." +
+                          std::to_wstring(counter++) + L".tmp");
+    h = CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
+  }
+  if (h == INVALID_HANDLE_VALUE) throw FileError(shown, "cannot create", Reason());
+  try {
+    WriteAll(h, bytes, shown);
+    if (!FlushFileBuffers(h)) throw FileError(shown, "cannot write", Reason());
+  } catch (...) {
+    CloseHandle(h);
+    DeleteFileW(tmp.c_str());
+    throw;
+  }
+  if (!CloseHandle(h)) {
+    const std::string why = Reason();
+    DeleteFileW(tmp.c_str());
+    throw FileError(shown, "cannot write", why);
+  }
+  // A replaced file keeps its attributes and permissions; a new one is moved into place.
+  const bool replaced = FileExists(path) && ReplaceFileW(path.c_str(), tmp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
+                                                         nullptr, nullptr);
+  if (!replaced && !MoveFileExW(tmp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    const std::string why = Reason();
+    DeleteFileW(tmp.c_str());
+    throw FileError(shown, "cannot replace", why);
+  }
+}
+
+bool FileExists(const fs::path& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+bool IsFolder(const fs::path& path) {
+  const DWORD a = GetFileAttributesW(path.c_str());
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+fs::path ProgramFolder() {
+  std::wstring buffer(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (n == 0) return {};
+    if (n < buffer.size()) {
+      buffer.resize(n);
+      return fs::path(buffer).parent_path();
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+u16 WorkingFolder() {
+  const DWORD n = GetCurrentDirectoryW(0, nullptr);
+  std::wstring buffer(n, L'\0');
+  const DWORD got = GetCurrentDirectoryW(n, buffer.data());
+  buffer.resize(got);
+  return SlashDir(u16(buffer.begin(), buffer.end()));
+}
+
+u16 TemporaryFolder() {
+  wchar_t shortPath[MAX_PATH + 1];
+  const DWORD n = GetTempPathW(MAX_PATH + 1, shortPath);
+  if (n == 0 || n > MAX_PATH) return {};
+  std::wstring longPath(32768, L'\0');
+  const DWORD m = GetLongPathNameW(shortPath, longPath.data(), static_cast<DWORD>(longPath.size()));
+  longPath.resize(m > 0 && m < longPath.size() ? m : 0);
+  if (longPath.empty()) longPath = shortPath;
+  if (!IsFolder(fs::path(longPath))) return {};
+  return SlashDir(u16(longPath.begin(), longPath.end()));
+}
+
+}  // namespace vxt

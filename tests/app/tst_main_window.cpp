@@ -1,0 +1,188 @@
+// The main window's widgets: layout, fonts, menu, captions, and the clicks,
+// double clicks and button presses that reach the presenter.
+#include "desktop_fixture.h"
+#include "platform/locations.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace vxt;
+using namespace vxt::test;
+
+namespace {
+
+QStringList Items(const QListWidget* list) {
+  QStringList items;
+  for (int i = 0; i < list->count(); ++i) items << list->item(i)->text();
+  return items;
+}
+
+/// Object name and caption ("-" for a separator) of each item of a menu.
+QStringList MenuItems(const QMenu* menu) {
+  QStringList items;
+  for (const QAction* a : menu->actions()) items << a->objectName() + "=" + (a->isSeparator() ? "-" : a->text());
+  return items;
+}
+
+void ClickRow(QListWidget* list, int row) {
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+  QCoreApplication::processEvents();
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void init() {
+    world = std::make_unique<DesktopWorld>();
+    world->InstallIde();
+    world->SetToolKey(100, 100, world->outDir);
+    world->AddInclude("P24EP256GP202.PPI", {"CTL 0200"});
+    world->AddInclude("P24EP32MC202.PPI", {"CTL 0200"});
+    WriteFile(world->work / "StandardSFR16.txt", "CTL=Control register\r\n");
+  }
+  void cleanup() { world.reset(); }
+
+  void layoutKeepsItsSizesAndOnlyThePanelFollowsTheWindow() {
+    auto desktop = world->StartAndShow();
+    MainWindow& m = desktop->main();
+    QCOMPARE(m.centralWidget()->size(), QSize(347, 329));
+    QCOMPARE(m.familyList->geometry(), QRect(8, 8, 137, 73));
+    QCOMPARE(m.deviceList->geometry(), QRect(151, 8, 185, 289));
+    QCOMPARE(m.bottomPanel->geometry(), QRect(0, 329 - 31, 347, 31));
+    QCOMPARE(m.generateButton->geometry(), QRect(151, 2, 185, 25));
+    QCOMPARE(m.font().pixelSize(), 11);
+    QCOMPARE(m.familyList->item(0)->sizeHint().height(), 13);
+    m.resize(m.width() + 100, m.height() + 50);
+    QCoreApplication::processEvents();
+    QCOMPARE(m.bottomPanel->geometry(), QRect(0, 379 - 31, 447, 31));
+    QCOMPARE(m.deviceList->geometry(), QRect(151, 8, 185, 289));
+    QCOMPARE(m.familyList->geometry(), QRect(8, 8, 137, 73));
+  }
+
+  void menuItemsAndCaptions() {
+    auto desktop = world->Start();
+    MainWindow& m = desktop->main();
+    QCOMPARE(m.windowTitle(), QString("BitNames for the 16 bit devices"));
+    QCOMPARE(m.fileMenu->title(), QString("&File"));
+    QCOMPARE(m.settingsMenu->title(), QString("&Settings"));
+    QCOMPARE(m.helpMenu->title(), QString("&Help"));
+    QCOMPARE(MenuItems(m.fileMenu),
+             (QStringList{"openDatasheetAction=Open Converted PDF...", "fileSeparator=-", "exitAction=Exit"}));
+    QCOMPARE(MenuItems(m.settingsMenu),
+             (QStringList{"outputFolderAction=Directory for BitName files...[" + S(world->outDir.string()) + "]",
+                          "editPrivateAction=Edit Private SFRs", "settingsSeparator=-",
+                          "reloadPrivateAction=Reload Private files"}));
+    QCOMPARE(MenuItems(m.helpMenu), (QStringList{"helpAction=Help", "aboutAction=About"}));
+    for (const QMenu* menu : {m.fileMenu, m.settingsMenu, m.helpMenu})
+      for (const QAction* a : menu->actions()) QVERIFY2(a->isEnabled(), qPrintable(a->objectName()));
+    QCOMPARE(Items(m.familyList), (QStringList{"24EP", "24F", "24HJ", "33EP", "33FJ"}));
+    QVERIFY(m.generateButton->isHidden());
+    QCOMPARE(m.generateButton->text(), QString());
+
+    m.show();
+    QCoreApplication::processEvents();
+    QCOMPARE(m.windowTitle(), QString::fromUtf8("Vexlar\u00AE BitName file creator - 16 bit"));
+    QCOMPARE(desktop->about().programLabel->text(),
+             QString::fromUtf8("Vexlar\u00AE 16 bit BitName file creator - 0.1.0.3"));
+  }
+
+  void anAmpersandInTheOutputFolderIsShownAsItself() {
+    const fs::path folder = world->root / "R&D";
+    fs::create_directories(folder);
+    world->SetToolKey(100, 100, folder);
+    auto desktop = world->Start();
+    // Doubled, the "&" is no shortcut mark.
+    QCOMPARE(desktop->main().outputFolderAction->text(),
+             "Directory for BitName files...[" + S(folder.string()).replace("&", "&&") + "]");
+  }
+
+  void clicksInTheListsChooseTheDevice() {
+    auto desktop = world->StartAndShow();
+    MainWindow& m = desktop->main();
+    ClickRow(m.familyList, 0);
+    QCOMPARE(Items(m.deviceList), (QStringList{"24EP256GP202", "24EP32MC202"}));
+    ClickRow(m.deviceList, 1);
+    QVERIFY(!m.generateButton->isHidden());
+    QVERIFY(m.generateButton->isEnabled());
+    QCOMPARE(m.generateButton->text(), QString("24EP32MC202"));
+    QVERIFY(!m.openDatasheetAction->isEnabled());
+  }
+
+  void aDoubleClickStartsARun() {
+    auto desktop = world->StartAndShow();
+    MainWindow& m = desktop->main();
+    world->dialogs.shown.clear();
+    Choose(m.familyList, 0);
+    const QPoint at = m.deviceList->visualItemRect(m.deviceList->item(1)).center();
+    QTest::mouseClick(m.deviceList->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(m.deviceList->viewport(), Qt::LeftButton, {}, at);
+    QCoreApplication::processEvents();
+    // The run asks for the converted datasheet of the device; cancelled, it ends without message or file.
+    QCOMPARE(world->dialogs.Count(ShownDialog::Type::OpenFile), 1);
+    QCOMPARE(S(world->dialogs.shown.back().text), QString("*24EP32MC202.txt"));
+    QCOMPARE(world->dialogs.Messages().size(), size_t{0});
+    QVERIFY(!fs::exists(world->outDir / "P24EP32MC202.bnf"));
+  }
+
+  void pressingTheButtonWritesTheFileAndShowsDone() {
+    const fs::path datasheet = world->root / "PIC24EP256GP202.txt";
+    WriteFile(datasheet, "A datasheet without register headings.\r\n");
+    auto desktop = world->StartAndShow();
+    MainWindow& m = desktop->main();
+    Choose(m.familyList, 0);
+    Choose(m.deviceList, 0);
+    world->dialogs.files = {datasheet.string()};
+    QString captionAtMessage;
+    world->dialogs.onShow = [&](const ShownDialog& d) {
+      if (d.type == ShownDialog::Type::Message) captionAtMessage = m.generateButton->text();
+    };
+    QTest::mouseClick(m.generateButton, Qt::LeftButton);
+    QCOMPARE(captionAtMessage, QString("Done"));
+    QCOMPARE(S(ReadFile(world->outDir / "P24EP256GP202.bnf")),
+             S(CrLf({"** BITNAMES **", "", "CTL=\"Control register\" 0x0200", ""})));
+    QCOMPARE(m.generateButton->text(), QString("Done"));
+    QVERIFY(!m.generateButton->isEnabled());
+  }
+
+  void closingSavesTheWindowsPlace() {
+    {
+      auto desktop = world->StartAndShow();
+      QCOMPARE(desktop->main().pos(), QPoint(100, 100));
+      desktop->main().move(130, 140);
+      desktop->main().exitAction->trigger();
+      QVERIFY(!desktop->main().isVisible());
+    }
+    world->ReopenStore();
+    QCOMPARE(world->store->ReadInteger(kToolKey, u"Left16").value_or(-1), 130);
+    QCOMPARE(world->store->ReadInteger(kToolKey, u"Top16").value_or(-1), 140);
+    auto again = world->Start();
+    QCOMPARE(again->main().pos(), QPoint(130, 140));
+  }
+
+  void anUnattendedRunAsksTheProgramToEnd() {
+    const fs::path datasheet = world->root / "PIC24EP256GP202.txt";
+    WriteFile(datasheet, "A datasheet without register headings.\r\n");
+    auto desktop = world->Start({"24EP256GP202", datasheet.string()});
+    QSignalSpy quit(&desktop->main(), &MainWindow::quitRequested);
+    desktop->main().show();
+    QCoreApplication::processEvents();
+    QCOMPARE(quit.count(), 1);
+    QVERIFY(desktop->presenter().terminateRequested());
+    QVERIFY(!desktop->main().familyList->isEnabled());
+    QVERIFY(!desktop->main().deviceList->isEnabled());
+    QVERIFY(fs::exists(world->outDir / "P24EP256GP202.bnf"));
+  }
+
+ private:
+  std::unique_ptr<DesktopWorld> world;
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "tst_main_window.moc"

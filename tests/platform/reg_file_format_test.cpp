@@ -1,0 +1,112 @@
+// The settings file's text format on its own: what a parse finds, that a document is written back line for
+// line, the escapes of texts, and the decoding of the file's bytes.
+#include "platform/reg_file_format.h"
+
+#include "platform/settings_store.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace vxt::regfile {
+namespace {
+
+TEST(RegFileFormatTest, ParsesSectionsAndEntriesWithTheirLines) {
+  const u16 text =
+      u"Windows Registry Editor Version 5.00\r\n"
+      u"; exported\r\n"
+      u"\r\n"
+      u"[HKEY_LOCAL_MACHINE\\Software\\Other]\r\n"
+      u"\"x\"=\"y\"\r\n"
+      u"[HKEY_CURRENT_USER\\\\Software\\Brimwick\\VXT BNF Tool\\]\r\n"
+      u"@=\"default\"\r\n"
+      u"; a note\r\n"
+      u"\"Top16\"=dword:fffffffb\r\n"
+      u"\"Path\"=hex(2):25,00,\\\r\n"
+      u"  41,00,00,00\r\n"
+      u"\"Blob\"=hex:01\r\n";
+  const Document doc = Parse(text, "settings.reg");
+  EXPECT_EQ(doc.preamble, (std::vector<u16>{u"; exported", u""}));
+  ASSERT_EQ(doc.sections.size(), 2u);
+
+  const Section& other = doc.sections[0];
+  EXPECT_FALSE(other.currentUser);
+  EXPECT_EQ(other.header, u"HKEY_LOCAL_MACHINE\\Software\\Other");
+  EXPECT_EQ(other.line, 4);
+
+  const Section& tool = doc.sections[1];
+  EXPECT_TRUE(tool.currentUser);
+  EXPECT_EQ(tool.key, u"Software\\Brimwick\\VXT BNF Tool");
+  EXPECT_EQ(tool.line, 6);
+  ASSERT_EQ(tool.entries.size(), 5u);
+  EXPECT_TRUE(tool.entries[0].isValue);
+  EXPECT_EQ(tool.entries[0].name, u"");
+  EXPECT_EQ(tool.entries[0].text, u"default");
+  EXPECT_FALSE(tool.entries[1].isValue);
+  EXPECT_EQ(tool.entries[1].line, 8);
+  EXPECT_EQ(tool.entries[2].type, ValueType::Dword);
+  EXPECT_EQ(tool.entries[2].dword, 0xFFFFFFFBu);
+  EXPECT_EQ(tool.entries[3].type, ValueType::ExpandString);
+  EXPECT_EQ(tool.entries[3].text, u"%A");
+  EXPECT_EQ(tool.entries[3].line, 10);
+  EXPECT_EQ(tool.entries[3].raw, (std::vector<u16>{u"\"Path\"=hex(2):25,00,\\", u"  41,00,00,00"}));
+  EXPECT_EQ(tool.entries[4].type, ValueType::Other);
+
+  // Written back, every line is as it was, each ended by a line feed.
+  u16 lf;
+  for (char16_t c : text)
+    if (c != u'\r') lf.push_back(c);
+  EXPECT_EQ(Serialize(doc), lf);
+}
+
+TEST(RegFileFormatTest, TheOlderHeaderIsReadAndTheCurrentOneWritten) {
+  const Document doc = Parse(u"REGEDIT4\n\n[HKEY_CURRENT_USER\\K]\n\"V\"=\"x\"\n", "old.reg");
+  EXPECT_EQ(Serialize(doc), u"Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\K]\n\"V\"=\"x\"\n");
+}
+
+TEST(RegFileFormatTest, ABlankTextIsAnEmptyDocument) {
+  EXPECT_TRUE(Parse(u"", "f").sections.empty());
+  EXPECT_TRUE(Parse(u" \r\n\t\n", "f").sections.empty());
+}
+
+TEST(RegFileFormatTest, KeysAreNormalisedAndNamesCompareWithoutLetterCase) {
+  EXPECT_EQ(NormaliseKey(u"\\Software\\\\Brimwick\\VXT BNF Tool\\\\"), u"Software\\Brimwick\\VXT BNF Tool");
+  EXPECT_EQ(NormaliseKey(u"\\"), u"");
+  EXPECT_EQ(NormaliseKey(u""), u"");
+  EXPECT_TRUE(SameName(u"BNFLocation16", u"bnflocation16"));
+  EXPECT_TRUE(SameName(u"Volatile Environment", u"VOLATILE ENVIRONMENT"));
+  EXPECT_FALSE(SameName(u"Top16", u"Top1"));
+}
+
+TEST(RegFileFormatTest, EntriesAreWrittenAsTheRegistryEditorWritesThem) {
+  EXPECT_EQ(Quote(u"C:\\out \"new\""), u"\"C:\\\\out \\\"new\\\"\"");
+  EXPECT_EQ(StringEntry(u"BNFLocation16", u"/home/me").raw, std::vector<u16>{u"\"BNFLocation16\"=\"/home/me\""});
+  EXPECT_EQ(StringEntry(u"", u"d").raw, std::vector<u16>{u"@=\"d\""});
+  EXPECT_EQ(DwordEntry(u"Top16", 100).raw, std::vector<u16>{u"\"Top16\"=dword:00000064"});
+  EXPECT_EQ(DwordEntry(u"Left16", 0xFFFFFFD8u).raw, std::vector<u16>{u"\"Left16\"=dword:ffffffd8"});
+  // A line break cannot stand inside quotes: the text is written as its UTF-16 bytes and read back whole.
+  const Entry twoLines = StringEntry(u"V", u"a\r\nb");
+  EXPECT_EQ(twoLines.raw, std::vector<u16>{u"\"V\"=hex(1):61,00,0d,00,0a,00,62,00,00,00"});
+  Document doc;
+  doc.sections.push_back(Section{u"HKEY_CURRENT_USER\\K", true, u"K", 0, {twoLines}});
+  const Document back = Parse(Serialize(doc), "f");
+  ASSERT_EQ(back.sections.size(), 1u);
+  ASSERT_EQ(back.sections[0].entries.size(), 1u);
+  EXPECT_EQ(back.sections[0].entries[0].type, ValueType::String);
+  EXPECT_EQ(back.sections[0].entries[0].text, u"a\r\nb");
+}
+
+TEST(RegFileFormatTest, DecodesUtf8AndUtf16WithTheirByteOrderMarks) {
+  EXPECT_EQ(DecodeBytes("caf\xC3\xA9", "f"), u"caf\u00E9");
+  EXPECT_EQ(DecodeBytes("\xEF\xBB\xBFx", "f"), u"x");
+  EXPECT_EQ(DecodeBytes(std::string("\xFF\xFEx\0\xE9\0", 6), "f"), u"x\u00E9");
+  try {
+    DecodeBytes("line 1\nline 2\nline \xE9 3\n", "settings.reg");
+    FAIL() << "no error";
+  } catch (const SettingsError& e) {
+    EXPECT_EQ(std::string(e.what()), "settings.reg:3: the text is not UTF-8");
+  }
+}
+
+}  // namespace
+}  // namespace vxt::regfile

@@ -1,0 +1,83 @@
+// A scripted stand-in for the program's dialogs: answers are queued by the test,
+// every dialog shown is logged with its text.
+#pragma once
+
+#include "presenter/dialogs.h"
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vxt::test {
+
+/// One dialog as it was shown.
+struct ShownDialog {
+  enum class Type { Message, OpenFile, Folder } type;
+  std::string text;  ///< message text, file-name mask or folder prompt (UTF-8)
+  MsgKind kind = MsgKind::Plain;
+  MsgButtons buttons = MsgButtons::Ok;
+  std::string filter;  ///< filter of a file dialog
+};
+
+/// Dialogs answered from queues; an unscripted message is answered Ok (No for a question),
+/// an unscripted file or folder dialog is cancelled.
+class FakeDialogs : public Dialogs {
+ public:
+  std::deque<MsgAnswer> answers;     ///< answers to messages, in order
+  std::deque<std::string> files;     ///< answers to file dialogs ("" cancels)
+  std::deque<std::string> folders;   ///< answers to folder dialogs ("" cancels)
+  std::vector<ShownDialog> shown;    ///< every dialog shown, in order
+  /// Called while a dialog is shown, before it is answered (to look at the windows then).
+  std::function<void(const ShownDialog&)> onShow;
+
+  MsgAnswer Message(const u16& text, MsgKind kind, MsgButtons buttons) override {
+    Show({ShownDialog::Type::Message, ToUtf8(text), kind, buttons, {}});
+    if (!answers.empty()) {
+      const MsgAnswer answer = answers.front();
+      answers.pop_front();
+      return answer;
+    }
+    return buttons == MsgButtons::YesNo ? MsgAnswer::No : MsgAnswer::Ok;
+  }
+
+  u16 OpenFile(const u16& fileName, const u16& filter) override {
+    Show({ShownDialog::Type::OpenFile, ToUtf8(fileName), MsgKind::Plain, MsgButtons::Ok, ToUtf8(filter)});
+    return Next(files);
+  }
+
+  u16 BrowseForFolder(const u16& prompt) override {
+    Show({ShownDialog::Type::Folder, ToUtf8(prompt), MsgKind::Plain, MsgButtons::Ok, {}});
+    return Next(folders);
+  }
+
+  /// Texts of the messages shown, in order.
+  std::vector<std::string> Messages() const {
+    std::vector<std::string> texts;
+    for (const ShownDialog& d : shown)
+      if (d.type == ShownDialog::Type::Message) texts.push_back(d.text);
+    return texts;
+  }
+
+  /// Number of dialogs of a type shown.
+  int Count(ShownDialog::Type type) const {
+    int n = 0;
+    for (const ShownDialog& d : shown) n += d.type == type ? 1 : 0;
+    return n;
+  }
+
+ private:
+  void Show(ShownDialog dialog) {
+    shown.push_back(std::move(dialog));
+    if (onShow) onShow(shown.back());
+  }
+
+  static u16 Next(std::deque<std::string>& queue) {
+    if (queue.empty()) return {};
+    const std::string answer = queue.front();
+    queue.pop_front();
+    return FromUtf8(answer);
+  }
+};
+
+}  // namespace vxt::test

@@ -1,0 +1,105 @@
+// Stand-ins for the windows the presenter drives: they keep what they were told
+// to show, so that a test reads the window's state as a user would see it.
+#pragma once
+
+#include "presenter/main_presenter.h"
+#include "presenter/main_view.h"
+#include "presenter/modal_window_views.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vxt::test {
+
+/// The main window as a set of values.
+class FakeMainView : public MainView {
+ public:
+  std::string title;
+  std::vector<std::string> families;
+  std::vector<std::string> devices;
+  bool listsEnabled = true;
+  GenerateButtonState button{false, false, u"(never set)"};
+  bool openDatasheetEnabled = true;
+  bool reloadEnabled = true;
+  std::string outputFolderCaption = "Directory for BitName files...";
+  WindowFrame frame{0, 0, 355, 370};   ///< where the platform would put the window
+  std::optional<WindowPlace> movedTo;  ///< the last place the presenter moved the window to
+  int closes = 0;
+  int quits = 0;
+  MainPresenter* presenter = nullptr;  ///< told of a Close, as a real window's close handling would
+
+  void SetTitle(const u16& caption) override { title = ToUtf8(caption); }
+  void SetFamilies(const std::vector<u16>& items) override { families = Texts(items); }
+  void SetDevices(const std::vector<u16>& items) override { devices = Texts(items); }
+  void SetListsEnabled(bool enabled) override { listsEnabled = enabled; }
+  void SetGenerateButton(const GenerateButtonState& state) override { button = state; }
+  void SetOpenDatasheetEnabled(bool enabled) override { openDatasheetEnabled = enabled; }
+  void SetReloadEnabled(bool enabled) override { reloadEnabled = enabled; }
+  void SetOutputFolderCaption(const u16& caption) override { outputFolderCaption = ToUtf8(caption); }
+  void MoveTo(int left, int top) override {
+    movedTo = WindowPlace{left, top};
+    frame.left = left;
+    frame.top = top;
+  }
+  WindowFrame Frame() const override { return frame; }
+  void Close() override {
+    ++closes;
+    if (presenter) presenter->Closing();
+  }
+  void Quit() override { ++quits; }
+
+  /// The row of a device in the list; fails the test when it is not there.
+  std::size_t DeviceRow(const std::string& device) const {
+    for (std::size_t i = 0; i < devices.size(); ++i)
+      if (devices[i] == device) return i;
+    ADD_FAILURE() << "no device " << device << " in the list";
+    return devices.size();
+  }
+
+ private:
+  static std::vector<std::string> Texts(const std::vector<u16>& items) {
+    std::vector<std::string> texts;
+    for (const u16& item : items) texts.push_back(ToUtf8(item));
+    return texts;
+  }
+};
+
+/// The About or the Help window: its size, where it was put and how often it was shown.
+template <class View>
+class FakeModalWindow : public View {
+ public:
+  WindowSize size;
+  std::optional<WindowPlace> shownAt;  ///< where it was when it was last shown
+  int showings = 0;
+
+  WindowSize OuterSize() const override { return size; }
+  void MoveTo(int left, int top) override { place_ = WindowPlace{left, top}; }
+  void ShowModal() override {
+    ++showings;
+    shownAt = place_;
+  }
+
+ private:
+  std::optional<WindowPlace> place_;
+};
+
+/// The About window.
+class FakeAboutView : public FakeModalWindow<AboutView> {
+ public:
+  FakeAboutView() { size = {316, 60}; }
+  std::string programLine;
+  void SetProgramLine(const u16& text) override { programLine = ToUtf8(text); }
+};
+
+/// The Help window.
+class FakeHelpView : public FakeModalWindow<HelpView> {
+ public:
+  FakeHelpView() { size = {651, 339}; }
+  u16 text;
+  void SetText(const u16& help) override { text = help; }
+};
+
+}  // namespace vxt::test
