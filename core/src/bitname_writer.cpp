@@ -3,6 +3,8 @@
 #include "common/collation.h"
 
 #include <array>
+#include <set>
+#include <utility>
 #include <unordered_map>
 
 namespace vxt {
@@ -96,16 +98,22 @@ class SortedGroups {
   std::unordered_map<size_t, std::vector<const BitRow*>> sorted_;
 };
 
+/// The bit names and numbers already written in a register's block.
+using WrittenBits = std::set<std::pair<u16, u16>>;
+
 /// Adds the bit lines of the group at row, written under registerName; a register's own rows without a bit name
-/// give no line. Returns the lines added.
-int AddGroupBits(SortedGroups& groups, size_t row, u16v registerName, bool generic, std::vector<u16>& lines,
-                 Coverage& coverage) {
+/// give no line, and a bit whose name and number the block already holds is left out (a register described twice
+/// in the datasheet). Returns the lines added.
+int AddGroupBits(SortedGroups& groups, size_t row, u16v registerName, bool generic, WrittenBits& written,
+                 std::vector<u16>& lines, Coverage& coverage) {
   int added = 0;
   for (const BitRow* r : groups.Of(row, generic)) {
     const auto [group, number, name, description] =
         FieldsAsListed<4>({&r->registerName, &r->bitNumber, &r->bitName, &r->description}, kBitSeparator);
     if (!generic && name.empty()) continue;
-    u16 line = BitLine(name, registerName, WrittenBitNumber(number), description);
+    const u16v shownNumber = WrittenBitNumber(number);
+    if (!written.emplace(name, shownNumber).second) continue;
+    u16 line = BitLine(name, registerName, shownNumber, description);
     if (!IsUnimplemented(line)) ++coverage.bitLines;
     lines.push_back(std::move(line));
     ++added;
@@ -137,6 +145,7 @@ std::vector<u16> AssembleBitNameLines(const std::vector<IncludeRegister>& order,
   coverage.bitLines = 0;
   for (const IncludeRegister& reg : order) {
     bool added = false;  // a line of this block asks for a closing empty line
+    WrittenBits written;
     RegisterCoverage covered{reg.name, DescriptionSource::None};
 
     if (const auto row = registers.Find(reg.name)) {
@@ -155,7 +164,7 @@ std::vector<u16> AssembleBitNameLines(const std::vector<IncludeRegister>& order,
             added = true;
             if (!description.empty()) covered.source = DescriptionSource::Generic;
           }
-          if (AddGroupBits(groups, *generic, reg.name, true, lines, coverage) > 0) added = true;
+          if (AddGroupBits(groups, *generic, reg.name, true, written, lines, coverage) > 0) added = true;
         } else if (u16 description = defaults.Lookup(reg.name); !description.empty()) {
           lines.push_back(RegisterLine(reg.name, description, reg.address, {}));
           lines.emplace_back();
@@ -164,7 +173,7 @@ std::vector<u16> AssembleBitNameLines(const std::vector<IncludeRegister>& order,
       }
     }
     if (const auto group = bits.FindGroup(reg.name))
-      if (AddGroupBits(groups, *group, reg.name, false, lines, coverage) > 0) added = true;
+      if (AddGroupBits(groups, *group, reg.name, false, written, lines, coverage) > 0) added = true;
     if (added) lines.emplace_back();
     coverage.registers.push_back(std::move(covered));
   }

@@ -3,6 +3,7 @@
 #include "common/text_helpers.h"
 
 #include <algorithm>
+#include <optional>
 
 
 namespace vxt {
@@ -29,6 +30,47 @@ bool HasDottedLeader(u16v s) {
   for (size_t i = 0; (i = FindEither(s, u'.', u'.', i)) != u16v::npos; ++i)
     if (s.substr(i, 6) == u"......") return true;
   return false;
+}
+
+/// The lowest bit number that the text between a field's angle brackets names, when it is two whole numbers
+/// "high:low" spanning the field's width.
+std::optional<long long> BracketedLowBit(u16v bracketed, long long width) {
+  const size_t colon = bracketed.find(u':');
+  if (colon == u16v::npos) return std::nullopt;
+  const auto high = ToInt(bracketed.substr(0, colon)), low = ToInt(bracketed.substr(colon + 1));
+  if (!high || !low || static_cast<long long>(*high) - *low + 1 != width) return std::nullopt;
+  return *low;
+}
+
+/// A name split into its text and its trailing whole number.
+struct NumberedName {
+  u16 prefix;
+  long long low = 0;
+};
+
+/// The names of a field written out, as in ADDR11:ADDR8, when both end in a whole number after the same text and
+/// the numbers span the field's width: that text, and the second (lowest) number. The second name is the text
+/// after the line's first colon, without leading blanks, up to the next colon or blank.
+std::optional<NumberedName> SpannedNames(u16v first, u16v line, long long width) {
+  const size_t colon = line.find(u':');
+  if (colon == u16v::npos) return std::nullopt;
+  u16v second = line.substr(colon + 1);
+  while (!second.empty() && IsBlankChar(second.front())) second.remove_prefix(1);
+  size_t end = 0;
+  while (end < second.size() && second[end] != u':' && !IsBlankChar(second[end])) ++end;
+  second = second.substr(0, end);
+  const auto split = [](u16v name, u16v& prefix) -> std::optional<int> {
+    size_t digits = name.size();
+    while (digits > 0 && IsDigit(name[digits - 1])) --digits;
+    if (digits == name.size()) return std::nullopt;
+    prefix = name.substr(0, digits);
+    return ToInt(name.substr(digits));
+  };
+  u16v firstPrefix, secondPrefix;
+  const auto high = split(first, firstPrefix), low = split(second, secondPrefix);
+  if (!high || !low || firstPrefix != secondPrefix || static_cast<long long>(*high) - *low != width - 1)
+    return std::nullopt;
+  return NumberedName{u16(firstPrefix), *low};
 }
 
 /// A text that a bit field copies into each of its rows, cut to 999 characters: a field repeats it in up to the
@@ -133,11 +175,13 @@ void DatasheetScanner::Heading() {
 
   const int colon = Pos(u":", registerName_);
   u16 description = Trim(colon > 0 ? Mid(registerName_, colon + 1) : registerName_);
-  if (const size_t paren = description.rfind(u'('); paren != u16::npos) description.resize(paren);
+  if (const size_t paren = description.rfind(u'('); paren != u16::npos) description = Trim(description.substr(0, paren));
   if (colon > 0) registerName_.resize(static_cast<size_t>(colon - 1));
 
   if (const auto row = registers_.Find(registerName_)) {
-    registers_.Describe(*row, std::move(description), IntToText(page_));
+    // The first heading of a register describes it; a later one (continued, or repeated in another chapter) only
+    // makes it current again, unless the first one left no description.
+    if (registers_[*row].description.empty()) registers_.Describe(*row, std::move(description), IntToText(page_));
   } else if (registers_.FindLike(registerName_)) {
     registers_.AppendGeneric(registerName_, std::move(description), IntToText(page_));
   } else {
@@ -201,11 +245,14 @@ void DatasheetScanner::BitField(const u16& numberText, int cursor) {
 
   if (Pos(u"<", line_) > 0 && Pos(u">", line_) > 0) {
     const u16 base = Capped(GetNextSubString(line_, cursor, u"<"));
-    GetNextSubString(line_, cursor, u">");
+    const u16 bracketed = GetNextSubString(line_, cursor, u">");
     u16 description = cursor > 0 ? Trim(Mid(line_, cursor + 1)) : u16();
     ApplyBitsRule(description);
     if (range) {
-      for (long long i = 0; i < width && !BitTableFull(width - i); ++i) Store(base + IntToText(i), low + i, description);
+      // PTEN<10:2> names its bits PTEN2 to PTEN10 when the numbers in the brackets span the field; else from 0.
+      const long long first = BracketedLowBit(bracketed, width).value_or(0);
+      for (long long i = 0; i < width && !BitTableFull(width - i); ++i)
+        Store(base + IntToText(first + i), low + i, description);
     } else {
       Store(base + u"1", high, description);
       Store(base + u"0", low, description);
@@ -215,6 +262,7 @@ void DatasheetScanner::BitField(const u16& numberText, int cursor) {
 
   // Names written out, as in OCM2:OCM0: the first name's trailing index splits it into base and tail.
   const u16 first = GetNextSubString(line_, cursor, u":");
+
   u16 base = first, tail;
   if (const size_t d = first.find_last_of(u"0123456789"); d != u16::npos) {
     size_t start = d;
@@ -231,9 +279,17 @@ void DatasheetScanner::BitField(const u16& numberText, int cursor) {
     if (const int p = Pos(zero, line_); p > 0) description = Trim(Mid(line_, p + static_cast<int>(zero.size()) + 1));
   }
   ApplyBitsRule(description);
+  description = Capped(std::move(description));
+  // ADDR11:ADDR8 names its bits ADDR8 to ADDR11 when the two names' numbers span the field; else the index
+  // counts from 0 in place of the first name's trailing digits.
+  if (const auto spanned = range ? SpannedNames(first, line_, width) : std::nullopt) {
+    const u16 prefix = Capped(spanned->prefix);
+    for (long long i = 0; i < width && !BitTableFull(width - i); ++i)
+      Store(prefix + IntToText(spanned->low + i), low + i, description);
+    return;
+  }
   base = Capped(std::move(base));
   tail = Capped(std::move(tail));
-  description = Capped(std::move(description));
   for (long long i = 0; i < width && !BitTableFull(width - i); ++i) Store(base + IntToText(i) + tail, low + i, description);
 }
 

@@ -179,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {u"CTL=\"Default control\" 0x0200", u"", u"PIN1=\"Pin register\" 0x0210",
                    u"LAT=PIN1.0,\"Latch bit\"", u"DIR=PIN1.1,\"Direction bit\"", u"",
                    u"TMR2=\"Timer register 2\" 0x0220", u"", u"WAIT=\"Wait T\" 0x0230", u""}},
-        ShapeCase{"generic bits first, then own bits, not merged",
+        ShapeCase{"generic bits first, then own bits, a bit of the same name and number once",
                   [](W& t) {
                     t.Describe(u"CTL", u"Control register", u"");
                     t.Generic(u"PINx", u"Pin register", u"44");
@@ -187,8 +187,20 @@ INSTANTIATE_TEST_SUITE_P(
                     t.Group(u"PIN1", {{u"ODC", u"02", u"Open drain bit"}, {u"LAT", u"00", u"Latch bit"}});
                   },
                   {u"CTL=\"Control register\" 0x0200", u"", u"PIN1=\"Pin register\" 0x0210",
-                   u"LAT=PIN1.0,\"Latch bit\"", u"DIR=PIN1.1,\"Direction bit\"", u"LAT=PIN1.0,\"Latch bit\"",
+                   u"LAT=PIN1.0,\"Latch bit\"", u"DIR=PIN1.1,\"Direction bit\"",
                    u"ODC=PIN1.2,\"Open drain bit\"", u"", u"TMR2=\"Timer register 2\" 0x0220", u"",
+                   u"WAIT=\"Wait T\" 0x0230", u""}},
+        ShapeCase{"a register described twice: a bit of the same name and number once, the others all",
+                  [](W& t) {
+                    t.Describe(u"CTL", u"Control register", u"42");
+                    t.Group(u"CTL", {{u"IPL0", u"05", u"Level bit(2)"}, {u"EN", u"00", u"Enable bit"},
+                                     {u"IPL0", u"05", u"Level bit(2,3)"}, {u"IPL0", u"06", u"Level bit"},
+                                     {u"IPL1", u"05", u"Other bit"}});
+                  },
+                  // the lines of a block are sorted: of two IPL0 at bit 5 the earlier in that order stays
+                  {u"CTL=\"Control register\" 0x0200 (page 42)", u"EN=CTL.0,\"Enable bit\"",
+                   u"IPL0=CTL.5,\"Level bit(2,3)\"", u"IPL1=CTL.5,\"Other bit\"", u"IPL0=CTL.6,\"Level bit\"", u"",
+                   u"PIN1=\"Default pin 1\" 0x0210", u"", u"TMR2=\"Timer register 2\" 0x0220", u"",
                    u"WAIT=\"Wait T\" 0x0230", u""}},
         ShapeCase{"generic family not in the register table: bits only, still no default",
                   [](W& t) {

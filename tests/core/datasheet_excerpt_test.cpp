@@ -188,7 +188,7 @@ TEST_F(DatasheetExcerptTest, RegisterRows) {
       {u"U2MODE", u"010E", u"", u""},
       {u"CW1", u"0110", u"", u""},
       {u"DEVID", u"0112", u"", u""},
-      {u"UxMODE", u"", u"UARTx MODE REGISTER ", u"227"},
+      {u"UxMODE", u"", u"UARTx MODE REGISTER", u"151"},
   };
   ASSERT_EQ(registers.size(), expected.size());
   for (size_t r = 0; r < expected.size(); ++r) {
@@ -272,7 +272,7 @@ TEST_F(DatasheetExcerptTest, BitNameFileLines) {
   std::vector<u16> got = AssembleBitNameLines(BitNameFileOrder(included), registers, bits, none, coverage);
   RemoveUnimplementedLines(got);
   auto uart = [](const std::u16string& reg, const std::u16string& addr) {
-    std::vector<u16> l{reg + u"=\"UARTx MODE REGISTER \" 0x" + addr};
+    std::vector<u16> l{reg + u"=\"UARTx MODE REGISTER\" 0x" + addr};
     const std::vector<std::pair<const char16_t*, const char16_t*>> bits{
         {u"STSEL", u"0"},  {u"PDSEL0", u"1"}, {u"PDSEL1", u"2"}, {u"BRGH", u"3"},  {u"RXINV", u"4"},
         {u"ABAUD", u"5"},  {u"LPBACK", u"6"}, {u"WAKE", u"7"},   {u"UEN0", u"8"},  {u"UEN1", u"9"},
@@ -353,16 +353,16 @@ TEST(RealDatasheetTest, GeneratesTheSharedDevice) {
   LineReader lines(std::move(source), format, Codepage::SystemDefault());
   DatasheetScanner scanner(registers, bits, u"24FJ64GA002");
   ASSERT_NO_THROW(scanner.Scan(lines, datasheet.string()));
-  // the last heading of SR wins: "REGISTER 7-1: SR: ALU STATUS REGISTER (IN CPU)" after the footer of page 63
+  // the first heading of SR describes it (page 26); its repetition in the interrupt chapter (page 63) does not
   const auto sr = registers.Find(u"SR");
   ASSERT_TRUE(sr);
-  EXPECT_EQ(registers[*sr].description, u"ALU STATUS REGISTER ");
-  EXPECT_EQ(registers[*sr].page, u"63");
+  EXPECT_EQ(registers[*sr].description, u"ALU STATUS REGISTER");
+  EXPECT_EQ(registers[*sr].page, u"26");
   const auto generic = registers.Find(u"UxMODE");
   ASSERT_TRUE(generic);
   EXPECT_GE(*generic, 214u);
-  EXPECT_EQ(registers[*generic].description, u"UARTx MODE REGISTER ");
-  EXPECT_EQ(registers[*generic].page, u"163");
+  EXPECT_EQ(registers[*generic].description, u"UARTx MODE REGISTER");
+  EXPECT_EQ(registers[*generic].page, u"162");
   const auto group = bits.FindGroup(u"UxMODE");
   ASSERT_TRUE(group);
   EXPECT_EQ(bits[*group].bitName, u"UARTEN");
@@ -377,10 +377,20 @@ TEST(RealDatasheetTest, GeneratesTheSharedDevice) {
   ASSERT_TRUE(result.ok()) << result.error().message;
   const std::vector<u16>& file = result->lines;
   auto has = [&](const u16& l) { return std::find(file.begin(), file.end(), l) != file.end(); };
-  EXPECT_TRUE(has(u"U1MODE=\"UARTx MODE REGISTER \" 0x0220"));
+  EXPECT_TRUE(has(u"U1MODE=\"UARTx MODE REGISTER\" 0x0220"));
   EXPECT_TRUE(has(u"UARTEN=U1MODE.15,\"UARTx Enable bit(1)\""));
   EXPECT_TRUE(has(u"UARTEN=U2MODE.15,\"UARTx Enable bit(1)\""));
-  EXPECT_TRUE(has(u"SR=\"ALU STATUS REGISTER \" 0x0042 (page 63)"));
+  EXPECT_TRUE(has(u"SR=\"ALU STATUS REGISTER\" 0x0042 (page 26)"));
+  // a field whose lowest bit is not bit 0 names its bits from that bit on, as the include file does
+  EXPECT_TRUE(has(u"PTEN2=PMAEN.2,\"PMP Address Port Enable bit(1)\""));
+  EXPECT_TRUE(has(u"PTEN10=PMAEN.10,\"PMP Address Port Enable bit(1)\""));
+  EXPECT_FALSE(has(u"PTEN0=PMAEN.2,\"PMP Address Port Enable bit(1)\""));
+  EXPECT_TRUE(has(u"X1=CRCXOR.1,\"XOR of Polynomial Term Xn\""));
+  EXPECT_TRUE(has(u"X15=CRCXOR.15,\"XOR of Polynomial Term Xn\""));
+  // SR is described twice: its bits once
+  EXPECT_EQ(std::count_if(file.begin(), file.end(), [](const u16& l) { return StartsWith(l, u"IPL0=SR.5,"); }), 1);
+  // a continued heading on the next page keeps the page of the first
+  EXPECT_TRUE(has(u"IFS0=\"INTERRUPT FLAG STATUS REGISTER 0\" 0x0084 (page 66)"));
   for (const u16& l : file) EXPECT_FALSE(ContainsUpperAZ(l, u"UNIMPLEMENTED"));
 }
 

@@ -123,10 +123,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         HeadingCase{"footnote mark cut", {"REGISTER 4-1: SR: CPU STATUS REGISTER(1)"}, u"SR", u"CPU STATUS REGISTER",
                     u"42"},
-        HeadingCase{"continued: trailing blank and newer page",
+        HeadingCase{"continued: the first heading's description and page stay",
                     {"REGISTER 4-1: SR: CPU STATUS REGISTER(1)", "DS12345B-page 43",
                      "REGISTER 4-1: SR: CPU STATUS REGISTER (CONTINUED)"},
-                    u"SR", u"CPU STATUS REGISTER ", u"43"},
+                    u"SR", u"CPU STATUS REGISTER", u"42"},
+        HeadingCase{"repeated in another chapter: the first heading's description and page stay",
+                    {"REGISTER 4-1: SR: CPU STATUS REGISTER", "DS12345B-page 63",
+                     "REGISTER 7-1: SR: ALU STATUS REGISTER"},
+                    u"SR", u"CPU STATUS REGISTER", u"42"},
+        HeadingCase{"a first heading without description leaves both to a later one",
+                    {"REGISTER 4-1: SR:", "DS12345B-page 43", "REGISTER 4-1: SR: CPU STATUS REGISTER (CONTINUED)"},
+                    u"SR", u"CPU STATUS REGISTER", u"43"},
         HeadingCase{"mixed case", {"Register 4-1: SR: CPU Status Register"}, u"SR", u"CPU Status Register", u"42"},
         HeadingCase{"no colon, no bit", {"register 4-1 SR"}, u"SR", u"", u""},
         HeadingCase{"REGISTER without blank", {"REGISTERS: SR: x"}, u"SR", u"", u""},
@@ -142,7 +149,9 @@ INSTANTIATE_TEST_SUITE_P(
         HeadingCase{"blank before the colon", {"REGISTER 4-1: SR : CPU STATUS REGISTER"}, u"SR", u"", u""},
         HeadingCase{"no blanks", {"REGISTER 4-1:SR:CPU STATUS REGISTER"}, u"SR", u"CPU STATUS REGISTER", u"42"},
         HeadingCase{"cut before the last bracket", {"REGISTER 1-1: CORCON: CORE CONTROL REGISTER (1) (2)"}, u"CORCON",
-                    u"CORE CONTROL REGISTER (1) ", u"42"},
+                    u"CORE CONTROL REGISTER (1)", u"42"},
+        HeadingCase{"blanks before the cut bracket removed", {"REGISTER 1-1: CORCON: CORE CONTROL REGISTER   (1)"},
+                    u"CORCON", u"CORE CONTROL REGISTER", u"42"},
         HeadingCase{"no colon after the name", {"REGISTER 1-1: CORCON"}, u"CORCON", u"CORCON", u"42"},
         HeadingCase{"underscore kept", {"REGISTER 1-2: _TMP: UNDERSCORE"}, u"_TMP", u"UNDERSCORE", u"42"},
         HeadingCase{"characters above z removed", {"REGISTER 1-3: \xE9" "ABC: ACCENTED"}, u"ABC", u"ACCENTED",
@@ -167,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"REGISTER 25-5:", "DEVID: DEVICE ID REGISTER"}, u"DEVID", u"", u""},
         HeadingCase{"qualifier naming this device",
                     {"REGISTER 10-3: RPINR1: PERIPHERAL PIN SELECT INPUT REGISTER 1 (PIC24FJ64GB004 ONLY)"}, u"RPINR1",
-                    u"PERIPHERAL PIN SELECT INPUT REGISTER 1 ", u"42"},
+                    u"PERIPHERAL PIN SELECT INPUT REGISTER 1", u"42"},
         HeadingCase{"qualifier naming other devices",
                     {"REGISTER 10-3: RPINR1: PERIPHERAL PIN SELECT INPUT REGISTER 1 (PIC24FJ32GB002 ONLY)"}, u"RPINR1",
                     u"", u""},
@@ -196,7 +205,7 @@ TEST_F(ScanFixture, OtherDeviceSectionLastsToTheNextRegisterLineAndPagesKeepCoun
   EXPECT_EQ(BitRows(), (std::vector<Bit>{{u"RPINR2", u"RP", u"03", u"Pin bit"}, {u"RPINR2", u"", u"", u""}}));
 }
 
-TEST_F(ScanFixture, GenericHeadingAppendsOneRowThatLaterHeadingsUpdate) {
+TEST_F(ScanFixture, GenericHeadingAppendsOneRowThatLaterHeadingsLeaveAsItIs) {
   Registers(kRegisters);
   const size_t first = registers.size();
   Scan({kBrand, "DS12345B-page 160", "REGISTER 17-1: UxMODE: UARTx MODE REGISTER", "DS12345B-page 161",
@@ -204,8 +213,8 @@ TEST_F(ScanFixture, GenericHeadingAppendsOneRowThatLaterHeadingsUpdate) {
   ASSERT_EQ(registers.size(), first + 1);
   EXPECT_EQ(registers[first].name, u"UxMODE");
   EXPECT_EQ(registers[first].address, u"");
-  EXPECT_EQ(registers[first].description, u"UARTx MODE REGISTER ");
-  EXPECT_EQ(registers[first].page, u"161");
+  EXPECT_EQ(registers[first].description, u"UARTx MODE REGISTER");
+  EXPECT_EQ(registers[first].page, u"160");
   EXPECT_EQ(Desc(u"U1MODE"), u"");
   EXPECT_EQ(Desc(u"U2MODE"), u"");
   EXPECT_TRUE(unmatched.empty());
@@ -356,6 +365,29 @@ INSTANTIATE_TEST_SUITE_P(
                 Range(u"Unimplemented", 13, 15, u"Read as '0'") + std::vector<Bit>{kOpen}},
         BitCase{"written-out pair", {"bit 12,10 SEL1:SEL0: Source Select bits"},
                 Range(u"SEL", 10, 12, u"Source Select bit") + std::vector<Bit>{kOpen}},
+        // A field whose lowest bit is not bit 0 names its bits from that bit on, when its names say so.
+        BitCase{"angle brackets spanning the field from bit 2", {"bit 10-2 PTEN<10:2>: PMP Address Port Enable bits"},
+                Range(u"PTEN", 2, 10, u"PMP Address Port Enable bit", 2) + std::vector<Bit>{kOpen}},
+        BitCase{"angle brackets spanning the field from bit 1", {"bit 15-1 X<15:1>: XOR of Polynomial Term Xn"},
+                Range(u"X", 1, 15, u"XOR of Polynomial Term Xn", 1) + std::vector<Bit>{kOpen}},
+        BitCase{"angle brackets not spanning the field count from 0", {"bit 10-2 PTEN<9:2>: Enable bits"},
+                Range(u"PTEN", 2, 10, u"Enable bit") + std::vector<Bit>{kOpen}},
+        BitCase{"angle brackets 2:0 on bits 15 to 13 count from 0", {"bit 15-13 ABC<2:0>: Sample bits"},
+                Range(u"ABC", 13, 15, u"Sample bit") + std::vector<Bit>{kOpen}},
+        BitCase{"angle brackets without two whole numbers count from 0", {"bit 10-9 PT<A:9>: Enable bits"},
+                Range(u"PT", 9, 10, u"Enable bit") + std::vector<Bit>{kOpen}},
+        BitCase{"angle-bracket pair keeps 1 and 0", {"bit 12,10 SEL<12:10>: Source Select bits"},
+                {U1(u"SEL1", u"12", u"Source Select bit"), U1(u"SEL0", u"10", u"Source Select bit"), kOpen}},
+        BitCase{"written-out names spanning the field from bit 8", {"bit 11-8 ADDR11:ADDR8: Address bits"},
+                Range(u"ADDR", 8, 11, u"Address bit", 8) + std::vector<Bit>{kOpen}},
+        BitCase{"written-out names spanning the field from bit 2", {"bit 4-2 ABC4:ABC2: Sample bits"},
+                Range(u"ABC", 2, 4, u"Sample bit", 2) + std::vector<Bit>{kOpen}},
+        BitCase{"written-out names with other text before the numbers", {"bit 11-8 ADDR11:ADR8: Address bits"},
+                Range(u"ADDR1", 8, 11, u"Address bit") + std::vector<Bit>{kOpen}},
+        BitCase{"written-out names not spanning the field", {"bit 11-8 ADDR11:ADDR7: Address bits"},
+                Range(u"ADDR1", 8, 11, u"Address bit") + std::vector<Bit>{kOpen}},
+        BitCase{"written-out pair keeps counting from 0", {"bit 12,10 SEL12:SEL10: Source Select bits"},
+                Range(u"SEL1", 10, 12, u"Source Select bit") + std::vector<Bit>{kOpen}},
         BitCase{"footnote mark stays", {"bit 13 USIDL: UARTx Stop in Idle Mode bit(1)"},
                 {U1(u"USIDL", u"13", u"UARTx Stop in Idle Mode bit(1)"), kOpen}},
         BitCase{"bit line joined with the next line", {"bit 3", "ADDEN: Address Character Detect bit"},
@@ -427,8 +459,8 @@ TEST_F(ScanFixture, ContinuedHeadingKeepsFlagsAndGroup) {
         "DS12345B-page 162", "REGISTER 17-1: U1MODE: UART1 MODE REGISTER (CONTINUED)", "bit 7-0 LO<7:0>: Low bits",
         "bit 0 EXTRA: Extra bit"});
   EXPECT_EQ(BitRows(), Range(u"HI", 8, 15, u"High bit") + Range(u"LO", 0, 7, u"Low bit") + std::vector<Bit>{kOpen});
-  EXPECT_EQ(Desc(u"U1MODE"), u"UART1 MODE REGISTER ");
-  EXPECT_EQ(Page(u"U1MODE"), u"162");
+  EXPECT_EQ(Desc(u"U1MODE"), u"UART1 MODE REGISTER");
+  EXPECT_EQ(Page(u"U1MODE"), u"161");
 }
 
 TEST_F(ScanFixture, RegisterCurrentAgainFillsOpenRowsFromItsFirstGroupOn) {
