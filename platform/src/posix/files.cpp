@@ -3,6 +3,7 @@
 #include "common/errors.h"
 #include "common/text_helpers.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -36,18 +37,26 @@ int OpenForReading(const fs::path& path) {
   return fd;
 }
 
-/// Bytes read from a file per block.
-constexpr size_t kBlockBytes = size_t{1} << 18;
+/// Bytes read from a file per block, at the most: a small file gets a block of its own size, so that no memory is
+/// touched in vain.
+constexpr size_t kBlockBytes = size_t{1} << 16;
+
+size_t BlockBytesFor(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || st.st_size < 0) return kBlockBytes;
+  return std::clamp<size_t>(static_cast<size_t>(st.st_size) + 1, 4096, kBlockBytes);
+}
 
 class FileByteSource : public ByteSource {
  public:
-  explicit FileByteSource(const fs::path& path) : path_(path.string()), fd_(OpenForReading(path)) {}
+  explicit FileByteSource(const fs::path& path)
+      : path_(path.string()), fd_(OpenForReading(path)), blockBytes_(BlockBytesFor(fd_)) {}
   ~FileByteSource() override { ::close(fd_); }
   FileByteSource(const FileByteSource&) = delete;
   FileByteSource& operator=(const FileByteSource&) = delete;
 
   std::string_view NextBlock() override {
-    block_.resize(kBlockBytes);
+    block_.resize(blockBytes_);
     for (;;) {
       const ssize_t got = ::read(fd_, block_.data(), block_.size());
       if (got >= 0) return std::string_view(block_.data(), static_cast<size_t>(got));
@@ -62,6 +71,7 @@ class FileByteSource : public ByteSource {
  private:
   std::string path_;
   int fd_;
+  size_t blockBytes_;
   std::string block_;
 };
 
