@@ -28,40 +28,8 @@ class Utf8Decoder : public Codepage::BlockDecoder {
     carry_.assign(block.substr(whole));
     block = block.substr(0, whole);
 
-    if (buffer.size() < end + block.size() + 16) buffer.resize(end + block.size() + 16);
-    char16_t* o = buffer.data() + end;
-    size_t i = 0;
-    while (i < block.size()) {
-#if defined(__SSE2__)
-      while (i + 16 <= block.size()) {  // ASCII sixteen bytes at a time
-        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block.data() + i));
-        if (_mm_movemask_epi8(w) != 0) break;
-        const __m128i zero = _mm_setzero_si128();
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_unpacklo_epi8(w, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 8), _mm_unpackhi_epi8(w, zero));
-        o += 16;
-        i += 16;
-      }
-#endif
-      while (i + 8 <= block.size()) {  // ASCII eight bytes at a time
-        std::uint64_t w;
-        std::memcpy(&w, block.data() + i, 8);
-        if (w & 0x8080808080808080ull) break;
-        for (int k = 0; k < 8; ++k) *o++ = static_cast<unsigned char>(block[i + static_cast<size_t>(k)]);
-        i += 8;
-      }
-      if (i >= block.size()) break;
-      if (static_cast<unsigned char>(block[i]) < 0x80) {
-        *o++ = static_cast<unsigned char>(block[i++]);
-        continue;
-      }
-      size_t j = i + 1;
-      while (j < block.size() && j < i + 4 && (static_cast<unsigned char>(block[j]) & 0xC0) == 0x80) ++j;
-      const u16 decoded = FromUtf8(block.substr(i, j - i));
-      for (char16_t c : decoded) *o++ = c;
-      i = j;
-    }
-    end = static_cast<size_t>(o - buffer.data());
+    if (buffer.size() < end + block.size()) buffer.resize(end + block.size());
+    end += Utf8ToUtf16(block, buffer.data() + end);
   }
 
  private:

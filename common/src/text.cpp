@@ -166,16 +166,6 @@ Utf8Status Utf8SequenceAt(std::string_view s, size_t i, size_t& length, char32_t
   return Utf8Status::Whole;
 }
 
-void AppendCodePoint(u16& out, char32_t cp) {
-  if (cp < 0x10000) {
-    out.push_back(static_cast<char16_t>(cp));
-  } else {
-    cp -= 0x10000;
-    out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-    out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-  }
-}
-
 }  // namespace
 
 bool Utf8Validator::Feed(std::string_view block) {
@@ -242,15 +232,40 @@ bool IsValidUtf8(std::string_view bytes) {
   return v.Finish();
 }
 
-u16 FromUtf8(std::string_view s) {
-  u16 out;
-  out.reserve(s.size());
-  size_t length;
+size_t Utf8ToUtf16(std::string_view bytes, char16_t* out) {
+  char16_t* const start = out;
+  size_t i = 0, length;
   char32_t cp;
-  for (size_t i = 0; i < s.size(); i += length) {
-    if (Utf8SequenceAt(s, i, length, cp) == Utf8Status::Whole) AppendCodePoint(out, cp);
-    else out.push_back(u'\uFFFD');  // one replacement for the longest valid beginning of the sequence
+  while (i < bytes.size()) {
+#if defined(__SSE2__)
+    while (i + 16 <= bytes.size()) {  // ASCII sixteen bytes at a time
+      const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + i));
+      if (_mm_movemask_epi8(w) != 0) break;
+      const __m128i zero = _mm_setzero_si128();
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(w, zero));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(w, zero));
+      out += 16;
+      i += 16;
+    }
+    if (i >= bytes.size()) break;
+#endif
+    if (Utf8SequenceAt(bytes, i, length, cp) != Utf8Status::Whole) {
+      *out++ = u'\uFFFD';  // one replacement for the longest valid beginning of the sequence
+    } else if (cp < 0x10000) {
+      *out++ = static_cast<char16_t>(cp);
+    } else {
+      cp -= 0x10000;
+      *out++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+      *out++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+    }
+    i += length;
   }
+  return static_cast<size_t>(out - start);
+}
+
+u16 FromUtf8(std::string_view s) {
+  u16 out(s.size(), u'\0');
+  out.resize(Utf8ToUtf16(s, out.data()));
   return out;
 }
 

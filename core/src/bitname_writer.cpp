@@ -19,22 +19,24 @@ constexpr char16_t kBitSeparator = u'\u00FE';
 
 /// The fields of a list entry as they are read back from its text, in which each field is followed by the
 /// separator: a separator inside a field ends it there, and what follows it becomes the next field.
+/// The views point into the fields themselves, or into scratch when a separator moved them.
 template <size_t N>
-std::array<u16, N> FieldsAsListed(const std::array<const u16*, N>& fields, char16_t separator) {
-  std::array<u16, N> out;
+std::array<u16v, N> FieldsAsListed(const std::array<const u16*, N>& fields, char16_t separator, u16& scratch) {
+  std::array<u16v, N> out;
   bool plain = true;
   for (size_t i = 0; i < N; ++i) {
     out[i] = *fields[i];
-    plain = plain && out[i].find(separator) == u16::npos;
+    plain = plain && out[i].find(separator) == u16v::npos;
   }
   if (plain) return out;
-  u16 text;
-  for (const u16* f : fields) (text += *f) += separator;
+  scratch.clear();
+  for (const u16* f : fields) (scratch += *f) += separator;
+  const u16v text = scratch;
   size_t from = 0;
-  for (u16& field : out) {
-    const size_t end = from < text.size() ? text.find(separator, from) : u16::npos;
-    field = from < text.size() ? text.substr(from, end - from) : u16();
-    from = end == u16::npos ? text.size() : end + 1;
+  for (u16v& field : out) {
+    const size_t end = from < text.size() ? text.find(separator, from) : u16v::npos;
+    field = from < text.size() ? text.substr(from, end - from) : u16v();
+    from = end == u16v::npos ? text.size() : end + 1;
   }
   return out;
 }
@@ -107,12 +109,13 @@ using WrittenBits = std::set<std::pair<u16, u16>>;
 int AddGroupBits(SortedGroups& groups, size_t row, u16v registerName, bool generic, WrittenBits& written,
                  std::vector<u16>& lines, Coverage& coverage) {
   int added = 0;
+  u16 scratch;
   for (const BitRow* r : groups.Of(row, generic)) {
     const auto [group, number, name, description] =
-        FieldsAsListed<4>({&r->registerName, &r->bitNumber, &r->bitName, &r->description}, kBitSeparator);
+        FieldsAsListed<4>({&r->registerName, &r->bitNumber, &r->bitName, &r->description}, kBitSeparator, scratch);
     if (!generic && name.empty()) continue;
     const u16v shownNumber = WrittenBitNumber(number);
-    if (!written.emplace(name, shownNumber).second) continue;
+    if (!written.emplace(u16(name), u16(shownNumber)).second) continue;
     u16 line = BitLine(name, registerName, shownNumber, description);
     if (!IsUnimplemented(line)) ++coverage.bitLines;
     lines.push_back(std::move(line));
@@ -129,10 +132,12 @@ std::vector<IncludeRegister> BitNameFileOrder(std::vector<IncludeRegister> regis
     ((key += kRegisterSeparator) += r.address) += kRegisterSeparator;
     return key;
   });
+  u16 scratch;
   for (IncludeRegister& r : registers) {
-    auto [name, address] = FieldsAsListed<2>({&r.name, &r.address}, kRegisterSeparator);
-    r.name = std::move(name);
-    r.address = std::move(address);
+    const auto [name, address] = FieldsAsListed<2>({&r.name, &r.address}, kRegisterSeparator, scratch);
+    if (name.size() == r.name.size() && address.size() == r.address.size()) continue;  // no separator moved them
+    IncludeRegister listed{u16(name), u16(address)};
+    r = std::move(listed);
   }
   return registers;
 }

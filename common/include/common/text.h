@@ -126,6 +126,10 @@ bool IsValidUtf8(std::string_view bytes);
 /// UTF-16 text of UTF-8 (or ASCII) bytes; an invalid sequence becomes U+FFFD.
 u16 FromUtf8(std::string_view s);
 
+/// Writes the UTF-16 text of UTF-8 bytes to out, which has room for bytes.size() characters, as FromUtf8 decodes
+/// them; returns the characters written.
+size_t Utf8ToUtf16(std::string_view bytes, char16_t* out);
+
 /// UTF-8 bytes of UTF-16 text; a lone surrogate becomes U+FFFD.
 std::string ToUtf8(u16v s);
 
