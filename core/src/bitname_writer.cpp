@@ -3,7 +3,7 @@
 #include "common/collation.h"
 
 #include <array>
-#include <set>
+#include <deque>
 #include <utility>
 #include <unordered_map>
 
@@ -100,8 +100,28 @@ class SortedGroups {
   std::unordered_map<size_t, std::vector<const BitRow*>> sorted_;
 };
 
-/// The bit names and numbers already written in a register's block.
-using WrittenBits = std::set<std::pair<u16, u16>>;
+/// The bit names and numbers already written in a register's block. A block holds few lines, so a linear search
+/// is the fastest; the views point into the bit table, or into texts kept here when a separator moved a field.
+class WrittenBits {
+ public:
+  /// Adds name and number; false when the block already holds them.
+  bool Add(u16v name, u16v number, bool fromScratch) {
+    for (const auto& [n, k] : written_)
+      if (n == name && k == number) return false;
+    if (fromScratch) {
+      kept_.emplace_back(name);
+      name = kept_.back();
+      kept_.emplace_back(number);
+      number = kept_.back();
+    }
+    written_.emplace_back(name, number);
+    return true;
+  }
+
+ private:
+  std::vector<std::pair<u16v, u16v>> written_;
+  std::deque<u16> kept_;
+};
 
 /// Adds the bit lines of the group at row, written under registerName; a register's own rows without a bit name
 /// give no line, and a bit whose name and number the block already holds is left out (a register described twice
@@ -111,11 +131,12 @@ int AddGroupBits(SortedGroups& groups, size_t row, u16v registerName, bool gener
   int added = 0;
   u16 scratch;
   for (const BitRow* r : groups.Of(row, generic)) {
+    scratch.clear();  // filled only when a separator moved the fields
     const auto [group, number, name, description] =
         FieldsAsListed<4>({&r->registerName, &r->bitNumber, &r->bitName, &r->description}, kBitSeparator, scratch);
     if (!generic && name.empty()) continue;
     const u16v shownNumber = WrittenBitNumber(number);
-    if (!written.emplace(u16(name), u16(shownNumber)).second) continue;
+    if (!written.Add(name, shownNumber, !scratch.empty())) continue;
     u16 line = BitLine(name, registerName, shownNumber, description);
     if (!IsUnimplemented(line)) ++coverage.bitLines;
     lines.push_back(std::move(line));
