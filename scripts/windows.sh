@@ -5,6 +5,8 @@
 #   BUILD_WIN_DIR=DIR   Windows build folder (default build-win)
 #   BUILD_DIR=DIR       Linux build folder that the bytes are compared with (default build; built when missing)
 #   REAL_DIR=DIR        the real device's folder, compared too when present (default ../shared/real)
+#   VXT_WIN_APP=ON      also build the Windows desktop program (CMake's VXT_BUILD_APP; default OFF), which the
+#                       zip then holds beside vxt-bnf.exe
 #   VXT_WERROR=ON       warnings are errors (CI)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -27,11 +29,9 @@ linux=${BUILD_DIR:-build}
 real=${REAL_DIR:-../shared/real}
 
 echo "== Building the Windows programs and tests in $win"
-if [ ! -f "$win/build.ninja" ]; then
-  cmake -S . -B "$win" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DVXT_BUILD_APP=OFF \
-    -DVXT_BUILD_BENCH=OFF -DVXT_WERROR="${VXT_WERROR:-OFF}" >/dev/null
-fi
-cmake --build "$win"
+cmake -S . -B "$win" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DVXT_BUILD_APP="${VXT_WIN_APP:-OFF}" \
+  -DVXT_BUILD_BENCH=OFF -DVXT_WERROR="${VXT_WERROR:-OFF}" >/dev/null
+cmake --build "$win" -- -j2
 win=$(cd "$win" && pwd)
 version=$(sed -n 's/^#define VXT_VERSION "\(.*\)"$/\1/p' "$win/generated/common/version.h")
 
@@ -117,7 +117,8 @@ name="vxt-bnf-$version-win64"
 stage="$win/package/$name"
 rm -rf "$win/package"
 mkdir -p "$stage" out
-cp "$win/bin/vxt-bnf.exe" "$win/bin/StandardSFR16.txt" "$stage/"
+# Every program of bin/: the command line, and the desktop program when it is built.
+cp "$win"/bin/*.exe "$win/bin/StandardSFR16.txt" "$stage/"
 # The texts get Windows line ends, so that every editor shows their lines.
 sed 's/\r$//; s/$/\r/' packaging/windows/README.txt | sed "s/@VERSION@/$version/" >"$stage/README.txt"
 sed 's/\r$//; s/$/\r/' LICENSE >"$stage/LICENSE.txt"
