@@ -119,6 +119,7 @@ rm -rf "$win/package"
 mkdir -p "$stage" out
 # Every program of bin/: the command line, and the desktop program when it is built.
 cp "$win"/bin/*.exe "$win/bin/StandardSFR16.txt" "$stage/"
+x86_64-w64-mingw32-strip "$stage"/*.exe  # the debugging information stays in the build folder
 # The texts get Windows line ends, so that every editor shows their lines.
 sed 's/\r$//; s/$/\r/' packaging/windows/README.txt | sed "s/@VERSION@/$version/" >"$stage/README.txt"
 sed 's/\r$//; s/$/\r/' LICENSE >"$stage/LICENSE.txt"
@@ -136,4 +137,5 @@ if [ "$shown" != "vxt-bnf $version" ]; then
 fi
 (cd "$win/unpacked" && find "$name" -type f | sort | sed 's/^/  /')
 echo "Windows package: out/$name.zip ($(wc -c <"$zip") bytes)"
-wine_run wineserver -w
+# The Wine prefix's server ends once its last program has.
+WINEPREFIX="$win/wine" wineserver -w
