@@ -73,7 +73,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
   return o;
 }
 
-std::string HelpText(const std::string& settingsFile) {
+std::string HelpText(const std::string& settingsPlace, const std::string& defaultCodepage) {
   return "Usage: vxt-bnf [options] DEVICE DATASHEET\n"
          "Writes the BitName file P<DEVICE>.bnf of a 16-bit device from its include file P<DEVICE>.PPI\n"
          "and its datasheet converted to plain text, and prints the path of the file written.\n"
@@ -84,7 +84,7 @@ std::string HelpText(const std::string& settingsFile) {
          "\n"
          "Options:\n"
          "  --include-dir DIR  folder of the include files (default: the IDE's include folder, derived\n"
-         "                     from its \"Compiler\" value in the settings file)\n"
+         "                     from its \"Compiler\" value in the settings)\n"
          "  --output-dir DIR   folder to write the BitName file to (default: the desktop program's output\n"
          "                     folder, else the current folder)\n"
          "  --standard FILE    standard description file (default: StandardSFR16.txt in the current\n"
@@ -92,12 +92,12 @@ std::string HelpText(const std::string& settingsFile) {
          "  --private FILE     private description file (default: PrivateSFR16.txt in the per-user\n"
          "                     folder, when it exists)\n"
          "  --codepage NAME    code page of the include, datasheet, description and BitName files\n"
-         "                     (default: windows-1252)\n"
+         "                     (default: " + defaultCodepage + ")\n"
          "  --report           after the path, print which registers got a description and from where\n"
          "  --help             print this help and exit\n"
          "  --version          print the version and exit\n"
          "\n"
-         "Settings file: " + settingsFile + "\n"
+         "Settings: " + settingsPlace + "\n"
          "Exit status: 0 file written; 1 wrong command line; 2 an input is missing or unreadable;\n"
          "3 the datasheet cannot be scanned; 4 the BitName file cannot be written, or the path printed\n"
          "after it cannot (the message then says that the file is written).\n"

@@ -9,7 +9,7 @@
 #include "dictionaries/default_descriptions.h"
 #include "platform/files.h"
 #include "platform/locations.h"
-#include "platform/reg_file_store.h"
+#include "platform/user_settings.h"
 
 #include <cerrno>
 #include <cstring>
@@ -35,12 +35,12 @@ struct Failure {
 class LazySettings {
  public:
   const SettingsStore& Get() {
-    if (!store_) store_ = std::make_unique<RegFileSettingsStore>();  // SettingsError names the file and line
+    if (!store_) store_ = OpenUserSettings();  // SettingsError names the file and line
     return *store_;
   }
 
  private:
-  std::unique_ptr<RegFileSettingsStore> store_;
+  std::unique_ptr<SettingsStore> store_;
 };
 
 /// Prints text and flushes it; a failed write (a full disk, say) ends the run with kExitOutput and the
@@ -86,8 +86,7 @@ int Generate(const Options& o, std::ostream& out, std::ostream& err) {
     includeFolder = IncludeFolder(settings.Get());
     if (includeFolder.empty())
       Fail(kExitInput, "no include folder: give --include-dir DIR, or add the IDE's key [HKEY_CURRENT_USER\\" +
-                           ToUtf8(kIdeInstallKey) + "] with its \"Compiler\" value to " +
-                           PathText(RegFileSettingsStore::DefaultPath()));
+                           ToUtf8(kIdeInstallKey) + "] with its \"Compiler\" value to " + UserSettingsPlace());
   }
   request.includeFolder = ToPath(SlashDir(includeFolder));
 
@@ -96,14 +95,14 @@ int Generate(const Options& o, std::ostream& out, std::ostream& err) {
   request.outputFolder = outputFolder;
 
   const fs::path standard =
-      o.standardFile ? fs::path(*o.standardFile) : FindStandardDescriptionFile(fs::current_path(), ProgramFolder());
+      o.standardFile ? ArgumentPath(*o.standardFile) : FindStandardDescriptionFile(fs::current_path(), ProgramFolder());
   if (!standard.empty()) request.descriptionFiles.push_back({standard, false, o.standardFile.has_value()});
   fs::path privateFile;
-  if (o.privateFile) privateFile = *o.privateFile;
+  if (o.privateFile) privateFile = ArgumentPath(*o.privateFile);
   else if (const u16 folder = UserFilesFolder(settings.Get(), false); !folder.empty())
     privateFile = ToPath(folder) / ToPath(kPrivateDescriptionFile);
   if (!privateFile.empty()) request.descriptionFiles.push_back({privateFile, true, o.privateFile.has_value()});
-  request.datasheet = o.datasheet;
+  request.datasheet = ArgumentPath(o.datasheet);
 
   auto result = vxt::Generate(request);
   if (!result) Fail(ExitCodeOf(result.error().kind), result.error().message);
@@ -130,7 +129,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   try {
     const Options o = ParseOptions(args);
     if (o.help) {
-      Print(out, HelpText(PathText(RegFileSettingsStore::DefaultPath())), "cannot print the help");
+      Print(out, HelpText(UserSettingsPlace(), Codepage::SystemDefault().name()), "cannot print the help");
       return kExitOk;
     }
     if (o.version) {
@@ -145,7 +144,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     err << "vxt-bnf: " << f.message << "\n";
     return f.code;
   } catch (const SettingsError& e) {
-    err << "vxt-bnf: settings file " << e.what() << "\n";
+    err << (e.file().empty() ? "vxt-bnf: " : "vxt-bnf: settings file ") << e.what() << "\n";
     return kExitInput;
   } catch (const std::exception& e) {
     err << "vxt-bnf: " << e.what() << "\n";

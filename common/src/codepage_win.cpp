@@ -23,14 +23,29 @@ struct Codepage::Backend {
 
 namespace {
 
-/// The code page number of a name: "windows-1252", "cp1252", "ibm-850", "1252", or the usual names of UTF-8,
-/// Latin-1 and ASCII; 0 when the name is none of these.
+/// Code pages known by a name of their own rather than by their number.
+struct NamedPage {
+  const char* name;
+  UINT number;
+};
+constexpr NamedPage kNamedPages[] = {
+    {"utf-8", CP_UTF8},       {"utf8", CP_UTF8},         {"us-ascii", 20127},      {"ascii", 20127},
+    {"iso-8859-1", 28591},    {"latin1", 28591},         {"iso-8859-2", 28592},    {"latin2", 28592},
+    {"iso-8859-3", 28593},    {"iso-8859-4", 28594},     {"iso-8859-5", 28595},    {"iso-8859-6", 28596},
+    {"iso-8859-7", 28597},    {"iso-8859-8", 28598},     {"iso-8859-9", 28599},    {"iso-8859-13", 28603},
+    {"iso-8859-15", 28605},   {"latin9", 28605},         {"koi8-r", 20866},        {"koi8-u", 21866},
+    {"shift_jis", 932},       {"shift-jis", 932},        {"sjis", 932},            {"gbk", 936},
+    {"gb2312", 936},          {"big5", 950},             {"euc-kr", 949},          {"macintosh", 10000},
+};
+
+/// The code page number of a name: "windows-1252", "cp1252", "ibm-850", "1252", or one of kNamedPages (letter
+/// case ignored, "iso8859-1" as "iso-8859-1"); 0 when the name is none of these.
 UINT NumberOf(std::string_view name) {
   std::string n;
   for (char c : name) n.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
-  if (n == "utf-8" || n == "utf8") return CP_UTF8;
-  if (n == "iso-8859-1" || n == "latin1" || n == "iso8859-1") return 28591;
-  if (n == "us-ascii" || n == "ascii") return 20127;
+  if (n.rfind("iso8859-", 0) == 0) n.insert(3, "-");
+  for (const NamedPage& page : kNamedPages)
+    if (n == page.name) return page.number;
   for (std::string_view prefix : {"windows-", "cp", "ibm-", "ibm", "x-cp", ""}) {
     if (n.rfind(prefix, 0) != 0) continue;
     const std::string digits = n.substr(prefix.size());
@@ -38,6 +53,11 @@ UINT NumberOf(std::string_view name) {
     return static_cast<UINT>(std::strtoul(digits.c_str(), nullptr, 10));
   }
   return 0;
+}
+
+/// True when WideCharToMultiByte takes WC_NO_BEST_FIT_CHARS and a default character for the code page.
+bool TakesNoBestFit(UINT cp) {
+  return !(cp == CP_UTF8 || cp == CP_UTF7 || cp == 42 || (cp >= 50220 && cp <= 50229) || (cp >= 57002 && cp <= 57011));
 }
 
 u16 DecodeWith(UINT cp, std::string_view bytes) {
@@ -84,12 +104,14 @@ std::string EncodeWith(UINT cp, u16v text) {
   if (text.empty()) return {};
   const auto* wide = reinterpret_cast<const wchar_t*>(text.data());
   const int len = static_cast<int>(text.size());
-  // A character the code page lacks becomes "?"; UTF-8 and UTF-7 take no replacement character.
-  const bool takesDefault = cp != CP_UTF8 && cp != CP_UTF7;
-  const char* defaultChar = takesDefault ? "?" : nullptr;
-  const int n = WideCharToMultiByte(cp, 0, wide, len, nullptr, 0, defaultChar, nullptr);
+  // A character the code page lacks becomes "?", never a look-alike of the system's "best fit" (an "a" for an
+  // "ā"), as on Linux; UTF-8, UTF-7 and a few others take neither.
+  const bool strict = TakesNoBestFit(cp);
+  const DWORD flags = strict ? WC_NO_BEST_FIT_CHARS : 0;
+  const char* defaultChar = strict ? "?" : nullptr;
+  const int n = WideCharToMultiByte(cp, flags, wide, len, nullptr, 0, defaultChar, nullptr);
   std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
-  if (n > 0) WideCharToMultiByte(cp, 0, wide, len, out.data(), n, defaultChar, nullptr);
+  if (n > 0) WideCharToMultiByte(cp, flags, wide, len, out.data(), n, defaultChar, nullptr);
   return out;
 }
 

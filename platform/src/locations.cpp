@@ -4,6 +4,7 @@
 #include "platform/files.h"
 
 #include <filesystem>
+#include <initializer_list>
 #include <system_error>
 
 namespace vxt {
@@ -14,7 +15,14 @@ namespace {
 u16 Slashed(u16v value) {
   u16 s(value);
   for (char16_t& c : s)
-    if (c == u'\\') c = kFolderSeparator;
+    if (c == u'\\' || c == u'/') c = kFolderSeparator;
+  return s;
+}
+
+/// The folder names joined, each followed by the system's separator.
+u16 Folders(std::initializer_list<u16v> names) {
+  u16 s;
+  for (u16v n : names) (s += n) += kFolderSeparator;
   return s;
 }
 
@@ -35,13 +43,13 @@ u16 SettingsFolderPart(u16v value) {
 u16 IncludeFolder(const SettingsStore& store) {
   if (!store.KeyExists(kIdeInstallKey)) return {};
   u16 compiler = store.ReadString(kIdeInstallKey, u"Compiler").value_or(u16());
-  return SlashDir(SettingsFolderPart(compiler)) + u"VXT/Includes/PPI/";
+  return SlashDir(SettingsFolderPart(compiler)) + Folders({u"VXT", u"Includes", u"PPI"});
 }
 
 u16 PluginBitnameFolder(const SettingsStore& store) {
   if (!store.KeyExists(kIdeInstallKey)) return {};
   u16 plugin = store.ReadString(kIdeInstallKey, u"Plugin").value_or(u16());
-  return SlashDir(Slashed(plugin)) + u"CompilerBitnames/";
+  return SlashDir(Slashed(plugin)) + Folders({u"CompilerBitnames"});
 }
 
 ToolSettings LoadToolSettings(SettingsStore& store) {
@@ -72,16 +80,17 @@ bool SaveToolSettings(SettingsStore& store, std::int32_t top, std::int32_t left,
 u16 UserFilesFolder(const SettingsStore& store, bool createFolders) {
   if (!store.KeyExists(kVolatileEnvKey)) return {};
   u16 appData = Slashed(store.ReadString(kVolatileEnvKey, u"APPDATA").value_or(u16()));
-  // A trailing separator of the folder (as "$XDG_DATA_HOME/" may have) is not doubled.
-  while (appData.size() > 1 && appData.back() == kFolderSeparator) appData.pop_back();
+  // A trailing separator of the folder (as "$XDG_DATA_HOME/" may have) is not doubled: on Windows two would
+  // begin a network path.
+  while (!appData.empty() && appData.back() == kFolderSeparator) appData.pop_back();
   auto make = [&](const u16& folder) {
     if (!createFolders) return;
     std::error_code ec;
     std::filesystem::create_directory(ToPath(folder), ec);  // one level; a failure is not reported
   };
-  u16 path = appData + u"/Brimwick";
+  u16 path = appData + kFolderSeparator + u"Brimwick";
   make(path);
-  path += u"/Vexlar BNF Tool";
+  path += kFolderSeparator + u16(u"Vexlar BNF Tool");
   make(path);
   return path;
 }

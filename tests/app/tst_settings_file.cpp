@@ -2,6 +2,7 @@
 // its file and line and left exactly as it is; one without a final line feed is read.
 #include "desktop/settings_file.h"
 #include "desktop_fixture.h"
+#include "platform/reg_file_store.h"
 
 #include <QtTest>
 
@@ -50,7 +51,8 @@ class SettingsFileTest : public QObject {
       QCOMPARE(::mkfifo(file.c_str(), 0600), 0);
     else
       WriteFile(file, bytes.toStdString());
-    std::unique_ptr<RegFileSettingsStore> store = OpenSettingsStore(world->dialogs, file);
+    std::unique_ptr<SettingsStore> store =
+        OpenSettingsStore(world->dialogs, [&] { return std::make_unique<RegFileSettingsStore>(file); });
     QVERIFY(!store);
     QCOMPARE(world->dialogs.Messages(),
              std::vector<std::string>{"The settings file cannot be read:\r\n" + file.string() + reason.toStdString() +
@@ -71,7 +73,8 @@ class SettingsFileTest : public QObject {
     fs::create_directories(file.parent_path());
     WriteFile(file, "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Brimwick\\VXT BNF "
                     "Tool]\r\n\"Top16\"=dword:00000064\r\n\"BNFLocation16\"=\"/home/me/bnf\"");
-    std::unique_ptr<RegFileSettingsStore> store = OpenSettingsStore(world->dialogs, file);
+    std::unique_ptr<SettingsStore> store =
+        OpenSettingsStore(world->dialogs, [&] { return std::make_unique<RegFileSettingsStore>(file); });
     QVERIFY(store);
     QCOMPARE(world->dialogs.Messages().size(), size_t{0});
     QCOMPARE(S(ToUtf8(store->ReadString(kToolKey, u"BNFLocation16").value_or(u""))), QString("/home/me/bnf"));

@@ -59,7 +59,7 @@ TEST_F(CliTest, VersionAndHelp) {
   CliResult h = Run({"--help"});
   EXPECT_EQ(h.code, 0);
   EXPECT_EQ(h.out.rfind("Usage: vxt-bnf [options] DEVICE DATASHEET\n", 0), 0u) << h.out;
-  EXPECT_NE(h.out.find("Settings file: " + (dir / "config" / "vxt-bnf-tool" / "registry.reg").string() + "\n"),
+  EXPECT_NE(h.out.find("Settings: " + (dir / "config" / "vxt-bnf-tool" / "registry.reg").string() + "\n"),
             std::string::npos);
   EXPECT_EQ(h.err, "");
 }

@@ -9,9 +9,12 @@
 
 #ifdef VXT_TEST_WITH_ICU
 #include <unicode/ucnv.h>
+#elif defined(_WIN32)
+#include <windows.h>
 #endif
 
 #include <string>
+#include <utility>
 
 namespace vxt {
 namespace {
@@ -28,7 +31,7 @@ class SingleByteCodepageTest : public ::testing::TestWithParam<const char*> {};
 
 #ifdef VXT_TEST_WITH_ICU
 /// The text of bytes as ICU's converter of that name decodes them in one call.
-u16 DecodedByIcu(const char* name, const std::string& bytes) {
+u16 DecodedBySystem(const char* name, const std::string& bytes) {
   UErrorCode err = U_ZERO_ERROR;
   UConverter* conv = ucnv_open(name, &err);
   EXPECT_TRUE(U_SUCCESS(err)) << name;
@@ -42,11 +45,29 @@ u16 DecodedByIcu(const char* name, const std::string& bytes) {
   out.resize(static_cast<size_t>(n));
   return out;
 }
+#elif defined(_WIN32)
+/// The text of bytes as MultiByteToWideChar decodes them in one call.
+u16 DecodedBySystem(const char* name, const std::string& bytes) {
+  const std::pair<std::string, UINT> numbers[] = {{"windows-1252", 1252}, {"windows-1250", 1250}, {"windows-1251", 1251},
+                                                  {"ibm-850", 850},        {"iso-8859-1", 28591},   {"iso-8859-15", 28605},
+                                                  {"koi8-r", 20866},       {"ibm-037", 37}};
+  UINT cp = 0;
+  for (const auto& [n, number] : numbers)
+    if (n == name) cp = number;
+  u16 out(bytes.size() * 2 + 16, u'\0');
+  const int n = MultiByteToWideChar(cp, 0, bytes.data(), static_cast<int>(bytes.size()),
+                                    reinterpret_cast<wchar_t*>(out.data()), static_cast<int>(out.size()));
+  EXPECT_GT(n, 0) << name;
+  out.resize(static_cast<size_t>(n > 0 ? n : 0));
+  return out;
+}
+#endif
 
+#if defined(VXT_TEST_WITH_ICU) || defined(_WIN32)
 TEST_P(SingleByteCodepageTest, TableDecodingEqualsTheConvertersDecodingOfTheWholeText) {
   const Codepage codepage = Codepage::Named(GetParam());
   const std::string bytes = AllBytes();
-  const u16 expected = DecodedByIcu(GetParam(), bytes);
+  const u16 expected = DecodedBySystem(GetParam(), bytes);
   ASSERT_EQ(expected.size(), 256u);
   const u16 decoded = codepage.Decode(bytes);
   ASSERT_EQ(decoded.size(), 256u);
@@ -59,9 +80,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, SingleByteCodepageTest,
                                            "iso-8859-15", "koi8-r", "ibm-037"),
                          [](const auto& info) { return CaseName(info.param); });
 
-TEST(CodepageTest, SystemDefaultIsWindows1252AndKeepsAscii) {
+TEST(CodepageTest, SystemDefaultIsTheAnsiCodePageAndKeepsAscii) {
   const Codepage codepage = Codepage::SystemDefault();
+#ifdef _WIN32
+  EXPECT_EQ(codepage.name(), "windows-" + std::to_string(GetACP()));
+#else
   EXPECT_EQ(codepage.name(), "windows-1252");
+#endif
   EXPECT_TRUE(codepage.KeepsAscii());
 }
 
@@ -100,10 +125,15 @@ TEST(CodepageTest, NamesAreKeptAsGiven) {
 
 TEST(CodepageTest, KeepsAsciiOnlyWhenEveryAsciiCharacterIsItsOwnByte) {
   EXPECT_TRUE(Codepage::Named("windows-1250").KeepsAscii());
-  EXPECT_FALSE(Codepage::Named("ibm-850").KeepsAscii()) << "0x1A, 0x1C and 0x7F are other characters";
   EXPECT_TRUE(Codepage::Named("windows-1251").KeepsAscii());
   EXPECT_FALSE(Codepage::Named("ibm-037").KeepsAscii()) << "EBCDIC";
+#ifdef _WIN32
+  EXPECT_TRUE(Codepage::Named("ibm-850").KeepsAscii()) << "Windows maps 0x1A, 0x1C and 0x7F to themselves";
+  EXPECT_THROW(Codepage::Named("UTF-16LE"), CodepageError) << "no 8-bit code page of Windows";
+#else
+  EXPECT_FALSE(Codepage::Named("ibm-850").KeepsAscii()) << "0x1A, 0x1C and 0x7F are other characters";
   EXPECT_FALSE(Codepage::Named("UTF-16LE").KeepsAscii()) << "two bytes a character";
+#endif
 }
 
 }  // namespace

@@ -141,6 +141,14 @@ TEST_P(BlockShapeTest, Lines) {
 
 using W = BlockShapeTest;
 
+// Of two lines of one bit that differ only in their descriptions' punctuation, the one earlier in the user
+// locale's order stays: ICU orders "," before ")", the Windows collation ")" before ",".
+#ifdef _WIN32
+const char16_t* const kFirstOfTwoLevelBits = u"IPL0=CTL.5,\"Level bit(2)\"";
+#else
+const char16_t* const kFirstOfTwoLevelBits = u"IPL0=CTL.5,\"Level bit(2,3)\"";
+#endif
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, BlockShapeTest,
     ::testing::Values(
@@ -199,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   // the lines of a block are sorted: of two IPL0 at bit 5 the earlier in that order stays
                   {u"CTL=\"Control register\" 0x0200 (page 42)", u"EN=CTL.0,\"Enable bit\"",
-                   u"IPL0=CTL.5,\"Level bit(2,3)\"", u"IPL1=CTL.5,\"Other bit\"", u"IPL0=CTL.6,\"Level bit\"", u"",
+                   kFirstOfTwoLevelBits, u"IPL1=CTL.5,\"Other bit\"", u"IPL0=CTL.6,\"Level bit\"", u"",
                    u"PIN1=\"Default pin 1\" 0x0210", u"", u"TMR2=\"Timer register 2\" 0x0220", u"",
                    u"WAIT=\"Wait T\" 0x0230", u""}},
         ShapeCase{"generic family not in the register table: bits only, still no default",

@@ -14,9 +14,11 @@
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <vector>
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 
 namespace vxt {
 namespace {
@@ -343,14 +345,6 @@ INSTANTIATE_TEST_SUITE_P(
                   GenerationErrorKind::MissingInput,
                   [](const R& r) { return "datasheet " + Quoted(r.datasheet) + " is a folder, not a file"; },
                   DatasheetPath},
-        ErrorCase{"datasheet is a pipe",
-                  [](E& t, R& r) {
-                    r.datasheet = t.dir / "pipe.txt";
-                    ASSERT_EQ(::mkfifo(r.datasheet.c_str(), 0600), 0);
-                  },
-                  GenerationErrorKind::MissingInput,
-                  [](const R& r) { return "datasheet " + Quoted(r.datasheet) + " is not a regular file"; },
-                  DatasheetPath},
         ErrorCase{"required standard file missing",
                   [](E& t, R& r) { r.descriptionFiles.push_back({t.dir / "absent.txt", false, true}); },
                   GenerationErrorKind::MissingInput,
@@ -403,6 +397,20 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const R& r) { return "output folder '" + ToUtf8(*r.outputFolder) + "' does not exist"; },
                   nullptr}),
     ByName());
+
+#ifndef _WIN32  // named pipes are Linux's; on Windows the file layer refuses devices and pipes (platform tests)
+INSTANTIATE_TEST_SUITE_P(
+    Pipes, GenerationErrorTest,
+    ::testing::Values(ErrorCase{"datasheet is a pipe",
+                                [](E& t, R& r) {
+                                  r.datasheet = t.dir / "pipe.txt";
+                                  ASSERT_EQ(::mkfifo(r.datasheet.c_str(), 0600), 0);
+                                },
+                                GenerationErrorKind::MissingInput,
+                                [](const R& r) { return "datasheet " + Quoted(r.datasheet) + " is not a regular file"; },
+                                DatasheetPath}),
+    ByName());
+#endif
 
 TEST_F(GenerationTest, ScanErrorNamesTheLine) {
   Include({"SR EQU 0X0042"});
@@ -489,7 +497,7 @@ TEST(SaveBitNameFileTest, MissingFolderIsAnOutputErrorNamingTheFile) {
   const auto error = SaveBitNameFile({u"** BITNAMES **"}, file, Codepage::SystemDefault());
   ASSERT_TRUE(error);
   EXPECT_EQ(error->kind, GenerationErrorKind::OutputFailed);
-  EXPECT_EQ(error->message, "cannot create '" + file.string() + "': No such file or directory");
+  EXPECT_EQ(error->message, "cannot create '" + file.string() + "': " + test::MissingFolderReason());
   EXPECT_EQ(error->file, file.string());
   EXPECT_FALSE(fs::exists(dir / "nosuch"));
 }
@@ -511,6 +519,7 @@ TEST(SaveBitNameFileTest, FailedSaveLeavesWhatWasThere) {
   EXPECT_EQ(entries, 1) << "a temporary file was left behind";
 }
 
+#ifndef _WIN32  // Windows has no file size limit of a process
 TEST(SaveBitNameFileTest, WritePastTheFileSizeLimitKeepsTheEarlierFile) {
   ScratchDir dir;
   const fs::path bnf = dir / "P24TEST.bnf";
@@ -543,6 +552,7 @@ TEST(SaveBitNameFileTest, WritePastTheFileSizeLimitKeepsTheEarlierFile) {
   EXPECT_FALSE(SaveBitNameFile(lines, bnf, Codepage::SystemDefault()));
   EXPECT_GT(fs::file_size(bnf), 4096u);
 }
+#endif
 
 }  // namespace
 }  // namespace vxt

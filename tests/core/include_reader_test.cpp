@@ -2,6 +2,7 @@
 // addresses of its register section.
 #include "common/errors.h"
 #include "core/include_reader.h"
+#include "platform/files.h"
 #include "support/case_names.h"
 #include "support/test_support.h"
 
@@ -36,7 +37,7 @@ class IncludeReaderTest : public ::testing::Test {
     std::string s = ";device include file\r\nWREGX EQU 0X9999\r\n[REGSTART]\r\n";
     for (const auto& l : regLines) s += l + "\r\n";
     s += "[REGEND]\r\nAFTER EQU 0X1234\r\n[BITSTART]\r\nC EQU 0\r\n[BITEND]\r\n";
-    WriteFile(dir / file, s);
+    WriteFile(dir.path() / ToPath(FromUtf8(file)), s);  // the name is UTF-8 on every system
   }
 
   /// The registers of a file in the scratch folder.
@@ -87,13 +88,21 @@ TEST_F(IncludeReaderTest, NameBeginningWithPicIsUsedUnchanged) {
 
 TEST_F(IncludeReaderTest, FileNameMatchedWithoutRegardToLetterCase) {
   Include("p24fj64ga002.ppi", {"WREG0 EQU 0X0000"});
-  EXPECT_EQ(FindIncludeFile(dir.path(), u"24FJ64GA002"), dir / "p24fj64ga002.ppi");
+  const fs::path found = FindIncludeFile(dir.path(), u"24FJ64GA002");
+  ASSERT_FALSE(found.empty());
+  // Windows's file system finds the file under the name asked for; on Linux the name is the file's own.
+  EXPECT_TRUE(fs::equivalent(found, dir / "p24fj64ga002.ppi")) << found;
 }
 
 TEST_F(IncludeReaderTest, OnlyTheLettersAToZAreMatchedWithoutRegardToCase) {
   Include("P24\u00E9.PPI", {"WREG0 EQU 0X0000"});
+#ifdef _WIN32
+  // Windows's file system itself ignores the case of every letter.
+  EXPECT_FALSE(FindIncludeFile(dir.path(), u"24\u00C9").empty());
+#else
   EXPECT_TRUE(FindIncludeFile(dir.path(), u"24\u00C9").empty());
-  EXPECT_EQ(FindIncludeFile(dir.path(), u"24\u00E9"), dir / "P24\u00E9.PPI");
+#endif
+  EXPECT_EQ(FindIncludeFile(dir.path(), u"24\u00E9"), dir.path() / ToPath(u"P24\u00E9.PPI"));
 }
 
 TEST_F(IncludeReaderTest, FindIncludeFileGivesEmptyWhenThereIsNone) {
@@ -220,7 +229,7 @@ TEST_F(IncludeReaderTest, UnreadableFileIsAFileErrorNamingIt) {
     FAIL() << "no error";
   } catch (const FileError& e) {
     EXPECT_EQ(std::string(e.what()),
-              "cannot open '" + (dir / "P24ABSENT.PPI").string() + "': No such file or directory");
+              "cannot open '" + (dir / "P24ABSENT.PPI").string() + "': " + test::MissingFileReason());
     EXPECT_EQ(e.path(), (dir / "P24ABSENT.PPI").string());
   }
 }

@@ -372,7 +372,7 @@ TEST(PrivateFilesTest, MissingFolderIsAFileErrorNamingTheFile) {
     FAIL() << "no error";
   } catch (const FileError& e) {
     EXPECT_EQ(std::string(e.what()),
-              "cannot create '" + (folder / "PrivateSFR16.txt").string() + "': No such file or directory");
+              "cannot create '" + (folder / "PrivateSFR16.txt").string() + "': " + test::MissingFolderReason());
   }
   EXPECT_FALSE(fs::exists(folder));
 }

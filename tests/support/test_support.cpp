@@ -5,6 +5,10 @@
 #include <sstream>
 #include <unistd.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace vxt::test {
 
 ScratchDir::ScratchDir() {
@@ -20,7 +24,7 @@ ScratchDir::~ScratchDir() {
   std::filesystem::remove_all(path_, ec);
 }
 
-u16 ScratchDir::Folder() const { return FromUtf8(path_.string() + "/"); }
+u16 ScratchDir::Folder() const { return (path_ / "").u16string(); }
 
 void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream f(path, std::ios::binary | std::ios::trunc);
@@ -33,6 +37,29 @@ std::string ReadFile(const std::filesystem::path& path) {
   s << f.rdbuf();
   return s.str();
 }
+
+#ifdef _WIN32
+namespace {
+
+std::string SystemReason(DWORD code) {
+  wchar_t* text = nullptr;
+  FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                 code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::string reason = text ? ToUtf8(reinterpret_cast<const char16_t*>(text)) : "";
+  if (text) LocalFree(text);
+  while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == ' ' || reason.back() == '.'))
+    reason.pop_back();
+  return reason;
+}
+
+}  // namespace
+
+std::string MissingFileReason() { return SystemReason(ERROR_FILE_NOT_FOUND); }
+std::string MissingFolderReason() { return SystemReason(ERROR_PATH_NOT_FOUND); }
+#else
+std::string MissingFileReason() { return "No such file or directory"; }
+std::string MissingFolderReason() { return "No such file or directory"; }
+#endif
 
 std::string CrLf(const std::vector<std::string>& lines) {
   std::string out;

@@ -31,6 +31,11 @@ class ScratchDir {
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);
 /// Reads a whole file's bytes.
 std::string ReadFile(const std::filesystem::path& path);
+/// The system's reason for a file that is not there, as the file layer's errors give it after the file's name.
+std::string MissingFileReason();
+/// The system's reason for a file in a folder that is not there (Windows tells it apart from a missing file).
+std::string MissingFolderReason();
+
 /// Joins lines (UTF-8 source text) with CR LF after each one.
 std::string CrLf(const std::vector<std::string>& lines);
 

@@ -8,7 +8,6 @@
 #include "desktop/screenshot_tour.h"
 #include "desktop/settings_file.h"
 #include "platform/files.h"
-#include "platform/reg_file_store.h"
 #include "platform/single_instance.h"
 
 #include <QApplication>
@@ -27,7 +26,7 @@ int main(int argc, char* argv[]) {
 
   vxt::QtDialogs dialogs;
   // A settings file that cannot be read is never overwritten: the user is told and the program ends.
-  std::unique_ptr<vxt::RegFileSettingsStore> store = vxt::OpenSettingsStore(dialogs);
+  std::unique_ptr<vxt::SettingsStore> store = vxt::OpenSettingsStore(dialogs);
   if (!store) return 1;
 
   vxt::PresenterServices services{*store, dialogs};

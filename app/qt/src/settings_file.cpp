@@ -2,9 +2,10 @@
 
 namespace vxt {
 
-std::unique_ptr<RegFileSettingsStore> OpenSettingsStore(Dialogs& dialogs, const std::filesystem::path& file) {
+std::unique_ptr<SettingsStore> OpenSettingsStore(Dialogs& dialogs,
+                                                 const std::function<std::unique_ptr<SettingsStore>()>& open) {
   try {
-    return std::make_unique<RegFileSettingsStore>(file);
+    return open();
   } catch (const std::exception& e) {
     dialogs.Message(u16(kSettingsUnreadable) + u"\r\n" + FromUtf8(e.what()) +
                         u"\r\nThe file was left unchanged. Correct it, or move it away, and start the program again.",

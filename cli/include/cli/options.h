@@ -33,7 +33,8 @@ struct Options {
 /// operands may be missing. Throws UsageError.
 Options ParseOptions(const std::vector<std::string>& args);
 
-/// The text of --help.
-std::string HelpText(const std::string& settingsFile);
+/// The text of --help: settingsPlace says where the settings are kept, defaultCodepage names the code page used
+/// without --codepage.
+std::string HelpText(const std::string& settingsPlace, const std::string& defaultCodepage);
 
 }  // namespace vxt::cli

@@ -19,6 +19,8 @@ std::filesystem::path ToPath(u16v text);
 u16 FromPath(const std::filesystem::path& path);
 /// The UTF-8 text of a path, for messages.
 std::string PathText(const std::filesystem::path& path);
+/// The path a user gave as an argument: its bytes as they are on Linux, its UTF-8 text on Windows.
+std::filesystem::path ArgumentPath(const std::string& argument);
 
 /// Opens a regular file to be read block by block; throws FileError (a folder, a pipe or a device is refused:
 /// a pipe cannot be read twice, and a device may never end).
@@ -29,7 +31,8 @@ std::string ReadFileBytes(const std::filesystem::path& path);
 /// Creates or replaces the file with bytes in one write; throws FileError.
 void WriteFileBytes(const std::filesystem::path& path, std::string_view bytes);
 /// Writes bytes into a temporary file beside path and renames it over path, so that a failure leaves whatever
-/// was at path untouched. A replaced file keeps its permissions, a new one gets newFileMode less the umask.
+/// was at path untouched. On Linux a replaced file keeps its permissions, a new one gets newFileMode less the
+/// umask; on Windows the file takes the permissions its folder gives, and a read-only file is not replaced.
 /// Throws FileError.
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes, unsigned newFileMode = 0666);
 

@@ -24,6 +24,7 @@ inline constexpr std::int32_t kDefaultWindowPos = 100;
 
 /// Folder part of a path held in a settings value: everything up to and including its last "\" or "/"
 /// (or the ":" of a leading drive letter), every separator written as the system's; empty when there is none.
+/// The folders below are written with the system's separator: "/" on Linux, "\" on Windows.
 u16 SettingsFolderPart(u16v value);
 
 /// The include folder: SlashDir(folder part of the IDE's "Compiler") + "VXT/Includes/PPI/"; empty when the IDE's

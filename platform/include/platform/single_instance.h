@@ -1,7 +1,7 @@
 // The single-instance guard: one running copy of the desktop program per user.
-// A lock (flock) on a file named after the guard, in $XDG_RUNTIME_DIR or else the
-// temporary folder; the system drops the lock when its holder ends, so a crashed
-// holder never blocks a new start.
+// On Linux a lock (flock) on a file named after the guard, in $XDG_RUNTIME_DIR or
+// else the temporary folder; on Windows the named mutex of the user's session. The
+// system drops either when its holder ends, so a crashed holder never blocks a new start.
 #pragma once
 
 #include <string>
@@ -17,7 +17,7 @@ class SingleInstanceGuard {
   enum class State {
     Acquired,      ///< this process holds the guard: it is the one instance
     HeldElsewhere, ///< another process (or another guard object) holds it: a copy is already running
-    Unavailable    ///< the lock file could not be opened or locked; error() tells why (the program may start)
+    Unavailable    ///< the lock file (or mutex) could not be made or locked; error() tells why (the program may start)
   };
 
   /// Tries at once (never waits) to take the guard of name; name may hold only letters, digits, '-', '_' and '.'.
@@ -31,12 +31,13 @@ class SingleInstanceGuard {
   bool Acquired() const { return state_ == State::Acquired; }
   /// Why the guard is Unavailable; empty otherwise.
   const std::string& error() const { return error_; }
-  /// The lock file used.
+  /// The lock file used; on Windows the mutex's name.
   const std::string& lockFile() const { return lockFile_; }
   /// Gives the guard up (also done by the destructor); the state becomes Unavailable with the error "released".
   void Release();
 
-  /// The lock file of a name: $XDG_RUNTIME_DIR/<name>.lock, else <temporary folder>/<name>-<user id>.lock.
+  /// The lock file of a name: $XDG_RUNTIME_DIR/<name>.lock, else <temporary folder>/<name>-<user id>.lock;
+  /// on Windows the name itself, which names the mutex.
   static std::string LockFileFor(const std::string& name);
 
  private:

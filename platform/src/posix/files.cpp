@@ -92,6 +92,7 @@ void WriteAll(int fd, std::string_view bytes, const std::string& path) {
 fs::path ToPath(u16v text) { return fs::path(ToUtf8(text)); }
 u16 FromPath(const fs::path& path) { return FromUtf8(path.string()); }
 std::string PathText(const fs::path& path) { return path.string(); }
+fs::path ArgumentPath(const std::string& argument) { return fs::path(argument); }
 
 std::unique_ptr<ByteSource> OpenFileBytes(const fs::path& path) { return std::make_unique<FileByteSource>(path); }
 

@@ -1,3 +1,4 @@
+// The file layer on Windows: wide-character paths throughout, the system's own file functions.
 #include "platform/files.h"
 
 #include "common/errors.h"
@@ -28,8 +29,8 @@ std::string Reason(DWORD err = GetLastError()) {
 
 /// Opens a file for reading; only a file on disk is taken (no folder, pipe or device).
 HANDLE OpenForReading(const fs::path& path) {
-  const HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                               FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  const HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     const DWORD err = GetLastError();
     if (err == ERROR_ACCESS_DENIED && IsFolder(path)) throw FileError(PathText(path), "cannot read", "it is a folder");
@@ -81,6 +82,7 @@ void WriteAll(HANDLE h, std::string_view bytes, const std::string& path) {
     const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, DWORD{1} << 30));
     DWORD wrote = 0;
     if (!WriteFile(h, bytes.data() + done, chunk, &wrote, nullptr)) throw FileError(path, "cannot write", Reason());
+    if (wrote == 0) throw FileError(path, "cannot write", Reason(ERROR_WRITE_FAULT));
     done += wrote;
   }
 }
@@ -97,6 +99,8 @@ u16 FromPath(const fs::path& path) {
 }
 
 std::string PathText(const fs::path& path) { return ToUtf8(FromPath(path)); }
+
+fs::path ArgumentPath(const std::string& argument) { return ToPath(FromUtf8(argument)); }
 
 std::unique_ptr<ByteSource> OpenFileBytes(const fs::path& path) { return std::make_unique<FileByteSource>(path); }
 
@@ -115,6 +119,12 @@ void WriteFileBytes(const fs::path& path, std::string_view bytes) {
 void WriteFileAtomically(const fs::path& path, std::string_view bytes, unsigned) {
   static std::atomic<unsigned> counter{0};
   const std::string shown = PathText(path);
+  // A read-only file is one its owner keeps from being changed: it is refused before any rename, which not every
+  // file system refuses over it.
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) &&
+      !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+    throw FileError(shown, "cannot replace", Reason(ERROR_ACCESS_DENIED));
   fs::path tmp;
   HANDLE h = INVALID_HANDLE_VALUE;
   for (int attempt = 0; attempt < 100 && h == INVALID_HANDLE_VALUE; ++attempt) {
@@ -137,10 +147,8 @@ void WriteFileAtomically(const fs::path& path, std::string_view bytes, unsigned)
     DeleteFileW(tmp.c_str());
     throw FileError(shown, "cannot write", why);
   }
-  // A replaced file keeps its attributes and permissions; a new one is moved into place.
-  const bool replaced = FileExists(path) && ReplaceFileW(path.c_str(), tmp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
-                                                         nullptr, nullptr);
-  if (!replaced && !MoveFileExW(tmp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  // One rename puts the whole file in place: a failure leaves the file that was there as it was.
+  if (!MoveFileExW(tmp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     const std::string why = Reason();
     DeleteFileW(tmp.c_str());
     throw FileError(shown, "cannot replace", why);

@@ -1,0 +1,141 @@
+#!/usr/bin/env bash
+# The Windows build of vxt-bnf: cross-builds it with mingw-w64, checks that its programs need no DLL but the
+# system's, runs its tests under Wine (headless, quiet, in a Wine prefix inside the build folder), checks that
+# vxt-bnf.exe writes the same bytes as the Linux build, and packages out/vxt-bnf-<version>-win64.zip.
+#   BUILD_WIN_DIR=DIR   Windows build folder (default build-win)
+#   BUILD_DIR=DIR       Linux build folder that the bytes are compared with (default build; built when missing)
+#   REAL_DIR=DIR        the real device's folder, compared too when present (default ../shared/real)
+#   VXT_WIN_APP=ON      also build the Windows desktop program (CMake's VXT_BUILD_APP; default OFF), which the
+#                       zip then holds beside vxt-bnf.exe
+#   VXT_WERROR=ON       warnings are errors (CI)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 googletest cmake ninja-build)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  echo "Installing: ${missing[*]}"
+  sudo_cmd=()
+  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+win=${BUILD_WIN_DIR:-build-win}
+linux=${BUILD_DIR:-build}
+real=${REAL_DIR:-../shared/real}
+
+echo "== Building the Windows programs and tests in $win"
+cmake -S . -B "$win" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DVXT_BUILD_APP="${VXT_WIN_APP:-OFF}" \
+  -DVXT_BUILD_BENCH=OFF -DVXT_WERROR="${VXT_WERROR:-OFF}" >/dev/null
+cmake --build "$win" -- -j2
+win=$(cd "$win" && pwd)
+version=$(sed -n 's/^#define VXT_VERSION "\(.*\)"$/\1/p' "$win/generated/common/version.h")
+
+echo "== DLLs the programs import"
+system_dlls='^(kernel32|advapi32|shell32|user32|msvcrt|ntdll|ole32|shlwapi|api-ms-win-[a-z0-9-]+)\.dll$'
+for exe in "$win"/bin/*.exe "$win"/tests/*.exe; do
+  dlls=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z' | sort -u)
+  others=$(grep -Ev "$system_dlls" <<<"$dlls" || true)
+  if [ -n "$others" ]; then
+    echo "$(basename "$exe") needs DLLs that Windows does not have: $others" >&2
+    exit 1
+  fi
+  echo "  $(basename "$exe"): $(tr '\n' ' ' <<<"$dlls")"
+done
+
+# wine_run PROGRAM ARGS...: runs a Windows program as the tests run, headless in the build's own Wine prefix.
+wine_run() {
+  env -u DISPLAY -u WAYLAND_DISPLAY WINEPREFIX="$win/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" wine "$@"
+}
+# A path as the Windows programs see it: Wine shows the host's root folder as drive Z:.
+winpath() { echo "Z:$(cd "$(dirname "$1")" && pwd)/$(basename "$1")" | tr / '\\'; }
+
+if [ ! -f "$win/wine/system.reg" ]; then
+  echo "== Making the Wine prefix $win/wine"
+  wine_run wineboot --init >/dev/null 2>&1
+fi
+
+echo "== Tests under Wine"
+ctest --test-dir "$win" --output-on-failure -j2
+
+echo "== The same bytes as the Linux build"
+if [ ! -x "$linux/bin/vxt-bnf" ] || [ ! -x "$linux/bin/vxt-bench" ]; then
+  BUILD_DIR="$linux" scripts/setup.sh >/dev/null
+fi
+cmp_dir="$win/same-bytes"
+rm -rf "$cmp_dir"
+mkdir -p "$cmp_dir"
+compared=0
+# same_bytes NAME DEVICE INCLUDE_DIR STANDARD PRIVATE DATASHEET: both builds write the device's file; they must
+# be equal byte for byte.
+same_bytes() {
+  local name=$1 device=$2 include=$3 standard=$4 private=$5 datasheet=$6
+  mkdir -p "$cmp_dir/$name/linux" "$cmp_dir/$name/windows"
+  "$linux/bin/vxt-bnf" --codepage windows-1252 --include-dir "$include" --output-dir "$cmp_dir/$name/linux" \
+    --standard "$standard" --private "$private" "$device" "$datasheet" >/dev/null
+  wine_run "$win/bin/vxt-bnf.exe" --codepage windows-1252 --include-dir "$(winpath "$include")" \
+    --output-dir "$(winpath "$cmp_dir/$name/windows")" --standard "$(winpath "$standard")" \
+    --private "$(winpath "$private")" "$device" "$(winpath "$datasheet")" >/dev/null
+  local file
+  file=$(cd "$cmp_dir/$name/linux" && ls)
+  if ! cmp "$cmp_dir/$name/linux/$file" "$cmp_dir/$name/windows/$file"; then
+    echo "  $name: $file differs between the Linux and the Windows build" >&2
+    exit 1
+  fi
+  echo "  $name: $file, $(wc -c <"$cmp_dir/$name/linux/$file") bytes, the same"
+  compared=$((compared + 1))
+}
+empty="$cmp_dir/empty.txt"
+: >"$empty"
+same_bytes example 24FJ128GA010 examples/include "$linux/bin/StandardSFR16.txt" examples/PrivateSFR16.txt \
+  examples/PIC24FJ128GA010-datasheet.txt
+# Generated devices of several sizes; the odd one holds the unusual lines, line ends and bytes of users' files.
+for device in "small:--registers 300 --seed 11" "medium:--registers 1200 --seed 12" "large:--registers 3500 --seed 13" \
+  "odd:--registers 800 --seed 14 --odd" "odd-large:--registers 2500 --seed 15 --odd"; do
+  name=${device%%:*}
+  read -r -a options <<<"${device#*:}"
+  "$linux/bin/vxt-bench" generate "$cmp_dir/input-$name" "${options[@]}" >"$cmp_dir/input-$name.txt"
+  include_file=$(sed -n '1s/ (.*$//p' "$cmp_dir/input-$name.txt")
+  datasheet=$(sed -n '2s/ (.*$//p' "$cmp_dir/input-$name.txt")
+  device=$(basename "$include_file" .PPI)
+  same_bytes "generated-$name" "${device#P}" "$(dirname "$include_file")" "$(sed -n 3p "$cmp_dir/input-$name.txt")" \
+    "$empty" "$datasheet"
+done
+if [ -f "$real/P24FJ64GA002.PPI" ] && [ -f "$real/PIC24FJ64GA002-datasheet.txt" ]; then
+  same_bytes real 24FJ64GA002 "$real" "$linux/bin/StandardSFR16.txt" "$empty" "$real/PIC24FJ64GA002-datasheet.txt"
+else
+  echo "  (no real device in $real: not compared)"
+fi
+echo "  $compared devices written alike"
+
+echo "== Packaging"
+name="vxt-bnf-$version-win64"
+stage="$win/package/$name"
+rm -rf "$win/package"
+mkdir -p "$stage" out
+# Every program of bin/: the command line, and the desktop program when it is built.
+cp "$win"/bin/*.exe "$win/bin/StandardSFR16.txt" "$stage/"
+x86_64-w64-mingw32-strip "$stage"/*.exe  # the debugging information stays in the build folder
+# The texts get Windows line ends, so that every editor shows their lines.
+sed 's/\r$//; s/$/\r/' packaging/windows/README.txt | sed "s/@VERSION@/$version/" >"$stage/README.txt"
+sed 's/\r$//; s/$/\r/' LICENSE >"$stage/LICENSE.txt"
+zip="$PWD/out/$name.zip"
+rm -f "$zip"
+(cd "$win/package" && cmake -E tar cf "$zip" --format=zip "$name")
+# The packaged program runs on its own, from a folder of its own.
+rm -rf "$win/unpacked"
+mkdir -p "$win/unpacked"
+(cd "$win/unpacked" && cmake -E tar xf "$zip")
+shown=$(cd "$win/unpacked/$name" && wine_run ./vxt-bnf.exe --version | tr -d '\r')
+if [ "$shown" != "vxt-bnf $version" ]; then
+  echo "the packaged vxt-bnf.exe answers '$shown' to --version" >&2
+  exit 1
+fi
+(cd "$win/unpacked" && find "$name" -type f | sort | sed 's/^/  /')
+echo "Windows package: out/$name.zip ($(wc -c <"$zip") bytes)"
+# The Wine prefix's server ends once its last program has.
+WINEPREFIX="$win/wine" wineserver -w
