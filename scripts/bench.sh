@@ -58,9 +58,12 @@ done
 # A smaller device whose datasheet comes to about 4.5 MB.
 "$bench" generate "$OUT_DIR/4.5mb" --registers 2900 | sed -n 2p | sed 's/^/  /'
 
-# bnf_run DEVICE INCLUDE_DIR STANDARD DATASHEET: sets the array run to the command line of a whole run of vxt-bnf.
+# bnf_run DEVICE INCLUDE_DIR STANDARD DATASHEET: sets the array run to the command line of a whole run of vxt-bnf
+# (the empty datasheet, which describes no register, is written all the same).
 bnf_run() {
-  run=("$bnf" --include-dir "$2" --output-dir "$OUT_DIR/result" --standard "$3" --private "$empty" "$1" "$4")
+  local force=()
+  [ "$4" = "$empty" ] && force=(--force)
+  run=("$bnf" --include-dir "$2" --output-dir "$OUT_DIR/result" --standard "$3" --private "$empty" "${force[@]}" "$1" "$4")
 }
 
 # check_run COMMAND...: one run, to see that it works and to bring its files into the page cache.

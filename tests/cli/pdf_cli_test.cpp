@@ -60,6 +60,22 @@ TEST_F(PdfCliTest, APdfGivesTheFileOfItsText) {
   EXPECT_EQ(ReadFile(Bnf()), ReadFile(fs::path(VXT_TEST_DATA) / "example" / "P24FJ128GA010.bnf.expected"));
 }
 
+TEST_F(PdfCliTest, TheRealDevicesPdfGivesTheFileOfItsRawText) {
+  const fs::path real = VXT_SHARED_REAL;
+  if (!PdfSupported() || !fs::exists(real / "PIC24FJ64GA002.pdf")) GTEST_SKIP() << "no real device, or no PDF support";
+  std::string written[2];
+  const fs::path datasheets[2] = {real / "PIC24FJ64GA002-datasheet.txt", real / "PIC24FJ64GA002.pdf"};
+  for (int i = 0; i < 2; ++i) {
+    CliResult r = Run({"--include-dir", real.string(), "--output-dir", (dir / "out").string(), "--standard",
+                       (kSource / "dictionaries" / "StandardSFR16.txt").string(), "24FJ64GA002", datasheets[i].string()});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    written[i] = ReadFile(dir / "out" / "P24FJ64GA002.bnf");
+  }
+  EXPECT_GT(written[0].size(), 50000u);
+  EXPECT_EQ(written[1], written[0]);
+}
+
 TEST_F(PdfCliTest, ATerminalSeesThePagesReadOnOneLineThatIsClearedAtTheEnd) {
   if (!PdfSupported()) GTEST_SKIP() << "this build reads no PDFs";
   std::ostringstream out, err;

@@ -66,6 +66,23 @@ TEST_F(PdfRun, ShowsThePagesReadAndWritesTheFileOfItsText) {
   EXPECT_THAT(world.dialogs.Messages(), ElementsAre(kCopied + world.Text(world.outDir)));
 }
 
+TEST_F(PdfRun, TheRealDevicesPdfGivesTheFileOfItsRawText) {
+  const fs::path real = VXT_SHARED_REAL;
+  if (!PdfSupported() || !fs::exists(real / "PIC24FJ64GA002.pdf")) GTEST_SKIP() << "no real device, or no PDF support";
+  fs::copy_file(real / "P24FJ64GA002.PPI", world.includeDir / "P24FJ64GA002.PPI");
+  std::string written[2];
+  const fs::path datasheets[2] = {real / "PIC24FJ64GA002-datasheet.txt", real / "PIC24FJ64GA002.pdf"};
+  for (int i = 0; i < 2; ++i) {
+    StartAndShow();
+    ChooseDevice("24F", "24FJ64GA002");
+    world.dialogs.files = {datasheets[i].string()};
+    presenter->GenerateClicked();
+    written[i] = ReadFile(world.outDir / "P24FJ64GA002.bnf");
+  }
+  EXPECT_GT(written[0].size(), 50000u);
+  EXPECT_EQ(written[1], written[0]);
+}
+
 TEST_F(PdfRun, CancelWritesNothingSaysNothingAndLetsTheRunStartAgain) {
   if (!PdfSupported()) GTEST_SKIP() << "this build reads no PDFs";
   WriteFile(bnf, kOldBnf);
