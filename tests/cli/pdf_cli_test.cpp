@@ -131,6 +131,30 @@ TEST_F(PdfCliTest, ABuildWithoutPdfSupportSaysHowToConvert) {
                        "first\n");
 }
 
+TEST_F(PdfCliTest, AProgramWithoutTheReaderBesideItSaysHowToConvertWhateverTheLibraryPathAndFolderHold) {
+  if (!PdfSupported()) GTEST_SKIP() << "this build has no PDF reader to hide";
+  // The program alone in a folder of its own; the reader lies in the folder it is started from and in the
+  // library path, where it must not be looked for.
+  fs::create_directories(dir / "lone");
+  fs::copy_file(kProgram, dir / "lone" / kProgram.filename());
+  const fs::path pdf = kPdfs / "datasheet.pdf";
+  std::vector<std::string> args = Example({"24FJ128GA010", pdf.string()});
+  CliResult r = test::RunProgram(dir / "lone" / kProgram.filename(), args, kProgram.parent_path(),
+                                 {{"LD_LIBRARY_PATH", kProgram.parent_path().string()},
+                                  {"HOME", (dir / "home").string()}});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.err, "vxt-bnf: datasheet '" + pdf.string() +
+                       "' is a PDF, and this build reads converted text only: convert the PDF with pdftotext -raw "
+                       "first\n");
+  EXPECT_FALSE(fs::exists(Bnf()));
+
+  // Beside the program, the reader is found.
+  fs::copy_file(kProgram.parent_path() / "libvxt-pdftext.so", dir / "lone" / "libvxt-pdftext.so");
+  r = test::RunProgram(dir / "lone" / kProgram.filename(), args, dir / "work", {{"HOME", (dir / "home").string()}});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(ReadFile(Bnf()), ReadFile(fs::path(VXT_TEST_DATA) / "example" / "P24FJ128GA010.bnf.expected"));
+}
+
 TEST_F(PdfCliTest, AnotherDevicesDatasheetIsRefusedUnlessForcedAndTheForcedRunSaysSo) {
   fs::create_directories(dir / "inc");
   WriteFile(dir / "inc" / "P24TEST1.PPI", CrLf(test::kInclude));
