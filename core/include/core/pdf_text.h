@@ -1,8 +1,9 @@
 // The text of a PDF datasheet, read directly: every page's text in the order in which
 // the page draws it, the form feed that ends each page dropped, the pages joined in
 // order (the text that `pdftotext -raw -nopgbrk` writes). Pages are read in parallel,
-// one document per thread. A build without the PDF library recognises PDFs all the
-// same and answers them with an error.
+// one document per thread, by the PDF reader module, which is loaded at the first PDF.
+// Without the module (a build without the PDF library, or an install without the module)
+// PDFs are recognised all the same and answered with an error.
 #pragma once
 
 #include "common/expected.h"
@@ -43,7 +44,7 @@ bool LooksLikePdf(std::string_view firstBytes);
 /// True when the file begins as a PDF does; throws FileError when it cannot be read.
 bool IsPdfFile(const std::filesystem::path& file);
 
-/// True when this build reads PDFs.
+/// True when the PDF reader module is at hand (it is loaded at the first call).
 bool PdfSupported();
 
 /// The text of every page of the PDF, UTF-16, read by up to threads threads (0: one per core).
