@@ -36,11 +36,8 @@ PdfModule FindPdfModule() {
 /// The reader, loaded once; null when there is none. The module is never unloaded: the PDF library keeps state
 /// of its own until the process ends.
 const VxtPdfTextModule* PdfReader() {
-  static const VxtPdfTextModule* const reader = [] {
-    PdfModule* module = new PdfModule(FindPdfModule());
-    return module->reader;
-  }();
-  return reader;
+  static const PdfModule* const module = new PdfModule(FindPdfModule());
+  return module->reader;
 }
 
 /// The caller's progress, called through the module's plain interface; an exception it throws stops the reading
