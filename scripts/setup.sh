@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs (only those missing), then configures and builds into build/.
+# Installs the Debian packages the build needs (only those missing), then configures (with PDF datasheets read
+# directly) and builds into build/.
 #   BUILD_DIR=DIR   build folder (default build)
 #   VXT_WERROR=ON   warnings are errors (CI)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(cmake ninja-build g++ pkg-config libicu-dev googletest libgtest-dev libgmock-dev
-          libbenchmark-dev qt6-base-dev xvfb xauth clang libclang-rt-14-dev)
+          libbenchmark-dev qt6-base-dev xvfb xauth clang libclang-rt-14-dev
+          libpoppler-cpp-dev poppler-utils python3)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
@@ -21,6 +23,6 @@ fi
 
 BUILD_DIR=${BUILD_DIR:-build}
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
-  cmake -S . -B "$BUILD_DIR" -G Ninja -DVXT_WERROR="${VXT_WERROR:-OFF}" >/dev/null
+  cmake -S . -B "$BUILD_DIR" -G Ninja -DVXT_WERROR="${VXT_WERROR:-OFF}" -DVXT_PDF=ON >/dev/null
 fi
 cmake --build "$BUILD_DIR"

@@ -12,12 +12,13 @@ struct ValueOption {
   const char* what;
 };
 
-const std::array<ValueOption, 5> kValueOptions{{
+const std::array<ValueOption, 6> kValueOptions{{
     {"--include-dir", &Options::includeDir, "a folder"},
     {"--output-dir", &Options::outputDir, "a folder"},
     {"--standard", &Options::standardFile, "a file"},
     {"--private", &Options::privateFile, "a file"},
     {"--codepage", &Options::codepage, "a code page name"},
+    {"--dump-text", &Options::dumpText, "a file"},
 }};
 
 }  // namespace
@@ -56,10 +57,11 @@ Options ParseOptions(const std::vector<std::string>& args) {
       o.*(v.field) = value;
     }
     if (known) continue;
-    if (inlineValue) throw UsageError(name == "--report" || name == "--help" || name == "--version"
+    if (inlineValue) throw UsageError(name == "--report" || name == "--force" || name == "--help" || name == "--version"
                                           ? name + " takes no value"
                                           : "unknown option '" + name + "'");
     if (a == "--report") o.report = true;
+    else if (a == "--force") o.force = true;
     else if (a == "--help" || a == "-h") o.help = true;
     else if (a == "--version") o.version = true;
     else throw UsageError("unknown option '" + a + "'");
@@ -76,11 +78,12 @@ Options ParseOptions(const std::vector<std::string>& args) {
 std::string HelpText(const std::string& settingsPlace, const std::string& defaultCodepage) {
   return "Usage: vxt-bnf [options] DEVICE DATASHEET\n"
          "Writes the BitName file P<DEVICE>.bnf of a 16-bit device from its include file P<DEVICE>.PPI\n"
-         "and its datasheet converted to plain text, and prints the path of the file written.\n"
+         "and its datasheet, and prints the path of the file written.\n"
          "\n"
          "  DEVICE             the device, such as 24FJ64GA002 (letters are upper-cased, a leading \"PIC\"\n"
          "                     and then a leading \"P\" are dropped)\n"
-         "  DATASHEET          the device's datasheet converted to plain text\n"
+         "  DATASHEET          the device's datasheet: the vendor's PDF, or its text converted with\n"
+         "                     pdftotext -raw\n"
          "\n"
          "Options:\n"
          "  --include-dir DIR  folder of the include files (default: the IDE's include folder, derived\n"
@@ -94,12 +97,17 @@ std::string HelpText(const std::string& settingsPlace, const std::string& defaul
          "  --codepage NAME    code page of the include, datasheet, description and BitName files\n"
          "                     (default: " + defaultCodepage + ")\n"
          "  --report           after the path, print which registers got a description and from where\n"
+         "  --force            write the file even when no register heading of the datasheet matched a\n"
+         "                     register of the device\n"
+         "  --dump-text FILE   write the datasheet's text as the scan reads it to FILE (UTF-8) and print\n"
+         "                     FILE's path; no BitName file is written\n"
          "  --help             print this help and exit\n"
          "  --version          print the version and exit\n"
          "\n"
          "Settings: " + settingsPlace + "\n"
          "Exit status: 0 file written; 1 wrong command line; 2 an input is missing or unreadable;\n"
-         "3 the datasheet cannot be scanned; 4 the BitName file cannot be written, or the path printed\n"
+         "3 the datasheet cannot be scanned, or none of its register headings matched a register of the\n"
+         "device; 4 the BitName file cannot be written, or the path printed\n"
          "after it cannot (the message then says that the file is written).\n"
          "Apart from that last case, nothing is written when the exit status is not 0.\n";
 }

@@ -108,6 +108,10 @@ std::string FormatReport(const Coverage& r, const ReportFiles& files, int width)
       out += "  line " + PadLeft(std::to_string(h.line), lineW) + "  " + ToUtf8(h.name) + "\n";
   }
 
+  out += "\nNotes on the datasheet (" + std::to_string(r.datasheetNotes.size()) + ")\n";
+  if (r.datasheetNotes.empty()) out += "  none\n";
+  for (const std::string& note : r.datasheetNotes) out += "  " + note + "\n";
+
   out += "\nFull tables\n";
   const std::vector<Row> dropped{
       {"register table: rows dropped", r.registerRowsDropped},

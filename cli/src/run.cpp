@@ -14,7 +14,9 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <ostream>
 
 namespace vxt::cli {
@@ -60,6 +62,8 @@ int ExitCodeOf(GenerationErrorKind kind) {
     case GenerationErrorKind::MissingInput: return kExitInput;
     case GenerationErrorKind::ScanStopped: return kExitScan;
     case GenerationErrorKind::OutputFailed: return kExitOutput;
+    case GenerationErrorKind::NotADatasheet: return kExitScan;
+    case GenerationErrorKind::Cancelled: return kExitInput;
   }
   return kExitInput;
 }
@@ -73,11 +77,51 @@ Codepage CodepageOf(const Options& o) {
   }
 }
 
-int Generate(const Options& o, std::ostream& out, std::ostream& err) {
+/// The reading of a PDF shown on one line of a terminal, overwritten page by page and cleared at the end.
+class TerminalProgress {
+ public:
+  explicit TerminalProgress(std::ostream& err) : err_(err) {}
+  ~TerminalProgress() {
+    if (shown_) err_ << "\r" << std::string(width_, ' ') << "\r" << std::flush;
+  }
+  void Page(int done, int pages) {
+    const std::string line = "vxt-bnf: reading the PDF: page " + std::to_string(done) + " of " + std::to_string(pages);
+    width_ = std::max(width_, line.size());
+    err_ << "\r" << line << std::flush;
+    shown_ = true;
+  }
+
+ private:
+  std::ostream& err_;
+  size_t width_ = 0;
+  bool shown_ = false;
+};
+
+int Generate(const Options& o, std::ostream& out, std::ostream& err, bool errIsTerminal) {
   LazySettings settings;
   GenerationRequest request;
   request.codepage = CodepageOf(o);
   request.device = FromUtf8(o.device);
+  request.datasheet = ArgumentPath(o.datasheet);
+  request.acceptUnmatched = o.force;
+  std::optional<TerminalProgress> progress;
+  if (errIsTerminal) {
+    progress.emplace(err);
+    request.progress.pageRead = [&progress](int done, int pages) { progress->Page(done, pages); };
+  }
+
+  if (o.dumpText) {
+    auto text = DatasheetText(request);
+    progress.reset();
+    if (!text) Fail(ExitCodeOf(text.error().kind), text.error().message);
+    try {
+      WriteFileAtomically(ToPath(FromUtf8(*o.dumpText)), text.value());
+    } catch (const FileError& e) {
+      Fail(kExitOutput, e.what());
+    }
+    Print(out, *o.dumpText + "\n", "the text is written to '" + *o.dumpText + "', but its path cannot be printed");
+    return kExitOk;
+  }
 
   u16 includeFolder;
   if (o.includeDir) {
@@ -102,13 +146,14 @@ int Generate(const Options& o, std::ostream& out, std::ostream& err) {
   else if (const u16 folder = UserFilesFolder(settings.Get(), false); !folder.empty())
     privateFile = ToPath(folder) / ToPath(kPrivateDescriptionFile);
   if (!privateFile.empty()) request.descriptionFiles.push_back({privateFile, true, o.privateFile.has_value()});
-  request.datasheet = ArgumentPath(o.datasheet);
 
   auto result = vxt::Generate(request);
+  progress.reset();
   if (!result) Fail(ExitCodeOf(result.error().kind), result.error().message);
   const fs::path bnf = BitNameFilePath(outputFolder, result->device);
   if (auto failed = SaveBitNameFile(result->lines, bnf, request.codepage)) Fail(kExitOutput, failed->message);
   for (const std::string& warning : result->warnings) err << "vxt-bnf: warning: " << PathText(bnf.filename()) << " is incomplete: " << warning << "\n";
+  for (const std::string& note : result->coverage.datasheetNotes) err << "vxt-bnf: warning: " << note << "\n";
 
   std::string printed = PathText(bnf) + "\n";
   if (o.report) {
@@ -125,7 +170,7 @@ int Generate(const Options& o, std::ostream& out, std::ostream& err) {
 
 }  // namespace
 
-int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool errIsTerminal) {
   try {
     const Options o = ParseOptions(args);
     if (o.help) {
@@ -136,7 +181,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
       Print(out, "vxt-bnf " VXT_VERSION "\n", "cannot print the version");
       return kExitOk;
     }
-    return Generate(o, out, err);
+    return Generate(o, out, err, errIsTerminal);
   } catch (const UsageError& e) {
     err << "vxt-bnf: " << e.what() << "\n";
     return kExitUsage;

@@ -6,6 +6,7 @@
 #include "core/bit_table.h"
 #include "core/bitname_writer.h"
 #include "core/datasheet_scanner.h"
+#include "core/datasheet_text.h"
 #include "core/include_reader.h"
 #include "core/register_table.h"
 #include "platform/files.h"
@@ -22,7 +23,7 @@ struct Failure {
 };
 
 [[noreturn]] void Fail(GenerationErrorKind kind, std::string message, std::string file = {}, int line = 0) {
-  throw Failure{{kind, std::move(message), std::move(file), line}};
+  throw Failure{{kind, std::move(message), std::move(file), line, nullptr}};
 }
 
 std::string Quoted(const fs::path& p) { return "'" + PathText(p) + "'"; }
@@ -82,6 +83,57 @@ std::optional<std::string> FullTablesWarning(const Coverage& c) {
   return text + " were left out";
 }
 
+/// The lines of the datasheet; a PDF whose text cannot be had ends the run.
+LineReader OpenLines(const GenerationRequest& request) {
+  Expected<LineReader, PdfError> lines = OpenDatasheet(request.datasheet, request.codepage, request.progress);
+  if (lines) return std::move(lines.value());
+  const PdfError& e = lines.error();
+  Fail(e.fault == PdfFault::Cancelled ? GenerationErrorKind::Cancelled : GenerationErrorKind::MissingInput, e.message,
+       PathText(request.datasheet));
+}
+
+/// A text converted with the page's columns kept: many bit numbers followed by runs of blanks.
+bool LooksColumnLaidOut(const ScanFacts& f) { return f.columnBitLines >= 8 && f.columnBitLines * 4 >= f.bitLines; }
+
+/// A text converted in the order of the page's blocks: most headings have their register name on another line.
+bool HeadingsLackNames(const ScanFacts& f) { return f.headingsWithoutName >= 3 && f.headingsWithoutName * 2 >= f.headingsRead; }
+
+/// What to do instead of a text that the scan cannot read; empty for a PDF, which was read directly.
+std::string ConversionHint(const ScanFacts& f, bool fromPdf) {
+  if (fromPdf) return {};
+  if (LooksColumnLaidOut(f)) return " Its text looks column-laid-out: give the PDF itself instead.";
+  if (HeadingsLackNames(f)) return " Most of its headings have no register name on their line: give the PDF itself instead.";
+  return {};
+}
+
+/// The message of a datasheet none of whose headings matched a register of the device.
+std::string UnmatchedMessage(const GenerationRequest& request, const u16& device, const ScanFacts& f, bool fromPdf) {
+  return PathText(request.datasheet) + ": no register heading matched a register of " + ToUtf8(device) + " (" +
+         std::to_string(f.headingsRead) + " headings read): is it the datasheet of this device" +
+         (fromPdf ? "?" : ", converted as plain text in reading order?") + ConversionHint(f, fromPdf);
+}
+
+/// The notes on a datasheet that was taken.
+std::vector<std::string> DatasheetNotes(const GenerationRequest& request, const u16& device, const ScanFacts& f,
+                                        bool fromPdf) {
+  const std::string shown = "datasheet " + Quoted(request.datasheet);
+  std::vector<std::string> notes;
+  if (f.headingsMatched == 0) notes.push_back(UnmatchedMessage(request, device, f, fromPdf) + " Written as asked.");
+  if (!f.namesDevice)
+    notes.push_back(shown + " never names " + ToUtf8(device) +
+                    ": is it this device's datasheet? (A family reference manual names no device.)");
+  if (!fromPdf && LooksColumnLaidOut(f))
+    notes.push_back(shown + " looks column-laid-out (" + std::to_string(f.columnBitLines) + " of " +
+                    std::to_string(f.bitLines) +
+                    " bit lines hold runs of blanks): bit names and descriptions may be wrong; give the PDF itself, "
+                    "or convert it with pdftotext -raw");
+  if (!fromPdf && HeadingsLackNames(f))
+    notes.push_back(shown + ": " + std::to_string(f.headingsWithoutName) + " of " + std::to_string(f.headingsRead) +
+                    " register headings have no register name on their line, and their registers got no "
+                    "description: give the PDF itself, or convert it with pdftotext -raw");
+  return notes;
+}
+
 GenerationResult Run(const GenerationRequest& request) {
   GenerationResult result;
   result.device = NormaliseDeviceName(request.device);
@@ -122,10 +174,9 @@ GenerationResult Run(const GenerationRequest& request) {
 
   BitTable bits;
   DatasheetScanner scanner(registers, bits, result.device);
+  const bool fromPdf = IsPdfFile(request.datasheet);
   {
-    std::unique_ptr<ByteSource> source = OpenFileBytes(request.datasheet);
-    const TextFormat format = DetectTextFormat(*source);
-    LineReader lines(std::move(source), format, request.codepage);
+    LineReader lines = OpenLines(request);
     try {
       scanner.Scan(lines, PathText(request.datasheet));
     } catch (const ScanError& e) {
@@ -140,7 +191,16 @@ GenerationResult Run(const GenerationRequest& request) {
   coverage.registerRowsDropped = registers.dropped();
   coverage.bitRowsDropped = bits.dropped();
   coverage.defaultRowsDropped = defaults->dropped();
+  coverage.datasheet = scanner.facts();
+  coverage.datasheetNotes = DatasheetNotes(request, result.device, coverage.datasheet, fromPdf);
   if (auto warning = FullTablesWarning(coverage)) result.warnings.push_back(std::move(*warning));
+  if (coverage.datasheet.headingsMatched == 0 && !request.acceptUnmatched) {
+    GenerationError refusal{GenerationErrorKind::NotADatasheet,
+                            UnmatchedMessage(request, result.device, coverage.datasheet, fromPdf),
+                            PathText(request.datasheet), 0, nullptr};
+    refusal.refused = std::make_shared<const GenerationResult>(std::move(result));
+    throw Failure{std::move(refusal)};
+  }
   return result;
 }
 
@@ -168,7 +228,24 @@ Expected<GenerationResult, GenerationError> Generate(const GenerationRequest& re
   } catch (const Failure& f) {
     return f.error;
   } catch (const FileError& e) {
-    return GenerationError{GenerationErrorKind::MissingInput, e.what(), e.path(), 0};
+    return GenerationError{GenerationErrorKind::MissingInput, e.what(), e.path(), 0, nullptr};
+  }
+}
+
+Expected<std::string, GenerationError> DatasheetText(const GenerationRequest& request) {
+  try {
+    CheckReadable(request.datasheet, "datasheet");
+    LineReader lines = OpenLines(request);
+    std::string text;
+    for (u16v line; lines.Next(line);) {
+      text += ToUtf8(line);
+      text += '\n';
+    }
+    return text;
+  } catch (const Failure& f) {
+    return f.error;
+  } catch (const FileError& e) {
+    return GenerationError{GenerationErrorKind::MissingInput, e.what(), e.path(), 0, nullptr};
   }
 }
 
@@ -182,7 +259,7 @@ std::optional<GenerationError> SaveBitNameFile(const std::vector<u16>& lines, co
     WriteFileAtomically(file, BitNameFileBytes(lines, codepage));
     return std::nullopt;
   } catch (const FileError& e) {
-    return GenerationError{GenerationErrorKind::OutputFailed, e.what(), e.path(), 0};
+    return GenerationError{GenerationErrorKind::OutputFailed, e.what(), e.path(), 0, nullptr};
   }
 }
 

@@ -43,7 +43,7 @@ class MainWindowTest : public QObject {
     world = std::make_unique<DesktopWorld>();
     world->InstallIde();
     world->SetToolKey(100, 100, world->outDir);
-    world->AddInclude("P24EP256GP202.PPI", {"CTL 0200"});
+    world->AddInclude("P24EP256GP202.PPI", {"CTL 0200", "SPARE 0210"});
     world->AddInclude("P24EP32MC202.PPI", {"CTL 0200"});
     WriteFile(world->work / "StandardSFR16.txt", "CTL=Control register\r\n");
   }
@@ -74,7 +74,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(m.settingsMenu->title(), QString("&Settings"));
     QCOMPARE(m.helpMenu->title(), QString("&Help"));
     QCOMPARE(MenuItems(m.fileMenu),
-             (QStringList{"openDatasheetAction=Open Converted PDF...", "fileSeparator=-", "exitAction=Exit"}));
+             (QStringList{"openDatasheetAction=Open Converted PDF...", "saveDatasheetTextAction=Save Datasheet Text...",
+                          "fileSeparator=-", "exitAction=Exit"}));
     QCOMPARE(MenuItems(m.settingsMenu),
              (QStringList{"outputFolderAction=Directory for BitName files...[" + S(world->outDir.string()) + "]",
                           "editPrivateAction=Edit Private SFRs", "settingsSeparator=-",
@@ -124,16 +125,16 @@ class MainWindowTest : public QObject {
     QTest::mouseClick(m.deviceList->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(m.deviceList->viewport(), Qt::LeftButton, {}, at);
     QCoreApplication::processEvents();
-    // The run asks for the converted datasheet of the device; cancelled, it ends without message or file.
+    // The run asks for the datasheet of the device; cancelled, it ends without message or file.
     QCOMPARE(world->dialogs.Count(ShownDialog::Type::OpenFile), 1);
-    QCOMPARE(S(world->dialogs.shown.back().text), QString("*24EP32MC202.txt"));
+    QVERIFY(S(world->dialogs.shown.back().filter).endsWith("|*24EP32MC202.txt"));
     QCOMPARE(world->dialogs.Messages().size(), size_t{0});
     QVERIFY(!fs::exists(world->outDir / "P24EP32MC202.bnf"));
   }
 
   void pressingTheButtonWritesTheFileAndShowsDone() {
     const fs::path datasheet = world->root / "PIC24EP256GP202.txt";
-    WriteFile(datasheet, "A datasheet without register headings.\r\n");
+    WriteFile(datasheet, CrLf({"PIC24EP256GP202, whose one heading describes nothing", "REGISTER 1-1: SPARE:"}));
     auto desktop = world->StartAndShow();
     MainWindow& m = desktop->main();
     Choose(m.familyList, 0);
@@ -168,7 +169,7 @@ class MainWindowTest : public QObject {
 
   void anUnattendedRunAsksTheProgramToEnd() {
     const fs::path datasheet = world->root / "PIC24EP256GP202.txt";
-    WriteFile(datasheet, "A datasheet without register headings.\r\n");
+    WriteFile(datasheet, CrLf({"PIC24EP256GP202, whose one heading describes nothing", "REGISTER 1-1: SPARE:"}));
     auto desktop = world->Start({"24EP256GP202", datasheet.string()});
     QSignalSpy quit(&desktop->main(), &MainWindow::quitRequested);
     desktop->main().show();

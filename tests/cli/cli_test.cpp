@@ -124,7 +124,7 @@ TEST_F(CliTest, ExitStatusAndMessageOfTheProgram) {
       {"usage", {"--bogus"}, 1, "vxt-bnf: unknown option '--bogus'\n"},
       {"input", Explicit("24TEST1", ds + ".missing"), 2, "vxt-bnf: datasheet '" + ds + ".missing' does not exist\n"},
       {"scan", Explicit("24TEST1", (dir / "bad.txt").string()), 3,
-       "vxt-bnf: " + (dir / "bad.txt").string() + ":6: '''' is not a valid integer value\n"},
+       "vxt-bnf: " + (dir / "bad.txt").string() + ":7: '''' is not a valid integer value\n"},
       {"output", {"--include-dir", (dir / "inc").string(), "--output-dir", ds, "24TEST1", ds}, 4,
        "vxt-bnf: output folder '" + ds + "' is a file, not a folder\n"},
   };

@@ -42,8 +42,21 @@ TEST(ReportFormatTest, GivesHeadedAlignedSections) {
             "  line    95  RPOR9\n"
             "  line 10240  ALMINSEC\n"
             "\n"
+            "Notes on the datasheet (0)\n"
+            "  none\n"
+            "\n"
             "Full tables\n"
             "  none: no rows were dropped\n");
+}
+
+TEST(ReportFormatTest, ListsTheNotesOnTheDatasheet) {
+  Coverage r = Sample();
+  r.datasheetNotes = {"datasheet 'ds.txt' never names 24X: is it this device's datasheet?", "second note"};
+  EXPECT_NE(FormatReport(r, kFiles).find("Notes on the datasheet (2)\n"
+                                         "  datasheet 'ds.txt' never names 24X: is it this device's datasheet?\n"
+                                         "  second note\n"
+                                         "\nFull tables\n"),
+            std::string::npos);
 }
 
 TEST(ReportFormatTest, WrapsNamesToTheWidthAndListsFullTables) {

@@ -209,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
     ScanAndOutput, RunTest,
     ::testing::Values(
         RunCase{"DatasheetStopsTheScan", Given({"24TEST1", "../bad.txt"}), 3, "",
-                "vxt-bnf: ../bad.txt:6: '''' is not a valid integer value\n"},
+                "vxt-bnf: ../bad.txt:7: '''' is not a valid integer value\n"},
         RunCase{"OutputFolderMissing",
                 {"--include-dir", "../inc", "--output-dir", "../out/nope", "24TEST1", "../ds.txt"}, 4, "",
                 "vxt-bnf: output folder '../out/nope' does not exist\n"},

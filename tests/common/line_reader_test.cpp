@@ -129,8 +129,35 @@ INSTANTIATE_TEST_SUITE_P(
         DetectCase{"valid start invalid later", "caf\xC3\xA9 \xFF\n", TextEncoding::Codepage, 0,
                    {u"caf\u00C3\u00A9 \u00FF"}},
         DetectCase{"utf-8 sequence cut by the end", "caf\xC3\xA9\r\nend \xE2\x80", TextEncoding::Codepage, 0,
-                   {u"caf\u00C3\u00A9", u"end \u00E2\u20AC"}}),
+                   {u"caf\u00C3\u00A9", u"end \u00E2\u20AC"}},
+        DetectCase{"utf-16 little-endian", std::string("\xFF\xFE" "a\0\r\0\n\0\xE9\0\x3D\xD8\x00\xDE", 14),
+                   TextEncoding::Utf16Le, 2, {u"a", u"\u00E9\U0001F600"}},
+        DetectCase{"utf-16 big-endian", std::string("\xFE\xFF\0a\0\r\0\n\0b", 10), TextEncoding::Utf16Be, 2,
+                   {u"a", u"b"}},
+        DetectCase{"utf-16 mark alone", "\xFF\xFE", TextEncoding::Utf16Le, 2, {}},
+        DetectCase{"utf-16 with an odd byte at the end", std::string("\xFF\xFE" "a\0b", 5), TextEncoding::Utf16Le, 2,
+                   {u"a\uFFFD"}},
+        DetectCase{"utf-16 mark after the start is text", "a\xFF\xFE", TextEncoding::Codepage, 0,
+                   {u"a\u00FF\u00FE"}}),
     ByName());
+
+TEST(LineReaderTest, Utf16UnitsCutByBlockEndsAreJoined) {
+  const std::string bytes("\xFE\xFF\0R\0E\0G\0\n\xD8\x3D\xDE\x00\0x\0\r\0\n", 20);
+  for (const size_t block : {1, 2, 3, 5}) {
+    BytesSource detect(bytes, block);
+    const TextFormat format = DetectTextFormat(detect);
+    LineReader reader(std::make_unique<BytesSource>(bytes, block), format, Codepage::SystemDefault());
+    EXPECT_EQ(AllLines(reader), (std::vector<u16>{u"REG", u"\U0001F600x"})) << "blocks of " << block;
+  }
+}
+
+TEST(LineReaderTest, ReadsTextHeldInMemory) {
+  auto source = std::make_unique<MemoryBytes>("caf\xC3\xA9\r\nsecond");
+  const TextFormat format = DetectTextFormat(*source);
+  EXPECT_EQ(format.encoding, TextEncoding::Utf8);
+  LineReader reader(std::move(source), format, Codepage::SystemDefault());
+  EXPECT_EQ(AllLines(reader), (std::vector<u16>{u"caf\u00E9", u"second"}));
+}
 
 TEST(DetectTextFormatTest, RewindsTheSourceForTheReader) {
   auto source = std::make_unique<BytesSource>("caf\xC3\xA9\nsecond\n", 3);

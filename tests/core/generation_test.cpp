@@ -42,6 +42,7 @@ class GenerationTest : public ::testing::Test {
     request.device = u"24TEST";
     request.includeFolder = includeFolder();
     request.datasheet = dir / "datasheet.txt";
+    request.acceptUnmatched = true;  // most datasheets here describe no register; their refusal is tested apart
     WriteFile(request.datasheet, "");
   }
 

@@ -8,6 +8,7 @@
 #include "core/datasheet_scanner.h"
 #include "core/generation.h"
 #include "core/include_reader.h"
+#include "core/pdf_text.h"
 #include "core/register_table.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/linear_lookups.h"
@@ -112,6 +113,7 @@ Outcome Run(size_t datasheetLines) {
   request.datasheet = DatasheetFile();
   request.defaults = &Defaults();
   request.codepage = AnsiCodepage();
+  request.acceptUnmatched = true;  // a datasheet none of whose headings matches is written all the same here
   const auto result = Generate(request);
   Outcome out;
   if (!result) {
@@ -213,6 +215,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     padded.append(unpadded);
     datasheet = padded;
   }
+  // A datasheet that begins as a PDF goes to the PDF library, which this target does not feed.
+  if (LooksLikePdf(datasheet) || LooksLikePdf(unpadded)) return 0;
   fuzz::WriteScratch("datasheet.txt", datasheet);
   const auto lineCount = [](std::string_view text) {
     return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
@@ -223,7 +227,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size <= 8192 && padded.empty()) CheckTables(run);
   // Blank lines change nothing: the text read across the block boundary gives the file it gives alone
   // (unless it starts with a byte-order mark, which counts only at the start of a file).
-  if (!padded.empty() && unpadded.substr(0, 3) != "\xEF\xBB\xBF") {
+  if (!padded.empty() && unpadded.substr(0, 3) != "\xEF\xBB\xBF" && unpadded.substr(0, 2) != "\xFF\xFE" &&
+      unpadded.substr(0, 2) != "\xFE\xFF") {
     fuzz::WriteScratch("datasheet.txt", unpadded);
     const Outcome plain = Run(lineCount(unpadded));
     VXT_FUZZ_CHECK(run.failure == plain.failure);

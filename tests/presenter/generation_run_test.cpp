@@ -12,6 +12,7 @@ namespace vxt::test {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::EndsWith;
 using ::testing::IsEmpty;
 using ::testing::StartsWith;
 
@@ -19,8 +20,8 @@ const std::string kCopied = "The BitName file will be copied to the specified sa
 const std::string kDevice = "24FJ64GA002";
 const std::string kOldBnf = "** BITNAMES **\r\n\r\nOLD=\"made by an earlier run\" 0x0100\r\n\r\n";
 
-/// The file the small device gives with a datasheet that describes nothing: CTL from the standard file, RSV's
-/// line removed as unimplemented (its empty line stays), WAIT without any description.
+/// The file the small device gives with the datasheet that describes nothing: CTL from the standard file, RSV's
+/// line removed as unimplemented (its empty line stays), WAIT and SPARE without any description.
 std::string Expected() { return CrLf({"** BITNAMES **", "", "CTL=\"Control register\" 0x0200", "", ""}); }
 
 /// Names of the files in a folder, sorted.
@@ -36,11 +37,13 @@ class GenerationRun : public PresenterTest {
   void SetUp() override {
     world.InstallIde();
     world.SetToolKey(std::nullopt, std::nullopt, world.outDir);
-    world.AddInclude("P24FJ64GA002.PPI", {"CTL 0200", "RSV 0210", "WAIT 0220"});
+    world.AddInclude("P24FJ64GA002.PPI", {"CTL 0200", "RSV 0210", "WAIT 0220", "SPARE 0230"});
     WriteFile(world.work / "StandardSFR16.txt", "CTL=Control register\r\nRSV=Unimplemented\r\n");
     datasheet = world.root / "docs" / "PIC24FJ64GA002.txt";
     fs::create_directories(datasheet.parent_path());
-    WriteFile(datasheet, "A datasheet without register headings.\r\n");
+    // One heading matches a register that nothing else describes, and describes nothing: the datasheet is taken
+    // and changes nothing.
+    WriteFile(datasheet, CrLf({"The PIC24FJ64GA002 datasheet, whose one heading describes nothing.", "REGISTER 1-1: SPARE:"}));
     bnf = world.outDir / ("P" + kDevice + ".bnf");
   }
 
@@ -65,8 +68,10 @@ TEST_F(GenerationRun, AsksForTheDatasheetSaysWhereTheFileGoesAndWritesIt) {
 
   ASSERT_EQ(world.dialogs.shown.size(), 2u);
   EXPECT_EQ(world.dialogs.shown[0].type, ShownDialog::Type::OpenFile);
-  EXPECT_EQ(world.dialogs.shown[0].text, "*24FJ64GA002.txt");
-  EXPECT_EQ(world.dialogs.shown[0].filter, "Converted PDF (*.txt)|*.txt");
+  EXPECT_EQ(world.dialogs.shown[0].text, "");
+  EXPECT_EQ(world.dialogs.shown[0].filter,
+            "Datasheets (*.pdf *.txt)|*.pdf;*.txt|PDF datasheets (*.pdf)|*.pdf|Converted text (*.txt)|*.txt|"
+            "Converted text of 24FJ64GA002 (*24FJ64GA002.txt)|*24FJ64GA002.txt");
   EXPECT_EQ(world.dialogs.shown[1].text, kCopied + world.Text(world.outDir));
   EXPECT_EQ(world.dialogs.shown[1].kind, MsgKind::Plain);
   EXPECT_EQ(atMessage, (GenerateButtonState{true, false, u"Done"}));
@@ -246,6 +251,7 @@ TEST_F(GenerationRun, FullTablesAreToldAfterTheFileIsWritten) {
   for (int i = 0; i < 5000; ++i) registers.push_back("R" + std::to_string(10000 + i) + " " + std::to_string(1000 + i));
   world.AddInclude("P24FJ64GA002.PPI", registers);
   WriteFile(world.work / "StandardSFR16.txt", "R=Register \r\n");
+  WriteFile(datasheet, CrLf({"PIC24FJ64GA002", "REGISTER 1-1: R10000: Register 10"}));
   StartAndShow({kDevice, datasheet.string()});
   EXPECT_THAT(world.dialogs.Messages(),
               ElementsAre(kCopied + world.Text(world.outDir),
@@ -435,14 +441,14 @@ TEST_F(RunWithoutIde, TakesTheIncludeFileFromTheCurrentFolder) {
   WriteFile(world.work / "P24FJ64GA002.PPI", CrLf({"[REGSTART]", "CTL\tEQU 0X0200", "[REGEND]"}));
   WriteFile(world.work / "StandardSFR16.txt", "CTL=Control register\r\n");
   const fs::path datasheet = world.root / "datasheet.txt";
-  WriteFile(datasheet, "A datasheet without register headings.\r\n");
+  WriteFile(datasheet, CrLf({"PIC24FJ64GA002", "REGISTER 1-1: CTL: Control register"}));
   const fs::path before = fs::current_path();
   fs::current_path(world.work);
   StartAndShow({kDevice, datasheet.string()});
   fs::current_path(before);
   EXPECT_THAT(world.dialogs.Messages(), ElementsAre(kCopied + world.Text(world.outDir)));
   EXPECT_EQ(ReadFile(world.outDir / "P24FJ64GA002.bnf"),
-            CrLf({"** BITNAMES **", "", "CTL=\"Control register\" 0x0200", ""}));
+            CrLf({"** BITNAMES **", "", "CTL=\"Control register\" 0x0200 (page -1)", ""}));
 }
 
 struct ArgumentCount {
@@ -480,7 +486,8 @@ INSTANTIATE_TEST_SUITE_P(Counts, OtherArgumentCounts,
 TEST_F(GenerationRun, ADoubleClickWithoutSelectionRunsForTheDeviceChosenLast) {
   StartAndShow();
   presenter->DeviceDoubleClicked(std::nullopt);  // nothing chosen yet: a run for an empty device name
-  EXPECT_EQ(world.dialogs.shown.at(0).text, "*.txt");
+  EXPECT_EQ(world.dialogs.shown.at(0).filter,
+            "Datasheets (*.pdf *.txt)|*.pdf;*.txt|PDF datasheets (*.pdf)|*.pdf|Converted text (*.txt)|*.txt");
   EXPECT_THAT(world.dialogs.Messages(), ElementsAre(StartsWith("The include file P.PPI could not be found.")));
 
   world.dialogs.shown.clear();
@@ -488,7 +495,7 @@ TEST_F(GenerationRun, ADoubleClickWithoutSelectionRunsForTheDeviceChosenLast) {
   presenter->DeviceChosen(std::nullopt);
   world.dialogs.files = {datasheet.string()};
   presenter->DeviceDoubleClicked(std::nullopt);
-  EXPECT_EQ(world.dialogs.shown.at(0).text, "*24FJ64GA002.txt");
+  EXPECT_THAT(world.dialogs.shown.at(0).filter, EndsWith("|*24FJ64GA002.txt"));
   EXPECT_EQ(ReadFile(bnf), Expected());
 }
 

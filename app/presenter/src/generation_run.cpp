@@ -1,15 +1,51 @@
 // One generation run from the main window: the question about an installed
-// BitName file, the datasheet prompt, the include file, the core's Generate, the
-// "Done" caption and the message naming the output folder, then the save.
+// BitName file, the datasheet prompt, the include file, the core's Generate under a
+// progress dialog, the question about a datasheet that matched no register, the
+// "Done" caption and the message naming the output folder, then the save. And the
+// datasheet's text saved on request.
+#include "common/errors.h"
 #include "core/generation.h"
 #include "core/include_reader.h"
+#include "platform/files.h"
 #include "presenter/main_presenter.h"
+
+#include <functional>
+#include <optional>
 
 namespace vxt {
 
 namespace {
 
-constexpr const char16_t* kDatasheetFilter = u"Converted PDF (*.txt)|*.txt";
+constexpr const char16_t* kDatasheetFilter =
+    u"Datasheets (*.pdf *.txt)|*.pdf;*.txt|PDF datasheets (*.pdf)|*.pdf|Converted text (*.txt)|*.txt";
+constexpr const char16_t* kTextFilter = u"Text files (*.txt)|*.txt";
+constexpr const char16_t* kReadingCaption = u"Reading the datasheet";
+
+/// The datasheet filters, then the text files whose names end with the device name, when one is chosen.
+u16 DatasheetFilter(const u16& device) {
+  if (device.empty()) return kDatasheetFilter;
+  const u16 mask = u"*" + device + u".txt";
+  return u16(kDatasheetFilter) + u"|Converted text of " + device + u" (" + mask + u")|" + mask;
+}
+
+/// Runs work for the request: a PDF, whose reading takes a while, under a progress dialog that shows its pages
+/// read and can stop it; a text file at once.
+void RunReading(Dialogs& dialogs, GenerationRequest& request, const std::function<void()>& work) {
+  bool pdf = false;
+  try {
+    pdf = IsPdfFile(request.datasheet);
+  } catch (const FileError&) {
+    // A datasheet that cannot be read is named by the work itself.
+  }
+  if (!pdf) return work();
+  dialogs.RunWithProgress(kReadingCaption, [&](WorkProgress& progress) {
+    request.progress.pageRead = [&progress](int done, int pages) {
+      progress.Report(u"Page " + IntToText(done) + u" of " + IntToText(pages), done, pages);
+    };
+    request.progress.cancelled = [&progress] { return progress.Cancelled(); };
+    work();
+  });
+}
 
 }  // namespace
 
@@ -21,8 +57,31 @@ void MainPresenter::OpenDatasheetClicked() {
   Guarded([&] { AskForDatasheet(); });
 }
 
-void MainPresenter::AskForDatasheet() {
-  datasheet_ = services_.dialogs.OpenFile(u"*" + device_ + u".txt", kDatasheetFilter);
+void MainPresenter::SaveDatasheetTextClicked() {
+  Guarded([&] { SaveDatasheetText(); });
+}
+
+void MainPresenter::AskForDatasheet() { datasheet_ = services_.dialogs.OpenFile(u"", DatasheetFilter(device_)); }
+
+void MainPresenter::SaveDatasheetText() {
+  const u16 datasheet = services_.dialogs.OpenFile(u"", DatasheetFilter(device_));
+  if (datasheet.empty()) return;
+  const std::filesystem::path source = ToPath(datasheet);
+  const u16 proposed = FromPath(source.parent_path() / source.stem()) + u"-text.txt";
+  const u16 target = services_.dialogs.SaveFile(proposed, kTextFilter);
+  if (target.empty()) return;
+
+  GenerationRequest request;
+  request.datasheet = source;
+  request.codepage = services_.codepage;
+  std::optional<Expected<std::string, GenerationError>> text;
+  RunReading(services_.dialogs, request, [&] { text = DatasheetText(request); });
+  if (!*text) {
+    if (text->error().kind != GenerationErrorKind::Cancelled) ShowError(text->error().message);
+    return;
+  }
+  WriteFileAtomically(ToPath(target), text->value());
+  services_.dialogs.Message(u"The text of the datasheet was saved to " + target);
 }
 
 bool MainPresenter::CheckOriginal() {
@@ -52,14 +111,30 @@ bool MainPresenter::Run() {
   request.codepage = services_.codepage;
   button_.enabled = false;  // while the datasheet is read; a failed run leaves it so until the next device choice
   ShowButton();
-  Expected<GenerationResult, GenerationError> result = Generate(request);
+  std::optional<Expected<GenerationResult, GenerationError>> outcome;
+  RunReading(services_.dialogs, request, [&] { outcome = Generate(request); });
+  const GenerationResult* result = outcome->ok() ? &outcome->value() : nullptr;
   if (!result) {
-    ShowError(result.error().message);
-    return false;
+    const GenerationError& error = outcome->error();
+    if (error.kind == GenerationErrorKind::Cancelled) {  // nothing is written, and the run may start again
+      button_.enabled = true;
+      ShowButton();
+      return false;
+    }
+    if (error.kind != GenerationErrorKind::NotADatasheet || !error.refused) {
+      ShowError(error.message);
+      return false;
+    }
+    if (services_.dialogs.Message(FromUtf8(error.message) + u"\r\nWrite it anyway?", MsgKind::Information,
+                                  MsgButtons::YesNo) != MsgAnswer::Yes)
+      return false;
+    result = error.refused.get();
   }
   button_.caption = u"Done";
   ShowButton();
-  services_.dialogs.Message(u"The BitName file will be copied to the specified save location " + outputFolder_);
+  u16 copied = u"The BitName file will be copied to the specified save location " + outputFolder_;
+  for (const std::string& note : result->coverage.datasheetNotes) copied += u"\r\n\r\n" + FromUtf8(note);
+  services_.dialogs.Message(copied);
   const std::filesystem::path file = BitNameFilePath(outputFolder_, result->device);
   if (std::optional<GenerationError> failed = SaveBitNameFile(result->lines, file, services_.codepage)) {
     ShowError(failed->message);

@@ -77,6 +77,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
   fileMenu->setObjectName(QStringLiteral("fileMenu"));
   openDatasheetAction = NewAction(fileMenu, "openDatasheetAction", QStringLiteral("Open Converted PDF..."));
+  saveDatasheetTextAction =
+      NewAction(fileMenu, "saveDatasheetTextAction", QStringLiteral("Save Datasheet Text..."));
   NewSeparator(fileMenu, "fileSeparator");
   exitAction = NewAction(fileMenu, "exitAction", QStringLiteral("Exit"));
   settingsMenu = menuBar()->addMenu(QStringLiteral("&Settings"));
@@ -105,6 +107,7 @@ void MainWindow::Connect(MainPresenter& presenter) {
   connect(deviceList, &QListWidget::itemSelectionChanged, this, [this, p] { p->DeviceChosen(SelectedRow(deviceList)); });
   connect(generateButton, &QPushButton::clicked, this, [p] { p->GenerateClicked(); });
   connect(openDatasheetAction, &QAction::triggered, this, [p] { p->OpenDatasheetClicked(); });
+  connect(saveDatasheetTextAction, &QAction::triggered, this, [p] { p->SaveDatasheetTextClicked(); });
   connect(exitAction, &QAction::triggered, this, [p] { p->ExitClicked(); });
   connect(outputFolderAction, &QAction::triggered, this, [p] { p->OutputFolderClicked(); });
   connect(editPrivateAction, &QAction::triggered, this, [p] { p->EditPrivateClicked(); });

@@ -19,6 +19,8 @@ struct Options {
   bool help = false;
   bool version = false;
   bool report = false;
+  bool force = false;                    ///< write even when no heading of the datasheet matched a register
+  std::optional<std::string> dumpText;   ///< write the datasheet's text to this file instead of the BitName file
   std::optional<std::string> includeDir;
   std::optional<std::string> outputDir;
   std::optional<std::string> standardFile;

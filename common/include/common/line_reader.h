@@ -22,8 +22,20 @@ class ByteSource {
   virtual void Rewind() = 0;
 };
 
+/// Bytes held in memory, handed out as one block: a text made by the program itself.
+class MemoryBytes : public ByteSource {
+ public:
+  explicit MemoryBytes(std::string bytes) : bytes_(std::move(bytes)) {}
+  std::string_view NextBlock() override;
+  void Rewind() override { handedOut_ = false; }
+
+ private:
+  std::string bytes_;
+  bool handedOut_ = false;
+};
+
 /// How the bytes of a text are decoded.
-enum class TextEncoding { Codepage, Utf8 };
+enum class TextEncoding { Codepage, Utf8, Utf16Le, Utf16Be };
 
 /// The decoding of a text, as one look at its bytes found it.
 struct TextFormat {
@@ -31,8 +43,9 @@ struct TextFormat {
   size_t skip = 0;  ///< bytes of a byte-order mark at the start, not part of the text
 };
 
-/// Looks at every byte of the source once, then rewinds it: UTF-8 when the bytes begin with the UTF-8
-/// byte-order mark, or are valid UTF-8 holding a byte above 127; the code page otherwise.
+/// Looks at every byte of the source once, then rewinds it: UTF-16 in either byte order when the bytes begin
+/// with its byte-order mark; UTF-8 when they begin with the UTF-8 byte-order mark, or are valid UTF-8 holding a
+/// byte above 127; the code page otherwise.
 TextFormat DetectTextFormat(ByteSource& source);
 
 /// The lines of a text: a line ends at a line feed, and a carriage return is never part of a line.

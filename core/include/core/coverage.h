@@ -6,6 +6,7 @@
 #include "common/text.h"
 #include "core/datasheet_scanner.h"
 
+#include <string>
 #include <vector>
 
 namespace vxt {
@@ -27,6 +28,10 @@ struct Coverage {
   int registerRowsDropped = 0;   ///< registers the full register table could not take
   long long bitRowsDropped = 0;  ///< bit rows the full bit table could not take
   int defaultRowsDropped = 0;    ///< description-file lines the full default table could not take
+  ScanFacts datasheet;           ///< what the scan saw of the datasheet's text as a whole
+  /// What the user should know of the datasheet (it never names the device, its text looks converted in a way
+  /// that the scan cannot read), one line each, UTF-8; the file is written all the same.
+  std::vector<std::string> datasheetNotes;
 };
 
 }  // namespace vxt

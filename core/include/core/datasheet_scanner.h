@@ -29,6 +29,17 @@ struct UnmatchedHeading {
   u16 name;      ///< the register name as the heading writes it
 };
 
+/// What a scan saw of the text as a whole: enough to tell a text that is no datasheet of the device, or one
+/// converted in a way that the scan cannot read.
+struct ScanFacts {
+  int headingsRead = 0;         ///< lines taken as register headings
+  int headingsMatched = 0;      ///< of those, the ones whose register is in the include file, exactly or by family
+  int headingsWithoutName = 0;  ///< of those, the ones whose line (joined with the next when short) names no register
+  int bitLines = 0;             ///< lines that begin with "bit " and a digit
+  int columnBitLines = 0;       ///< of those, the ones where a bit number is followed by a run of blanks
+  bool namesDevice = false;     ///< some line names the device (with or without "PIC" before it)
+};
+
 /// One scan of a datasheet into the register and bit tables of a device.
 class DatasheetScanner {
  public:
@@ -40,9 +51,13 @@ class DatasheetScanner {
   void Scan(LineReader& lines, const std::string& fileName);
   /// The headings whose register matched no row, in datasheet order.
   const std::vector<UnmatchedHeading>& unmatchedHeadings() const { return unmatched_; }
+  /// What the scan saw of the text as a whole.
+  const ScanFacts& facts() const { return facts_; }
 
  private:
   void Line();
+  void NoteLine();
+  bool NamesDevice() const;
   void Heading();
   void BitLine();
   void BitField(const u16& numberText, int cursor);
@@ -76,6 +91,8 @@ class DatasheetScanner {
   std::optional<size_t> group_;         // the current register's group row in the bit table
 
   std::vector<UnmatchedHeading> unmatched_;
+  ScanFacts facts_;
+  TextSearcher deviceSearch_;  // the device name, looked for until a line names it
 };
 
 }  // namespace vxt

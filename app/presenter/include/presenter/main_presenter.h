@@ -67,8 +67,11 @@ class MainPresenter {
   /// The generate button: one generation run.
   void GenerateClicked();
 
-  /// File > "Open Converted PDF...": asks for the converted datasheet.
+  /// File > "Open Converted PDF...": asks for the datasheet.
   void OpenDatasheetClicked();
+  /// File > "Save Datasheet Text...": asks for a datasheet and a file, and writes the datasheet's text as the
+  /// scan reads it into that file.
+  void SaveDatasheetTextClicked();
   /// File > "Exit".
   void ExitClicked();
   /// Settings > "Directory for BitName files...": asks for the output folder.
@@ -91,6 +94,7 @@ class MainPresenter {
   void UnattendedStart();
   bool CheckOriginal();
   void AskForDatasheet();
+  void SaveDatasheetText();
   bool Run();
   void ShowButton();
   void RequestTerminate();
@@ -109,7 +113,7 @@ class MainPresenter {
   u16 userFilesFolder_;  // per-user folder of the private description files; empty when unknown
   u16 workingFolder_;    // the current folder at start-up, ending with a separator
   u16 device_;           // the chosen device, upper case, without "P"
-  u16 datasheet_;        // the converted datasheet; empty when none was chosen
+  u16 datasheet_;        // the datasheet (a PDF or its text); empty when none was chosen
   std::vector<CatalogueDevice> devices_;  // the device list's entries
   DefaultDescriptions defaults_;
   GenerateButtonState button_;

@@ -32,6 +32,7 @@ class MainWindow : public QMainWindow, public MainView {
   QPushButton* generateButton;
   QMenu* fileMenu;
   QAction* openDatasheetAction;
+  QAction* saveDatasheetTextAction;
   QAction* exitAction;
   QMenu* settingsMenu;
   QAction* outputFolderAction;
