@@ -82,30 +82,45 @@ TextFormat DetectTextFormat(ByteSource& source) {
   TextFormat format;
   Utf8Validator check;
   std::string head;  // the first bytes, gathered across blocks until a byte-order mark can be told
-  for (std::string_view block = source.NextBlock(); !block.empty() && check.Valid(); block = source.NextBlock()) {
-    if (head.size() < kByteOrderMark.size()) {
-      const size_t take = std::min(block.size(), kByteOrderMark.size() - head.size());
-      head.append(block.substr(0, take));
-      block.remove_prefix(take);
-      if (head.size() < kByteOrderMark.size()) continue;
-      if (head == kByteOrderMark) {
-        format.encoding = TextEncoding::Utf8;
-        format.skip = kByteOrderMark.size();
-        source.Rewind();
-        return format;
-      }
-      check.Feed(head);
+  bool byteOrderMark = false, lineFeed = false, carriageReturn = false;
+  for (std::string_view block = source.NextBlock(); !block.empty(); block = source.NextBlock()) {
+    if (!lineFeed) {
+      lineFeed = std::memchr(block.data(), '\n', block.size()) != nullptr;
+      carriageReturn = carriageReturn || std::memchr(block.data(), '\r', block.size()) != nullptr;
     }
-    check.Feed(block);
+    if (!byteOrderMark && check.Valid()) {
+      std::string_view rest = block;
+      if (head.size() < kByteOrderMark.size()) {
+        const size_t take = std::min(rest.size(), kByteOrderMark.size() - head.size());
+        head.append(rest.substr(0, take));
+        rest.remove_prefix(take);
+        if (head.size() == kByteOrderMark.size()) {
+          byteOrderMark = head == kByteOrderMark;
+          if (!byteOrderMark) check.Feed(head);
+        }
+      }
+      if (!byteOrderMark && head.size() == kByteOrderMark.size()) check.Feed(rest);
+    }
+    if (lineFeed && (byteOrderMark || !check.Valid())) break;  // the rest of the bytes would change nothing
   }
-  if (head.size() < kByteOrderMark.size()) check.Feed(head);  // a text shorter than a byte-order mark
-  if (check.Finish() && check.SawHighByte()) format.encoding = TextEncoding::Utf8;
+  if (byteOrderMark) {
+    format.encoding = TextEncoding::Utf8;
+    format.skip = kByteOrderMark.size();
+  } else {
+    if (head.size() < kByteOrderMark.size()) check.Feed(head);  // a text shorter than a byte-order mark
+    if (check.Finish()) {
+      if (check.SawHighByte()) format.encoding = TextEncoding::Utf8;
+    } else if (check.SawHighByte()) {
+      format.notUtf8At = check.InvalidOffset();
+    }
+  }
+  format.carriageReturnLines = carriageReturn && !lineFeed;
   source.Rewind();
   return format;
 }
 
 LineReader::LineReader(std::unique_ptr<ByteSource> source, TextFormat format, const Codepage& codepage)
-    : source_(std::move(source)), skip_(format.skip) {
+    : source_(std::move(source)), skip_(format.skip), lineEnd_(format.carriageReturnLines ? u'\r' : u'\n') {
   if (format.encoding == TextEncoding::Utf8) decoder_ = std::make_unique<Utf8Decoder>();
   else decoder_ = codepage.NewBlockDecoder();
 }
@@ -142,20 +157,26 @@ bool LineReader::Refill() {
 
 bool LineReader::Next(u16v& line) {
   size_t searched = pos_, crs = 0, end;
-  while ((end = FindLineFeed(text_.data(), end_, searched, crs)) == u16::npos) {
+  const auto findEnd = [&] {
+    if (lineEnd_ == u'\n') return FindLineFeed(text_.data(), end_, searched, crs);
+    return u16v(text_.data(), end_).find(lineEnd_, searched);  // a text without line feeds, so without CR LF
+  };
+  while ((end = findEnd()) == u16::npos) {
     const size_t unread = end_ - pos_;
+    if (unread > kMaxLineLength + 1) throw LineTooLongError(lineNumber_ + 1);  // + 1: the CR of a CR LF
     if (!Refill()) break;
     searched = unread;  // the unread text now starts the buffer and has been searched already
   }
   if (pos_ >= end_) return false;
   if (end == u16::npos) end = end_;
-  ++lineNumber_;
   u16v whole = u16v(text_).substr(pos_, end - pos_);
-  pos_ = end + 1;
   if (crs > 0 && whole.back() == u'\r') {  // the CR of a CR LF line end
     whole.remove_suffix(1);
     --crs;
   }
+  if (whole.size() > kMaxLineLength) throw LineTooLongError(lineNumber_ + 1);
+  ++lineNumber_;
+  pos_ = end < end_ ? end + 1 : end_;  // past the line end, when the line has one
   if (crs == 0) {
     line = whole;
     return true;

@@ -34,8 +34,10 @@ u16 SettingsFolderPart(u16v value) {
 
 u16 IncludeFolder(const SettingsStore& store) {
   if (!store.KeyExists(kIdeInstallKey)) return {};
-  u16 compiler = store.ReadString(kIdeInstallKey, u"Compiler").value_or(u16());
-  return SlashDir(SettingsFolderPart(compiler)) + u"VXT/Includes/PPI/";
+  const u16 folder = SettingsFolderPart(store.ReadString(kIdeInstallKey, u"Compiler").value_or(u16()));
+  // Without a folder part the include folder would lie at the file system's root: there is none then.
+  if (IsBlank(folder)) return {};
+  return SlashDir(folder) + u"VXT/Includes/PPI/";
 }
 
 u16 PluginBitnameFolder(const SettingsStore& store) {

@@ -209,12 +209,17 @@ struct Parser {
 
 }  // namespace
 
-u16 DecodeBytes(std::string_view bytes, const std::string& file) {
+u16 DecodeBytes(std::string_view bytes, const std::string& file, FileForm& form) {
   if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE) {
     if (bytes.size() % 2 != 0) Fail(file, 0, "the UTF-16 text ends in the middle of a character");
+    form.encoding = FileForm::Encoding::Utf16LE;
     return FromUtf16Bytes(bytes.substr(2));
   }
-  if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+  form.encoding = FileForm::Encoding::Utf8;
+  if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+    bytes.remove_prefix(3);
+    form.encoding = FileForm::Encoding::Utf8WithByteOrderMark;
+  }
   // A file in another encoding is reported rather than altered when written back.
   Utf8Validator check;
   check.Feed(bytes);
@@ -226,8 +231,27 @@ u16 DecodeBytes(std::string_view bytes, const std::string& file) {
   return FromUtf8(bytes);
 }
 
+std::string EncodeText(u16v text, const FileForm& form) {
+  switch (form.encoding) {
+    case FileForm::Encoding::Utf8: break;
+    case FileForm::Encoding::Utf8WithByteOrderMark: return "\xEF\xBB\xBF" + ToUtf8(text);
+    case FileForm::Encoding::Utf16LE: {
+      std::string bytes = "\xFF\xFE";
+      bytes.reserve(2 + 2 * text.size());
+      for (char16_t c : text) {
+        bytes.push_back(static_cast<char>(c & 0xFF));
+        bytes.push_back(static_cast<char>(c >> 8));
+      }
+      return bytes;
+    }
+  }
+  return ToUtf8(text);
+}
+
 Document Parse(u16v text, const std::string& file) {
   std::vector<u16> lines;
+  const size_t firstLineFeed = text.find(u'\n');
+  const bool crlf = firstLineFeed != u16v::npos && firstLineFeed > 0 && text[firstLineFeed - 1] == u'\r';
   size_t from = 0;
   while (from <= text.size()) {
     size_t nl = text.find(u'\n', from);
@@ -241,17 +265,27 @@ Document Parse(u16v text, const std::string& file) {
     from = nl + 1;
   }
   Parser p{lines, file};
-  return p.Run();
+  Document doc = p.Run();
+  doc.form.crlf = crlf;
+  return doc;
 }
 
 u16 Serialize(const Document& doc) {
+  const u16v end = doc.form.crlf ? u16v(u"\r\n") : u16v(u"\n");
   u16 out(kHeader);
-  out += u'\n';
-  for (const u16& l : doc.preamble) out += l + u'\n';
+  out += end;
+  const auto line = [&](u16v text) {
+    out += text;
+    out += end;
+  };
+  for (const u16& l : doc.preamble) line(l);
   for (const Section& s : doc.sections) {
-    out += u'[' + s.header + u"]\n";
+    out += u'[';
+    out += s.header;
+    out += u']';
+    out += end;
     for (const Entry& e : s.entries)
-      for (const u16& l : e.raw) out += l + u'\n';
+      for (const u16& l : e.raw) line(l);
   }
   return out;
 }

@@ -422,7 +422,8 @@ TEST_F(RegFileStoreTest, AFileWithoutFinalLineFeedIsReadAndKeptWhenWritten) {
   RegFileSettingsStore store(file);
   EXPECT_EQ(store.ReadString(u"K", u"V"), u16(u"x"));
   store.WriteString(u"K", u"W", u"y");
-  EXPECT_EQ(ReadFile(file), "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\K]\n\"V\"=\"x\"\n\"W\"=\"y\"\n");
+  EXPECT_EQ(ReadFile(file),
+            "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\K]\r\n\"V\"=\"x\"\r\n\"W\"=\"y\"\r\n");
 }
 
 TEST_F(RegFileStoreTest, ATruncatedUtf16FileNamesItsFault) {

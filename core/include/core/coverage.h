@@ -6,6 +6,7 @@
 #include "common/text.h"
 #include "core/datasheet_scanner.h"
 
+#include <optional>
 #include <vector>
 
 namespace vxt {
@@ -27,6 +28,9 @@ struct Coverage {
   int registerRowsDropped = 0;   ///< registers the full register table could not take
   long long bitRowsDropped = 0;  ///< bit rows the full bit table could not take
   int defaultRowsDropped = 0;    ///< description-file lines the full default table could not take
+  /// For a datasheet that was UTF-8, with a character above U+007F, up to a point and was therefore read in the code
+  /// page: the byte offset from which it is not UTF-8.
+  std::optional<unsigned long long> datasheetNotUtf8At;
 };
 
 }  // namespace vxt

@@ -1,7 +1,8 @@
 // The single-instance guard: one running copy of the desktop program per user.
-// A lock (flock) on a file named after the guard, in $XDG_RUNTIME_DIR or else the
-// temporary folder; the system drops the lock when its holder ends, so a crashed
-// holder never blocks a new start.
+// A lock (flock) on a file named after the guard, in $XDG_RUNTIME_DIR or else a
+// private folder of the user's; the system drops the lock when its holder ends, so
+// a crashed holder never blocks a new start. Only a file of the user's own counts,
+// so that another user cannot keep the program from starting.
 #pragma once
 
 #include <string>
@@ -17,7 +18,8 @@ class SingleInstanceGuard {
   enum class State {
     Acquired,      ///< this process holds the guard: it is the one instance
     HeldElsewhere, ///< another process (or another guard object) holds it: a copy is already running
-    Unavailable    ///< the lock file could not be opened or locked; error() tells why (the program may start)
+    Unavailable    ///< the lock file could not be opened or locked, or belongs to another user; error() tells why
+                   ///< (the program may start)
   };
 
   /// Tries at once (never waits) to take the guard of name; name may hold only letters, digits, '-', '_' and '.'.
@@ -36,7 +38,9 @@ class SingleInstanceGuard {
   /// Gives the guard up (also done by the destructor); the state becomes Unavailable with the error "released".
   void Release();
 
-  /// The lock file of a name: $XDG_RUNTIME_DIR/<name>.lock, else <temporary folder>/<name>-<user id>.lock.
+  /// The lock file of a name: $XDG_RUNTIME_DIR/<name>.lock, else <cache folder>/vxt-bnf-tool/<name>.lock (the cache
+  /// folder: $XDG_CACHE_HOME, else $HOME/.cache; the folder is made with mode 0700), else, without a home folder,
+  /// <temporary folder>/<name>-<user id>.lock.
   static std::string LockFileFor(const std::string& name);
 
  private:
