@@ -59,8 +59,8 @@ void CheckDevice(const u16& device, u16v given) {
 }
 
 /// A file the run must read: it exists, is a regular file (no folder, and no pipe or device, whose opening would
-/// wait for a writer or whose reading would never end), and can be opened.
-void CheckReadable(const fs::path& file, const std::string& what) {
+/// wait for a writer or whose reading would never end), and can be opened. Answers the file opened.
+std::unique_ptr<ByteSource> CheckReadable(const fs::path& file, const std::string& what) {
   if (HoldsNul(file))
     Fail(GenerationErrorKind::MissingInput, what + " " + Quoted(file) + " cannot be used: its name holds a NUL character",
          PathText(file));
@@ -74,7 +74,7 @@ void CheckReadable(const fs::path& file, const std::string& what) {
   if (!fs::is_regular_file(st))
     Fail(GenerationErrorKind::MissingInput, shown + " is not a regular file", PathText(file));
   try {
-    OpenFileBytes(file);
+    return OpenFileBytes(file);
   } catch (const FileError& e) {
     Fail(GenerationErrorKind::MissingInput, "cannot read " + shown + ": " + e.reason(), PathText(file));
   }
@@ -136,7 +136,7 @@ GenerationResult Run(const GenerationRequest& request) {
   if (!request.defaults)
     for (const DescriptionFile& f : request.descriptionFiles)
       if (f.required) CheckReadable(f.path, DescriptionFileName(f));
-  CheckReadable(request.datasheet, "datasheet");
+  std::unique_ptr<ByteSource> datasheet = CheckReadable(request.datasheet, "datasheet");  // read below
 
   DefaultDescriptions loaded;
   const DefaultDescriptions* defaults = request.defaults;
@@ -170,10 +170,9 @@ GenerationResult Run(const GenerationRequest& request) {
   DatasheetScanner scanner(registers, bits, result.device);
   const std::string datasheetText = PathText(request.datasheet);
   try {
-    std::unique_ptr<ByteSource> source = OpenFileBytes(request.datasheet);
-    const TextFormat format = DetectTextFormat(*source);
+    const TextFormat format = DetectTextFormat(*datasheet);
     result.coverage.datasheetNotUtf8At = format.notUtf8At;
-    LineReader lines(std::move(source), format, request.codepage);
+    LineReader lines(std::move(datasheet), format, request.codepage);
     scanner.Scan(lines, datasheetText);
   } catch (const ScanError& e) {
     Fail(GenerationErrorKind::ScanStopped, e.what(), e.file(), e.line());

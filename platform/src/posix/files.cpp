@@ -41,16 +41,15 @@ int OpenForReading(const fs::path& path, off_t& size) {
     ::close(fd);
     throw FileError(path.string(), "cannot read", refusal);
   }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  size = st.st_size;
+  size = st.st_size;  // O_NONBLOCK stays: it changes nothing for a regular file
   return fd;
 }
 
 /// Bytes read from a file per block, at most: a small file gets a block of its own size, so that no memory is
 /// touched in vain.
 constexpr size_t kBlockBytes = size_t{1} << 16;
-/// Bytes read per block from a small file.
-constexpr size_t kMinBlockBytes = 4096;
+/// Bytes read per block from a small file, at least.
+constexpr size_t kMinBlockBytes = 256;
 
 class FileByteSource : public ByteSource {
  public:
@@ -66,15 +65,30 @@ class FileByteSource : public ByteSource {
       capacity_ = std::clamp<size_t>(static_cast<size_t>(std::max<off_t>(size_, 0)) + 1, kMinBlockBytes, kBlockBytes);
       block_.reset(new char[capacity_]);
     }
+    if (replay_ != Replay::None) {  // a file that one block holds is read again from the block
+      const std::string_view block = replay_ == Replay::Block ? std::string_view(block_.get(), held_) : std::string_view();
+      replay_ = replay_ == Replay::Block ? Replay::End : Replay::None;
+      return block;
+    }
     for (;;) {
       const ssize_t got = ::read(fd_, block_.get(), capacity_);
-      if (got >= 0) return std::string_view(block_.get(), static_cast<size_t>(got));
+      if (got >= 0) {
+        ++blocksRead_;
+        if (blocksRead_ == 1) held_ = static_cast<size_t>(got);
+        else if (got == 0 && blocksRead_ == 2) whole_ = true;  // the first block held the whole file
+        return std::string_view(block_.get(), static_cast<size_t>(got));
+      }
       if (errno != EINTR) throw FileError(path_, "cannot read", Reason());
     }
   }
 
   void Rewind() override {
+    if (whole_) {
+      replay_ = Replay::Block;
+      return;
+    }
     if (::lseek(fd_, 0, SEEK_SET) < 0) throw FileError(path_, "cannot read", Reason());
+    blocksRead_ = 0;
   }
 
  private:
@@ -83,6 +97,12 @@ class FileByteSource : public ByteSource {
   int fd_;
   std::unique_ptr<char[]> block_;
   size_t capacity_ = 0;
+  // A file whose first block held all of it is not read twice: the block is handed out again after a rewind.
+  enum class Replay { None, Block, End };
+  int blocksRead_ = 0;  // since the opening or the last rewind that went back in the file
+  size_t held_ = 0;     // bytes of the first block
+  bool whole_ = false;  // the first block holds the whole file, and still stands in block_
+  Replay replay_ = Replay::None;
 };
 
 void WriteAll(int fd, std::string_view bytes, const std::string& path) {
