@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(cmake ninja-build g++ pkg-config libicu-dev googletest libgtest-dev libgmock-dev
-          libbenchmark-dev qt6-base-dev xvfb xauth clang libclang-rt-14-dev)
+          libbenchmark-dev qt6-base-dev xvfb xauth clang libclang-rt-14-dev time)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -69,7 +69,8 @@ std::unique_ptr<ByteSource> CheckReadable(const fs::path& file, const std::strin
   const std::string shown = what + " " + Quoted(file);
   if (st.type() == fs::file_type::not_found)
     Fail(GenerationErrorKind::MissingInput, shown + " does not exist", PathText(file));
-  // Any other fault of the look (a loop of symbolic links, say) is told by the opening below.
+  // Any other fault of the look (a loop of symbolic links, say) is told with the system's reason.
+  if (ec) Fail(GenerationErrorKind::MissingInput, "cannot read " + shown + ": " + ec.message(), PathText(file));
   if (fs::is_directory(st)) Fail(GenerationErrorKind::MissingInput, shown + " is a folder, not a file", PathText(file));
   if (!fs::is_regular_file(st))
     Fail(GenerationErrorKind::MissingInput, shown + " is not a regular file", PathText(file));
