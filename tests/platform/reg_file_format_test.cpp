@@ -67,7 +67,14 @@ TEST(RegFileFormatTest, TheFirstLineEndDecidesTheLineEndsWrittenBack) {
        u"Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\K]\n\"V\"=\"x\"\n"},
       {u"REGEDIT4\r\n[HKEY_CURRENT_USER\\K]\n\"V\"=\"x\"\n",
        u"Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\K]\r\n\"V\"=\"x\"\r\n"},
+      // Carriage returns doubled before a line feed are one line end, whichever the file's line ends are.
+      {u"REGEDIT4\n\r\r\n[HKEY_CURRENT_USER\\K]\r\r\n\"V\"=\"x\"\r\r\n",
+       u"Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\K]\n\"V\"=\"x\"\n"},
   };
+  for (const Case& c : cases) {
+    const u16 written = Serialize(Parse(c.text, "f"));
+    EXPECT_EQ(Serialize(Parse(written, "f")), written) << "written again unchanged: " << ToUtf8(c.text);
+  }
   for (const Case& c : cases) EXPECT_EQ(Serialize(Parse(c.text, "f")), c.written) << ToUtf8(c.text);
   EXPECT_FALSE(Document().form.crlf) << "a new file ends its lines with LF";
 }
