@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 
 packages=(cmake ninja-build g++ pkg-config libicu-dev googletest libgtest-dev libgmock-dev
           libbenchmark-dev qt6-base-dev xvfb xauth clang libclang-rt-14-dev
-          libpoppler-cpp-dev poppler-utils python3)
+          libpoppler-cpp-dev poppler-utils python3 time)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -85,6 +85,9 @@ std::string FormatReport(const Coverage& r, const ReportFiles& files, int width)
       {"Private descriptions", files.privateFile},
   };
   for (const auto& [label, path] : head) out += "  " + PadRight(label + ":", 22) + path + "\n";
+  if (r.datasheetNotUtf8At)
+    out += "  " + PadRight("Datasheet encoding:", 22) + "read in the code page: not UTF-8 at byte offset " +
+           std::to_string(*r.datasheetNotUtf8At) + "\n";
 
   out += "\nCounts\n";
   for (const Row& c : counts) out += "  " + PadRight(c.label + " ", labelW + 2) + PadLeft(std::to_string(c.value), valueW) + "\n";

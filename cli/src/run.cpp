@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <algorithm>
 #include <memory>
+#include <new>
 #include <optional>
 #include <ostream>
 
@@ -70,11 +71,17 @@ int ExitCodeOf(GenerationErrorKind kind) {
 
 Codepage CodepageOf(const Options& o) {
   if (!o.codepage) return Codepage::SystemDefault();
+  std::optional<Codepage> named;
   try {
-    return Codepage::Named(*o.codepage);
+    named = Codepage::Named(*o.codepage);
   } catch (const CodepageError&) {
     Fail(kExitUsage, "unknown code page '" + *o.codepage + "'");
   }
+  // Every file is read and written as ASCII text with the code page's own characters between: a code page that
+  // writes ASCII otherwise (UTF-16, EBCDIC) would turn the inputs into nothing and the file into something unreadable.
+  if (!KeepsAsciiText(*named))
+    Fail(kExitUsage, "code page '" + *o.codepage + "' cannot be used: it does not keep ASCII as it is");
+  return *named;
 }
 
 /// The reading of a PDF shown on one line of a terminal, overwritten page by page and cleared at the end.
@@ -123,19 +130,26 @@ int Generate(const Options& o, std::ostream& out, std::ostream& err, bool errIsT
     return kExitOk;
   }
 
-  u16 includeFolder;
+  // A folder given on the command line is taken exactly as given; one from the settings as the desktop program
+  // takes it (trimmed).
   if (o.includeDir) {
-    includeFolder = FromUtf8(*o.includeDir);
+    request.includeFolder = ArgumentPath(*o.includeDir) / "";
   } else {
-    includeFolder = IncludeFolder(settings.Get());
+    const u16 includeFolder = IncludeFolder(settings.Get());
     if (includeFolder.empty())
       Fail(kExitInput, "no include folder: give --include-dir DIR, or add the IDE's key [HKEY_CURRENT_USER\\" +
-                           ToUtf8(kIdeInstallKey) + "] with its \"Compiler\" value to " + UserSettingsPlace());
+                           ToUtf8(kIdeInstallKey) + "] with its \"Compiler\" value (a path with its folder) to " +
+                           UserSettingsPlace());
+    request.includeFolder = ToPath(SlashDir(includeFolder));
   }
-  request.includeFolder = ToPath(SlashDir(includeFolder));
 
-  u16 outputFolder = o.outputDir ? FromUtf8(*o.outputDir) : SavedOutputFolder(settings.Get());
-  if (IsBlank(outputFolder)) outputFolder = WorkingFolder();
+  fs::path outputFolder;
+  if (o.outputDir) {
+    outputFolder = ArgumentPath(*o.outputDir);
+  } else {
+    const u16 saved = SavedOutputFolder(settings.Get());
+    outputFolder = ToPath(IsBlank(saved) ? WorkingFolder() : SlashDir(saved));
+  }
   request.outputFolder = outputFolder;
 
   const fs::path standard =
@@ -150,9 +164,11 @@ int Generate(const Options& o, std::ostream& out, std::ostream& err, bool errIsT
   auto result = vxt::Generate(request);
   progress.reset();
   if (!result) Fail(ExitCodeOf(result.error().kind), result.error().message);
-  const fs::path bnf = BitNameFilePath(outputFolder, result->device);
+  const fs::path bnf = outputFolder / ToPath(BitNameFileName(result->device));
   if (auto failed = SaveBitNameFile(result->lines, bnf, request.codepage)) Fail(kExitOutput, failed->message);
-  for (const std::string& warning : result->warnings) err << "vxt-bnf: warning: " << PathText(bnf.filename()) << " is incomplete: " << warning << "\n";
+  for (const std::string& warning : result->inputWarnings) err << "vxt-bnf: warning: " << VisibleNuls(warning) << "\n";
+  for (const std::string& warning : result->warnings)
+    err << "vxt-bnf: warning: " << VisibleNuls(PathText(bnf.filename())) << " is incomplete: " << warning << "\n";
   for (const std::string& note : result->coverage.datasheetNotes) err << "vxt-bnf: warning: " << note << "\n";
 
   std::string printed = PathText(bnf) + "\n";
@@ -183,16 +199,19 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     }
     return Generate(o, out, err, errIsTerminal);
   } catch (const UsageError& e) {
-    err << "vxt-bnf: " << e.what() << "\n";
+    err << "vxt-bnf: " << VisibleNuls(e.what()) << "\n";
     return kExitUsage;
   } catch (const Failure& f) {
-    err << "vxt-bnf: " << f.message << "\n";
+    err << "vxt-bnf: " << VisibleNuls(f.message) << "\n";
     return f.code;
   } catch (const SettingsError& e) {
     err << (e.file().empty() ? "vxt-bnf: " : "vxt-bnf: settings file ") << e.what() << "\n";
     return kExitInput;
+  } catch (const std::bad_alloc&) {
+    err << "vxt-bnf: out of memory\n";
+    return kExitInput;
   } catch (const std::exception& e) {
-    err << "vxt-bnf: " << e.what() << "\n";
+    err << "vxt-bnf: " << VisibleNuls(e.what()) << "\n";
     return kExitInput;
   }
 }

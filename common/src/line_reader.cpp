@@ -124,38 +124,55 @@ TextFormat DetectTextFormat(ByteSource& source) {
   TextFormat format;
   Utf8Validator check;
   std::string head;  // the first bytes, gathered across blocks until a byte-order mark can be told
-  bool headDone = false;
-  for (std::string_view block = source.NextBlock(); !block.empty() && check.Valid(); block = source.NextBlock()) {
-    if (!headDone) {
-      const size_t take = std::min(block.size(), kUtf8Mark.size() - head.size());
-      head.append(block.substr(0, take));
-      block.remove_prefix(take);
-      if (head.size() < kUtf8Mark.size()) continue;
-      headDone = true;
-      if (head == kUtf8Mark) {
-        source.Rewind();
-        return {TextEncoding::Utf8, kUtf8Mark.size()};
-      }
-      if (head.starts_with(kUtf16LeMark) || head.starts_with(kUtf16BeMark)) {
-        source.Rewind();
-        return {head.starts_with(kUtf16LeMark) ? TextEncoding::Utf16Le : TextEncoding::Utf16Be, 2};
-      }
-      check.Feed(head);
+  bool headDone = false, marked = false, lineFeed = false, carriageReturn = false;
+  // Sets format from a byte-order mark at the start of head; false when there is none.
+  const auto takeMark = [&] {
+    if (head.starts_with(kUtf8Mark)) format.encoding = TextEncoding::Utf8, format.skip = kUtf8Mark.size();
+    else if (head.starts_with(kUtf16LeMark)) format.encoding = TextEncoding::Utf16Le, format.skip = 2;
+    else if (head.starts_with(kUtf16BeMark)) format.encoding = TextEncoding::Utf16Be, format.skip = 2;
+    else return false;
+    return true;
+  };
+  for (std::string_view block = source.NextBlock(); !block.empty(); block = source.NextBlock()) {
+    if (!lineFeed) {
+      lineFeed = std::memchr(block.data(), '\n', block.size()) != nullptr;
+      carriageReturn = carriageReturn || std::memchr(block.data(), '\r', block.size()) != nullptr;
     }
-    check.Feed(block);
+    if (!marked && check.Valid()) {
+      std::string_view rest = block;
+      if (!headDone) {
+        const size_t take = std::min(rest.size(), kUtf8Mark.size() - head.size());
+        head.append(rest.substr(0, take));
+        rest.remove_prefix(take);
+        if (head.size() == kUtf8Mark.size()) {
+          headDone = true;
+          marked = takeMark();
+          if (!marked) check.Feed(head);
+        }
+      }
+      if (!marked && headDone) check.Feed(rest);
+    }
+    if (lineFeed && (marked || !check.Valid())) break;  // the rest of the bytes would change nothing
   }
   source.Rewind();
   if (!headDone) {  // a text shorter than the UTF-8 byte-order mark
-    if (head.starts_with(kUtf16LeMark) || head.starts_with(kUtf16BeMark))
-      return {head.starts_with(kUtf16LeMark) ? TextEncoding::Utf16Le : TextEncoding::Utf16Be, 2};
-    check.Feed(head);
+    marked = takeMark();
+    if (!marked) check.Feed(head);
   }
-  if (check.Finish() && check.SawHighByte()) format.encoding = TextEncoding::Utf8;
+  if (!marked) {
+    if (check.Finish()) {
+      if (check.SawHighByte()) format.encoding = TextEncoding::Utf8;
+    } else if (check.SawHighByte()) {
+      format.notUtf8At = check.InvalidOffset();
+    }
+  }
+  format.carriageReturnLines = carriageReturn && !lineFeed;
   return format;
 }
 
 LineReader::LineReader(std::unique_ptr<ByteSource> source, TextFormat format, const Codepage& codepage)
-    : source_(std::move(source)), skip_(format.skip) {
+    : source_(std::move(source)), skip_(format.skip), lineEnd_(format.carriageReturnLines ? u'\r' : u'\n'),
+      notUtf8At_(format.notUtf8At) {
   switch (format.encoding) {
     case TextEncoding::Utf8: decoder_ = std::make_unique<Utf8Decoder>(); break;
     case TextEncoding::Utf16Le: decoder_ = std::make_unique<Utf16Decoder>(false); break;
@@ -196,20 +213,26 @@ bool LineReader::Refill() {
 
 bool LineReader::Next(u16v& line) {
   size_t searched = pos_, crs = 0, end;
-  while ((end = FindLineFeed(text_.data(), end_, searched, crs)) == u16::npos) {
+  const auto findEnd = [&] {
+    if (lineEnd_ == u'\n') return FindLineFeed(text_.data(), end_, searched, crs);
+    return u16v(text_.data(), end_).find(lineEnd_, searched);  // a text without line feeds, so without CR LF
+  };
+  while ((end = findEnd()) == u16::npos) {
     const size_t unread = end_ - pos_;
+    if (unread > kMaxLineLength + 1) throw LineTooLongError(lineNumber_ + 1);  // + 1: the CR of a CR LF
     if (!Refill()) break;
     searched = unread;  // the unread text now starts the buffer and has been searched already
   }
   if (pos_ >= end_) return false;
   if (end == u16::npos) end = end_;
-  ++lineNumber_;
   u16v whole = u16v(text_).substr(pos_, end - pos_);
-  pos_ = end + 1;
   if (crs > 0 && whole.back() == u'\r') {  // the CR of a CR LF line end
     whole.remove_suffix(1);
     --crs;
   }
+  if (whole.size() > kMaxLineLength) throw LineTooLongError(lineNumber_ + 1);
+  ++lineNumber_;
+  pos_ = end < end_ ? end + 1 : end_;  // past the line end, when the line has one
   if (crs == 0) {
     line = whole;
     return true;

@@ -41,8 +41,12 @@ std::array<u16v, N> FieldsAsListed(const std::array<const u16*, N>& fields, char
   return out;
 }
 
+// The lines are made at their exact size: a file of many long lines is held once, not with the slack of
+// growing strings.
 u16 RegisterLine(u16v name, u16v description, u16v address, u16v page) {
-  u16 line(name);
+  u16 line;
+  line.reserve(name.size() + description.size() + address.size() + (page.empty() ? 0 : page.size() + 8) + 6);
+  line += name;
   line += u"=\"";
   line += description;
   line += u"\" 0x";
@@ -56,7 +60,9 @@ u16 RegisterLine(u16v name, u16v description, u16v address, u16v page) {
 }
 
 u16 BitLine(u16v bit, u16v registerName, u16v number, u16v description) {
-  u16 line(bit);
+  u16 line;
+  line.reserve(bit.size() + registerName.size() + number.size() + description.size() + 5);
+  line += bit;
   (line += u'=') += registerName;
   (line += u'.') += number;
   line += u",\"";
@@ -209,12 +215,19 @@ std::vector<u16> AssembleBitNameLines(const std::vector<IncludeRegister>& order,
 void RemoveUnimplementedLines(std::vector<u16>& lines) { std::erase_if(lines, IsUnimplemented); }
 
 std::string BitNameFileBytes(const std::vector<u16>& lines, const Codepage& codepage) {
-  u16 all;
-  size_t total = 0;
-  for (const u16& l : lines) total += l.size() + 2;
-  all.reserve(total);
-  for (const u16& l : lines) (all += l) += u"\r\n";
-  return codepage.Encode(all);
+  // Whole lines are encoded some 64 K characters at a time, so that a large file is never held a second time as
+  // one text beside its lines and its bytes.
+  constexpr size_t kChunkChars = size_t{1} << 16;
+  std::string bytes;
+  u16 chunk;
+  for (const u16& l : lines) {
+    (chunk += l) += u"\r\n";
+    if (chunk.size() < kChunkChars) continue;
+    bytes += codepage.Encode(chunk);
+    chunk.clear();
+  }
+  if (!chunk.empty()) bytes += codepage.Encode(chunk);
+  return bytes;
 }
 
 }  // namespace vxt

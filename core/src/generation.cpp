@@ -11,6 +11,8 @@
 #include "core/register_table.h"
 #include "platform/files.h"
 
+#include <new>
+
 namespace vxt {
 
 namespace fs = std::filesystem;
@@ -28,7 +30,21 @@ struct Failure {
 
 std::string Quoted(const fs::path& p) { return "'" + PathText(p) + "'"; }
 
-/// Refuses a device name that would lead the include or the BitName file out of its folder.
+/// True when text holds U+FFFD (what bytes that are not UTF-8 became) or a surrogate without its partner.
+bool HoldsUndecodable(u16v text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (c == u'\uFFFD') return true;
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) ++i;
+    else if (c >= 0xD800 && c <= 0xDFFF) return true;
+  }
+  return false;
+}
+
+/// True when a path holds a NUL character, where the system would end its name.
+bool HoldsNul(const fs::path& path) { return path.native().find(fs::path::value_type{}) != fs::path::string_type::npos; }
+
+/// Refuses a device name that would lead the include or the BitName file out of its folder, or that was not text.
 void CheckDevice(const u16& device, u16v given) {
   const std::string shown = ToUtf8(given);
   if (IsBlank(device)) Fail(GenerationErrorKind::InvalidDevice, "the device name is empty");
@@ -37,33 +53,60 @@ void CheckDevice(const u16& device, u16v given) {
       Fail(GenerationErrorKind::InvalidDevice, "invalid device name '" + shown + "': it must not contain a path separator");
     if (c < 32) Fail(GenerationErrorKind::InvalidDevice, "invalid device name: it must not contain control characters");
   }
+  if (HoldsUndecodable(device))
+    Fail(GenerationErrorKind::InvalidDevice, "invalid device name '" + shown + "': it is not valid UTF-8");
   if (device.find(u"..") != u16::npos)
     Fail(GenerationErrorKind::InvalidDevice, "invalid device name '" + shown + "': it must not contain \"..\"");
 }
 
 /// A file the run must read: it exists, is a regular file (no folder, and no pipe or device, whose opening would
-/// wait for a writer or whose reading would never end), and can be opened.
-void CheckReadable(const fs::path& file, const std::string& what) {
+/// wait for a writer or whose reading would never end), and can be opened. Answers the file opened.
+std::unique_ptr<ByteSource> CheckReadable(const fs::path& file, const std::string& what) {
+  if (HoldsNul(file))
+    Fail(GenerationErrorKind::MissingInput, what + " " + Quoted(file) + " cannot be used: its name holds a NUL character",
+         PathText(file));
   std::error_code ec;
   const fs::file_status st = fs::status(file, ec);
   const std::string shown = what + " " + Quoted(file);
-  if (!fs::exists(st)) Fail(GenerationErrorKind::MissingInput, shown + " does not exist", PathText(file));
+  if (st.type() == fs::file_type::not_found)
+    Fail(GenerationErrorKind::MissingInput, shown + " does not exist", PathText(file));
+  // Any other fault of the look (a loop of symbolic links, say) is told with the system's reason.
+  if (ec) Fail(GenerationErrorKind::MissingInput, "cannot read " + shown + ": " + ec.message(), PathText(file));
   if (fs::is_directory(st)) Fail(GenerationErrorKind::MissingInput, shown + " is a folder, not a file", PathText(file));
   if (!fs::is_regular_file(st))
     Fail(GenerationErrorKind::MissingInput, shown + " is not a regular file", PathText(file));
   try {
-    OpenFileBytes(file);
+    return OpenFileBytes(file);
   } catch (const FileError& e) {
     Fail(GenerationErrorKind::MissingInput, "cannot read " + shown + ": " + e.reason(), PathText(file));
   }
 }
 
-void CheckOutputFolder(const u16& folder) {
+/// The folder's kind; a fault of the look other than a missing folder (a loop of symbolic links, say) ends the
+/// run with kind and the system's reason.
+fs::file_status FolderStatus(const fs::path& folder, GenerationErrorKind kind, const std::string& shown) {
+  if (HoldsNul(folder)) Fail(kind, shown + " cannot be used: its name holds a NUL character");
   std::error_code ec;
-  const fs::file_status st = fs::status(ToPath(Trim(folder)), ec);
-  const std::string shown = "output folder '" + ToUtf8(folder) + "'";
+  const fs::file_status st = fs::status(folder, ec);
+  if (ec && st.type() != fs::file_type::not_found) Fail(kind, "cannot open " + shown + ": " + ec.message());
+  return st;
+}
+
+void CheckOutputFolder(const fs::path& folder) {
+  const std::string shown = "output folder " + Quoted(folder);
+  const fs::file_status st = FolderStatus(folder, GenerationErrorKind::OutputFailed, shown);
   if (fs::exists(st) && !fs::is_directory(st)) Fail(GenerationErrorKind::OutputFailed, shown + " is a file, not a folder");
   if (!fs::is_directory(st)) Fail(GenerationErrorKind::OutputFailed, shown + " does not exist");
+}
+
+/// What the text of a file that cannot be read in whole gives: LocatedError and OutOfMemoryError of the readers.
+template <typename Read>
+void ReadInput(Read read) {
+  try {
+    read();
+  } catch (const LocatedError& e) {
+    Fail(GenerationErrorKind::MissingInput, e.what(), e.file(), e.line());
+  }
 }
 
 const char* DescriptionFileName(const DescriptionFile& f) {
@@ -139,18 +182,21 @@ GenerationResult Run(const GenerationRequest& request) {
   result.device = NormaliseDeviceName(request.device);
   CheckDevice(result.device, request.device);
 
-  if (!IsFolder(request.includeFolder))
-    Fail(GenerationErrorKind::MissingInput, "include folder " + Quoted(request.includeFolder) + " does not exist");
+  const std::string includeShown = "include folder " + Quoted(request.includeFolder);
+  if (!fs::is_directory(FolderStatus(request.includeFolder, GenerationErrorKind::MissingInput, includeShown)))
+    Fail(GenerationErrorKind::MissingInput, includeShown + " does not exist");
   if (request.outputFolder) CheckOutputFolder(*request.outputFolder);
   if (!request.defaults)
     for (const DescriptionFile& f : request.descriptionFiles)
       if (f.required) CheckReadable(f.path, DescriptionFileName(f));
-  CheckReadable(request.datasheet, "datasheet");
+  std::unique_ptr<ByteSource> datasheet = CheckReadable(request.datasheet, "datasheet");  // read below
 
   DefaultDescriptions loaded;
   const DefaultDescriptions* defaults = request.defaults;
   if (!defaults) {
-    for (const DescriptionFile& f : request.descriptionFiles) loaded.Load(f.path, request.codepage);
+    ReadInput([&] {
+      for (const DescriptionFile& f : request.descriptionFiles) loaded.Load(f.path, request.codepage);
+    });
     defaults = &loaded;
   }
 
@@ -165,7 +211,8 @@ GenerationResult Run(const GenerationRequest& request) {
                                                 ToUtf8(IncludeFileName(result.device)) + " in " +
                                                 Quoted(request.includeFolder));
   }
-  const IncludeFile include = ReadIncludeFile(result.includeFile, request.codepage);
+  IncludeFile include;
+  ReadInput([&] { include = ReadIncludeFile(result.includeFile, request.codepage); });
 
   RegisterTable registers;
   std::vector<IncludeRegister> taken;  // the registers the table could take
@@ -175,13 +222,19 @@ GenerationResult Run(const GenerationRequest& request) {
   BitTable bits;
   DatasheetScanner scanner(registers, bits, result.device);
   const bool fromPdf = IsPdfFile(request.datasheet);
-  {
+  const std::string datasheetText = PathText(request.datasheet);
+  datasheet.reset();  // opened again below, as a PDF or as a text
+  try {
     LineReader lines = OpenLines(request);
-    try {
-      scanner.Scan(lines, PathText(request.datasheet));
-    } catch (const ScanError& e) {
-      Fail(GenerationErrorKind::ScanStopped, e.what(), e.file(), e.line());
-    }
+    result.coverage.datasheetNotUtf8At = lines.NotUtf8At();
+    scanner.Scan(lines, datasheetText);
+  } catch (const ScanError& e) {
+    Fail(GenerationErrorKind::ScanStopped, e.what(), e.file(), e.line());
+  } catch (const LineTooLongError& e) {
+    const ScanError located(datasheetText, e.line(), std::string(e.what()) + ": not a text datasheet");
+    Fail(GenerationErrorKind::ScanStopped, located.what(), datasheetText, e.line());
+  } catch (const std::bad_alloc&) {
+    Fail(GenerationErrorKind::ScanStopped, OutOfMemoryError(datasheetText).what(), datasheetText);
   }
 
   Coverage& coverage = result.coverage;
@@ -194,6 +247,10 @@ GenerationResult Run(const GenerationRequest& request) {
   coverage.datasheet = scanner.facts();
   coverage.datasheetNotes = DatasheetNotes(request, result.device, coverage.datasheet, fromPdf);
   if (auto warning = FullTablesWarning(coverage)) result.warnings.push_back(std::move(*warning));
+  if (coverage.datasheetNotUtf8At)
+    result.inputWarnings.push_back("datasheet " + Quoted(request.datasheet) + " is not valid UTF-8 at byte offset " +
+                             std::to_string(*coverage.datasheetNotUtf8At) + ": it is read in the code page " +
+                             request.codepage.name());
   if (coverage.datasheet.headingsMatched == 0 && !request.acceptUnmatched) {
     GenerationError refusal{GenerationErrorKind::NotADatasheet,
                             UnmatchedMessage(request, result.device, coverage.datasheet, fromPdf),
@@ -229,6 +286,8 @@ Expected<GenerationResult, GenerationError> Generate(const GenerationRequest& re
     return f.error;
   } catch (const FileError& e) {
     return GenerationError{GenerationErrorKind::MissingInput, e.what(), e.path(), 0, nullptr};
+  } catch (const std::bad_alloc&) {
+    return GenerationError{GenerationErrorKind::MissingInput, "out of memory", {}, 0, nullptr};
   }
 }
 
@@ -246,12 +305,20 @@ Expected<std::string, GenerationError> DatasheetText(const GenerationRequest& re
     return f.error;
   } catch (const FileError& e) {
     return GenerationError{GenerationErrorKind::MissingInput, e.what(), e.path(), 0, nullptr};
+  } catch (const LineTooLongError& e) {
+    const std::string shown = PathText(request.datasheet);
+    return GenerationError{GenerationErrorKind::ScanStopped,
+                           ScanError(shown, e.line(), std::string(e.what()) + ": not a text datasheet").what(), shown,
+                           e.line(), nullptr};
+  } catch (const std::bad_alloc&) {
+    return GenerationError{GenerationErrorKind::MissingInput, OutOfMemoryError(PathText(request.datasheet)).what(),
+                           PathText(request.datasheet), 0, nullptr};
   }
 }
 
-fs::path BitNameFilePath(u16v outputFolder, u16v device) {
-  return ToPath(SlashDir(outputFolder) + u"P" + u16(device) + u".bnf");
-}
+u16 BitNameFileName(u16v device) { return u"P" + u16(device) + u".bnf"; }
+
+fs::path BitNameFilePath(u16v outputFolder, u16v device) { return ToPath(SlashDir(outputFolder) + BitNameFileName(device)); }
 
 std::optional<GenerationError> SaveBitNameFile(const std::vector<u16>& lines, const fs::path& file,
                                                const Codepage& codepage) {

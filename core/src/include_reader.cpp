@@ -1,9 +1,12 @@
 #include "core/include_reader.h"
 
+#include "common/errors.h"
 #include "common/line_reader.h"
 #include "common/text_helpers.h"
 #include "platform/files.h"
 #include "platform/folder_listing.h"
+
+#include <new>
 
 namespace vxt {
 
@@ -30,19 +33,27 @@ fs::path FindIncludeFile(const fs::path& folder, u16v device) {
 
 IncludeFile ReadIncludeFile(const fs::path& path, const Codepage& codepage) {
   IncludeFile file{path, {}};
-  LineReader reader(OpenFileBytes(path), TextFormat{}, codepage);
-  u16v line;
-  while (reader.Next(line))
-    if (ContainsUpperAZ(line, u"[REGSTART")) break;
-  while (reader.Next(line)) {
-    if (line.find(u"[REGEND]") != u16v::npos) break;
-    if (IsBlank(line) || line[0] == u';') continue;
-    const u16 reduced = UnSpaceTabLine(line);
-    const int p = Pos(u" EQU 0X", UpperAZ(reduced));
-    u16 address = Trim(p > 0 ? Mid(reduced, p + 7, 4) : Mid(reduced, 7, 4));
-    if (!address.empty() && address.back() == u'\'') address.pop_back();
-    u16 name = Trim(p > 0 ? Mid(reduced, 1, p - 1) : u16v(reduced));
-    file.registers.push_back({std::move(name), std::move(address)});
+  try {
+    std::unique_ptr<ByteSource> source = OpenFileBytes(path);
+    const TextFormat format = DetectTextFormat(*source);
+    LineReader reader(std::move(source), format, codepage);
+    u16v line;
+    while (reader.Next(line))
+      if (ContainsUpperAZ(line, u"[REGSTART")) break;
+    while (reader.Next(line)) {
+      if (line.find(u"[REGEND]") != u16v::npos) break;
+      if (IsBlank(line) || line[0] == u';') continue;
+      const u16 reduced = UnSpaceTabLine(line);
+      const int p = Pos(u" EQU 0X", UpperAZ(reduced));
+      u16 address = Trim(p > 0 ? Mid(reduced, p + 7, 4) : Mid(reduced, 7, 4));
+      if (!address.empty() && address.back() == u'\'') address.pop_back();
+      u16 name = Trim(p > 0 ? Mid(reduced, 1, p - 1) : u16v(reduced));
+      file.registers.push_back({std::move(name), std::move(address)});
+    }
+  } catch (const LineTooLongError& e) {
+    throw LocatedError(PathText(path), e.line(), std::string(e.what()) + ": not an include file");
+  } catch (const std::bad_alloc&) {
+    throw OutOfMemoryError(PathText(path));
   }
   return file;
 }

@@ -42,8 +42,10 @@ u16 SettingsFolderPart(u16v value) {
 
 u16 IncludeFolder(const SettingsStore& store) {
   if (!store.KeyExists(kIdeInstallKey)) return {};
-  u16 compiler = store.ReadString(kIdeInstallKey, u"Compiler").value_or(u16());
-  return SlashDir(SettingsFolderPart(compiler)) + Folders({u"VXT", u"Includes", u"PPI"});
+  const u16 folder = SettingsFolderPart(store.ReadString(kIdeInstallKey, u"Compiler").value_or(u16()));
+  // Without a folder part the include folder would lie at the file system's root: there is none then.
+  if (IsBlank(folder)) return {};
+  return SlashDir(folder) + Folders({u"VXT", u"Includes", u"PPI"});
 }
 
 u16 PluginBitnameFolder(const SettingsStore& store) {

@@ -1,7 +1,9 @@
 // The single-instance guard of the program: a second start ends at once,
-// without window and without touching the settings.
+// without window and without touching the settings; a guard that cannot be
+// taken lets the program start and says why on standard error.
 #include "platform/single_instance.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -37,6 +39,40 @@ class InstanceTest : public QObject {
     // It ended before its start-up: no settings written, no per-user folder made.
     QVERIFY(!std::filesystem::exists((dir.path() + "/config/vxt-bnf-tool").toStdString()));
     QVERIFY(!std::filesystem::exists((dir.path() + "/data/Brimwick").toStdString()));
+  }
+  void guardThatCannotBeTakenIsToldAndTheProgramStarts() {
+    QTemporaryDir dir;
+    // Without a runtime folder the guard lies in the user's cache folder, where a file stands in its way.
+    QVERIFY(QDir().mkpath(dir.path() + "/cache"));
+    QFile blocker(dir.path() + "/cache/vxt-bnf-tool");
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("XDG_RUNTIME_DIR");
+    env.insert("XDG_CACHE_HOME", dir.path() + "/cache");
+    env.insert("XDG_CONFIG_HOME", dir.path() + "/config");
+    env.insert("XDG_DATA_HOME", dir.path() + "/data");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(dir.path());
+    p.setReadChannel(QProcess::StandardError);
+    p.start(QStringLiteral(VXT_BIN_DIR "/vxt-bnf-tool"), {});
+    QVERIFY(p.waitForStarted());
+    QByteArray err;
+    QElapsedTimer waited;
+    waited.start();
+    while (!err.contains('\n') && waited.elapsed() < 20000 && p.state() == QProcess::Running) {
+      p.waitForReadyRead(500);
+      err += p.readAllStandardError();
+    }
+    // Still running: the program started all the same.
+    QCOMPARE(p.state(), QProcess::Running);
+    p.kill();
+    p.waitForFinished(10000);
+    QCOMPARE(err.left(err.indexOf('\n') + 1), QByteArray("vxt-bnf-tool: no single-instance guard: '" + dir.path().toUtf8() +
+                             "/cache/vxt-bnf-tool' is not a private folder of this user's\n"));
   }
 };
 

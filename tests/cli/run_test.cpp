@@ -184,8 +184,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "vxt-bnf: include folder '../inc/nope/' does not exist\n"},
         RunCase{"NoIncludeFolderConfigured", {"--output-dir", "../out", "24TEST1", "../ds.txt"}, 2, "",
                 "vxt-bnf: no include folder: give --include-dir DIR, or add the IDE's key "
-                "[HKEY_CURRENT_USER\\Software\\Tellurane\\VexlarIDE\\Install] with its \"Compiler\" value to "
-                "{settings}\n"},
+                "[HKEY_CURRENT_USER\\Software\\Tellurane\\VexlarIDE\\Install] with its \"Compiler\" value (a path with "
+                "its folder) to {settings}\n"},
         RunCase{"DatasheetMissing", Given({"24TEST1", "../nope.txt"}), 2, "",
                 "vxt-bnf: datasheet '../nope.txt' does not exist\n"},
         RunCase{"DatasheetIsAFolder", Given({"24TEST1", "../inc"}), 2, "",

@@ -1,6 +1,7 @@
 // The device include file: its name, finding it in the include folder, and the register names and
 // addresses of its register section.
 #include "common/errors.h"
+#include "common/line_reader.h"
 #include "core/include_reader.h"
 #include "platform/files.h"
 #include "support/case_names.h"
@@ -187,9 +188,38 @@ TEST_F(IncludeReaderTest, ReadInTheCodePageGiven) {
   EXPECT_EQ(Read("P24T.PPI", Codepage::Named("windows-1251")), (std::vector<Reg>{{u"\u0410", u"0001"}}));
 }
 
-TEST_F(IncludeReaderTest, Utf8BytesAreReadInTheCodePage) {
-  WriteFile(dir / "P24T.PPI", "[REGSTART]\nR\xC3\xA9G EQU 0X0001\n[REGEND]\n");
-  EXPECT_EQ(Read("P24T.PPI"), (std::vector<Reg>{{u"R\u00C3\u00A9G", u"0001"}})) << "an include file is never UTF-8";
+// Read as the datasheet is: UTF-8 when the bytes are UTF-8 with a character above U+007F, else the code page.
+TEST_F(IncludeReaderTest, Utf8BytesAreReadAsUtf8) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    u16 register0;
+  };
+  const Case cases[] = {
+      {"utf-8", "[REGSTART]\nR\xC3\xA9G EQU 0X0001\n[REGEND]\n", u"R\u00E9G"},
+      {"utf-8 with byte-order mark", "\xEF\xBB\xBF[REGSTART]\nR\xC3\xA9G EQU 0X0001\n[REGEND]\n", u"R\u00E9G"},
+      {"utf-8 then a byte of the code page", "[REGSTART]\nR\xC3\xA9G EQU 0X0001\n; \xE9\n[REGEND]\n",
+       u"R\u00C3\u00A9G"},
+  };
+  for (const Case& c : cases) {
+    WriteFile(dir / "P24T.PPI", c.bytes);
+    EXPECT_EQ(Read("P24T.PPI"), (std::vector<Reg>{{c.register0, u"0001"}})) << c.name;
+  }
+}
+
+TEST_F(IncludeReaderTest, LinesEndedByCarriageReturnsAlone) {
+  WriteFile(dir / "P24T.PPI", "; old\r[REGSTART]\rA EQU 0X0001\rB EQU 0X0002\r[REGEND]\r");
+  EXPECT_EQ(Read("P24T.PPI"), (std::vector<Reg>{{u"A", u"0001"}, {u"B", u"0002"}}));
+}
+
+TEST_F(IncludeReaderTest, ALineLongerThan16MiBIsAnErrorNamingTheFileAndLine) {
+  WriteFile(dir / "P24T.PPI", "[REGSTART]\nA EQU 0X0001\n" + std::string(kMaxLineLength + 1, 'x') + "\n[REGEND]\n");
+  try {
+    Read("P24T.PPI");
+    FAIL() << "no error";
+  } catch (const LocatedError& e) {
+    EXPECT_EQ(std::string(e.what()), (dir / "P24T.PPI").string() + ":3: line longer than 16 MiB: not an include file");
+  }
 }
 
 TEST_F(IncludeReaderTest, RegistersInFileOrderWithRepeatsKept) {

@@ -59,6 +59,18 @@ TEST_F(Startup, FirstRunTakesTheChosenFolderAndLeavesNoTestFile) {
   EXPECT_TRUE(fs::is_empty(world.outDir));
 }
 
+// The write test makes a file of its own and removes only that: a file the user keeps under the old test name
+// stays as it is.
+TEST_F(Startup, TheWriteTestLeavesTheFilesOfTheFolderAlone) {
+  WriteFile(world.outDir / "_____test.txt", "the user's own file");
+  world.SetToolKey(100, 100, world.outDir);
+  StartAndShow();
+  EXPECT_THAT(world.dialogs.Messages(), IsEmpty());
+  EXPECT_EQ(view.outputFolderCaption, MenuCaption(world.Text(world.outDir)));
+  EXPECT_EQ(ReadFile(world.outDir / "_____test.txt"), "the user's own file");
+  EXPECT_EQ(std::distance(fs::directory_iterator(world.outDir), fs::directory_iterator()), 1);
+}
+
 struct UnwritableCase {
   std::string name;
   friend void PrintTo(const UnwritableCase& c, std::ostream* os) { *os << c.name; }
@@ -180,7 +192,10 @@ TEST_F(Startup, KeyThatCannotBeMadeIsToldAndEndsTheProgramWithoutSaving) {
   world.store = std::make_unique<RegFileSettingsStore>(world.root / "blocker" / "registry.reg");
   Start();
   ASSERT_EQ(world.dialogs.shown.size(), 1u);
-  EXPECT_EQ(world.dialogs.shown[0].text, "Unable to create key! Exiting.");
+  // The reason follows on a line of its own.
+  EXPECT_EQ(world.dialogs.shown[0].text, "Unable to create key! Exiting.\r\n" +
+                                             world.Text(world.root / "blocker" / "registry.reg") +
+                                             ": cannot create its folder: Not a directory");
   EXPECT_EQ(world.dialogs.shown[0].kind, MsgKind::Error);
   EXPECT_EQ(world.dialogs.shown[0].buttons, MsgButtons::OkCancel);
   EXPECT_TRUE(presenter->terminateRequested());
@@ -198,7 +213,8 @@ TEST_F(Startup, StepsRunInOrderAndAFailingStepDoesNotStopTheNext) {
   fs::create_directories(world.work / "StandardSFR16.txt");  // a folder in place of the standard file
   Start();
   EXPECT_THAT(world.dialogs.Messages(),
-              ElementsAre("Unable to create key! Exiting.",
+              ElementsAre("Unable to create key! Exiting.\r\n" + world.Text(world.root / "blocker" / "registry.reg") +
+                              ": cannot create its folder: Not a directory",
                           "cannot read '" + world.Text(world.work / "StandardSFR16.txt") + "': it is a folder"));
 }
 

@@ -140,6 +140,8 @@ bool MainPresenter::Run() {
     ShowError(failed->message);
     return false;
   }
+  for (const std::string& warning : result->inputWarnings)
+    services_.dialogs.Message(FromUtf8(warning), MsgKind::Information);
   for (const std::string& warning : result->warnings)
     services_.dialogs.Message(FromPath(file.filename()) + u" is incomplete: " + FromUtf8(warning),
                               MsgKind::Information);

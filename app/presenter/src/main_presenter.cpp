@@ -1,5 +1,6 @@
 #include "presenter/main_presenter.h"
 
+#include "common/errors.h"
 #include "common/text_helpers.h"
 #include "common/version.h"
 #include "core/generation.h"
@@ -53,9 +54,11 @@ void MainPresenter::LoadToolKey() {
   ToolSettings tool;
   try {
     tool = LoadToolSettings(services_.store);
-  } catch (const SettingsError&) {
+  } catch (const SettingsError& e) {
     if (existed) throw;  // a value of another type: shown as any other error
-    services_.dialogs.Message(u"Unable to create key! Exiting.", MsgKind::Error, MsgButtons::OkCancel);
+    // The reason (a read-only file system, a lock held by another program) on a line of its own.
+    services_.dialogs.Message(u"Unable to create key! Exiting.\r\n" + FromUtf8(e.what()), MsgKind::Error,
+                              MsgButtons::OkCancel);
     RequestTerminate();
     return;
   }
@@ -150,7 +153,7 @@ void MainPresenter::HelpClicked() {
 
 void MainPresenter::ShowError(const std::string& message) {
   try {
-    services_.dialogs.Message(FromUtf8(message), MsgKind::Error, MsgButtons::Ok);
+    services_.dialogs.Message(FromUtf8(VisibleNuls(message)), MsgKind::Error, MsgButtons::Ok);
   } catch (...) {
     // A message box that cannot be shown leaves nothing else to tell.
   }

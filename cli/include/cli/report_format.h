@@ -17,8 +17,9 @@ struct ReportFiles {
   std::string privateFile;  ///< the private description file (read or not)
 };
 
-/// The report as text: a head naming the files, the counts, the registers without a description in columns
-/// (at most width characters a line), the datasheet headings that matched no register, the full tables.
+/// The report as text: a head naming the files (and where a datasheet read in the code page stops being UTF-8),
+/// the counts, the registers without a description in columns (at most width characters a line), the datasheet
+/// headings that matched no register, the full tables.
 std::string FormatReport(const Coverage& coverage, const ReportFiles& files, int width = 78);
 
 }  // namespace vxt::cli

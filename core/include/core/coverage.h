@@ -6,6 +6,7 @@
 #include "common/text.h"
 #include "core/datasheet_scanner.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,9 @@ struct Coverage {
   /// What the user should know of the datasheet (it never names the device, its text looks converted in a way
   /// that the scan cannot read), one line each, UTF-8; the file is written all the same.
   std::vector<std::string> datasheetNotes;
+  /// For a datasheet that was UTF-8, with a character above U+007F, up to a point and was therefore read in the code
+  /// page: the byte offset from which it is not UTF-8.
+  std::optional<unsigned long long> datasheetNotUtf8At;
 };
 
 }  // namespace vxt

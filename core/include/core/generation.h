@@ -56,7 +56,7 @@ struct GenerationRequest {
   std::filesystem::path datasheet;       ///< the datasheet: a PDF, or its text
   const DefaultDescriptions* defaults = nullptr;  ///< the loaded default descriptions; null: read descriptionFiles
   std::vector<DescriptionFile> descriptionFiles;  ///< read in order when defaults is null
-  std::optional<u16> outputFolder;       ///< when given, checked before anything is read
+  std::optional<std::filesystem::path> outputFolder;  ///< when given, checked (as it is) before anything is read
   Codepage codepage = Codepage::SystemDefault();  ///< of the include, description and BitName files
   ReadProgress progress;                 ///< the pages of a PDF datasheet read, and whether to stop reading
   bool acceptUnmatched = false;          ///< a datasheet none of whose headings matched a register is taken all the same
@@ -68,10 +68,12 @@ struct GenerationResult {
   std::filesystem::path includeFile;  ///< the include file read
   std::vector<u16> lines;             ///< the BitName file, "UNIMPLEMENTED" lines removed
   Coverage coverage;                  ///< where the descriptions came from, and what full tables left out
-  std::vector<std::string> warnings;  ///< one line each, UTF-8: the file is written all the same
+  std::vector<std::string> warnings;  ///< one line each, UTF-8: what the file lacks; it is written all the same
+  std::vector<std::string> inputWarnings;  ///< one line each, UTF-8: an input read otherwise than it looks
 };
 
-/// The device of a name as the user gives it: trimmed, a to z upper-cased, then a leading "PIC" and after it
+/// The device of a name as the user gives it (a name holding U+FFFD, such as bytes that are not UTF-8 become,
+/// is refused by Generate): trimmed, a to z upper-cased, then a leading "PIC" and after it
 /// a leading "P" removed ("pic24fj64ga002" gives "24FJ64GA002").
 u16 NormaliseDeviceName(u16v given);
 
@@ -86,7 +88,9 @@ Expected<GenerationResult, GenerationError> Generate(const GenerationRequest& re
 /// file decoded). Only the datasheet, the codepage and the progress of the request are used.
 Expected<std::string, GenerationError> DatasheetText(const GenerationRequest& request);
 
-/// The BitName file of a device in a folder: SlashDir(folder) + "P" + device + ".bnf".
+/// The name of a device's BitName file: "P" + device + ".bnf".
+u16 BitNameFileName(u16v device);
+/// The BitName file of a device in a folder as the settings hold it: SlashDir(folder) + BitNameFileName(device).
 std::filesystem::path BitNameFilePath(u16v outputFolder, u16v device);
 
 /// Writes the lines to file in the code page, CR LF after each, through a temporary file renamed over it: a

@@ -26,7 +26,8 @@ struct IncludeFile {
 u16 IncludeFileName(u16v device);
 /// The device's include file in the folder, its name matched without regard to letter case; empty when none.
 std::filesystem::path FindIncludeFile(const std::filesystem::path& folder, u16v device);
-/// Reads the register section of an include file; throws FileError.
+/// Reads the register section of an include file: UTF-8 when its bytes are valid UTF-8 holding a byte above 127,
+/// else in the code page. Throws FileError, and LocatedError for a line longer than kMaxLineLength.
 IncludeFile ReadIncludeFile(const std::filesystem::path& path, const Codepage& codepage);
 
 }  // namespace vxt

@@ -28,7 +28,7 @@ inline constexpr std::int32_t kDefaultWindowPos = 100;
 u16 SettingsFolderPart(u16v value);
 
 /// The include folder: SlashDir(folder part of the IDE's "Compiler") + "VXT/Includes/PPI/"; empty when the IDE's
-/// key is missing. A missing "Compiler" value gives "/VXT/Includes/PPI/".
+/// key is missing, or its "Compiler" value is missing or has no folder part.
 u16 IncludeFolder(const SettingsStore& store);
 /// The IDE's folder of installed BitName files: SlashDir("Plugin") + "CompilerBitnames/"; empty without the key.
 u16 PluginBitnameFolder(const SettingsStore& store);
