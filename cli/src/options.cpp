@@ -57,26 +57,29 @@ Options ParseOptions(const std::vector<std::string>& args) {
       o.*(v.field) = value;
     }
     if (known) continue;
-    if (inlineValue) throw UsageError(name == "--report" || name == "--force" || name == "--help" || name == "--version"
+    if (inlineValue) throw UsageError(name == "--report" || name == "--force" || name == "--include-bits" ||
+                                              name == "--help" || name == "--version"
                                           ? name + " takes no value"
                                           : "unknown option '" + name + "'");
     if (a == "--report") o.report = true;
     else if (a == "--force") o.force = true;
+    else if (a == "--include-bits") o.includeBits = true;
     else if (a == "--help" || a == "-h") o.help = true;
     else if (a == "--version") o.version = true;
     else throw UsageError("unknown option '" + a + "'");
   }
   if (o.help || o.version) return o;
-  if (operands.size() != 2)
+  if (operands.size() < 2)
     throw UsageError("expected DEVICE and DATASHEET, got " + std::to_string(operands.size()) +
                      (operands.size() == 1 ? " operand" : " operands") + " (see vxt-bnf --help)");
   o.device = operands[0];
   o.datasheet = operands[1];
+  o.moreDocuments.assign(operands.begin() + 2, operands.end());
   return o;
 }
 
 std::string HelpText(const std::string& settingsPlace, const std::string& defaultCodepage) {
-  return "Usage: vxt-bnf [options] DEVICE DATASHEET\n"
+  return "Usage: vxt-bnf [options] DEVICE DATASHEET [DOCUMENT...]\n"
          "Writes the BitName file P<DEVICE>.bnf of a 16-bit device from its include file P<DEVICE>.PPI\n"
          "and its datasheet, and prints the path of the file written.\n"
          "\n"
@@ -84,6 +87,9 @@ std::string HelpText(const std::string& settingsPlace, const std::string& defaul
          "                     and then a leading \"P\" are dropped)\n"
          "  DATASHEET          the device's datasheet: the vendor's PDF, or its text converted with\n"
          "                     pdftotext -raw\n"
+         "  DOCUMENT           further documents of the device, such as the family reference manual's\n"
+         "                     chapters, PDF or text, read after the datasheet in the order given; the\n"
+         "                     first heading of a register, in any document, describes it\n"
          "\n"
          "Options:\n"
          "  --include-dir DIR  folder of the include files (default: the IDE's include folder, derived\n"
@@ -99,6 +105,8 @@ std::string HelpText(const std::string& settingsPlace, const std::string& defaul
          "  --report           after the path, print which registers got a description and from where\n"
          "  --force            write the file even when no register heading of the datasheet matched a\n"
          "                     register of the device\n"
+         "  --include-bits     also write the include file's bits that no document describes, as bit\n"
+         "                     lines with an empty description\n"
          "  --dump-text FILE   write the datasheet's text as the scan reads it to FILE (UTF-8) and print\n"
          "                     FILE's path; no BitName file is written\n"
          "  --help             print this help and exit\n"

@@ -3,6 +3,7 @@
 #include "common/text.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 namespace vxt::cli {
@@ -39,6 +40,84 @@ std::string Columns(const std::vector<std::string>& names, int width) {
     bool last = i + 1 == names.size() || (i + 1) % perLine == 0;
     if (i % perLine == 0) out += "  ";
     out += last ? names[i] + "\n" : PadRightUtf8(names[i], cell);
+  }
+  return out;
+}
+
+/// The documents of the run with the headings each matched, the registers each described, and the page there.
+std::string DocumentSections(const Coverage& r, int width) {
+  std::string out = "\nDocuments (" + std::to_string(r.documents.size()) + ")\n";
+  if (r.documents.empty()) out += "  none\n";
+  for (size_t d = 0; d < r.documents.size(); ++d) {
+    const DocumentCoverage& doc = r.documents[d];
+    out += "  " + std::to_string(d + 1) + ". " + doc.path + ": " + std::to_string(doc.facts.headingsRead) +
+           " headings read, " + std::to_string(doc.facts.headingsMatched) + " matched a register\n";
+    std::vector<std::string> names;
+    for (const HeadingLine& h : doc.matchedHeadings) {
+      std::string name = ToUtf8(h.name);
+      if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(std::move(name));
+    }
+    if (!names.empty()) out += Columns(names, width);
+  }
+
+  std::vector<std::array<std::string, 3>> described;
+  for (const RegisterCoverage& c : r.registers)
+    if (c.source == DescriptionSource::Datasheet)
+      described.push_back({ToUtf8(c.name), c.page.empty() ? std::string() : "page " + ToUtf8(c.page),
+                           "document " + std::to_string(c.document + 1)});
+  out += "\nRegisters described from a document (" + std::to_string(described.size()) + ")\n";
+  if (described.empty()) out += "  none\n";
+  size_t nameW = 0, pageW = 0;
+  for (const auto& row : described) {
+    nameW = std::max(nameW, Width(row[0]));
+    pageW = std::max(pageW, row[1].size());
+  }
+  for (const auto& row : described) out += "  " + PadRightUtf8(row[0], nameW + 2) + PadRight(row[1], pageW + 2) + row[2] + "\n";
+  return out;
+}
+
+/// The bit lines held against the include file's bit section.
+std::string BitCheckSections(const BitCrossCheck& check, int width) {
+  std::string out = "\nBits of the include file\n";
+  if (check.includeBits == 0) return out + "  none: the include file lists no bits\n";
+  const std::vector<std::pair<std::string, long long>> counts{
+      {"Bits in the include file's bit section", check.includeBits},
+      {"  given by a bit line from the documents", check.givenByDatasheet},
+      {"  written from the include file (--include-bits)", check.addedFromInclude},
+      {"  given by no bit line", check.MissingCount()},
+  };
+  size_t labelW = 0, valueW = 0;
+  for (const auto& [label, value] : counts) {
+    labelW = std::max(labelW, label.size());
+    valueW = std::max(valueW, std::to_string(value).size());
+  }
+  for (const auto& [label, value] : counts)
+    out += "  " + PadRight(label + " ", labelW + 2) + PadLeft(std::to_string(value), valueW) + "\n";
+
+  out += "\nBit lines whose name differs from the include file's (" + std::to_string(check.misnamed.size()) + ")\n";
+  if (check.misnamed.empty()) out += "  none\n";
+  std::vector<std::string> shown;
+  size_t lineW = 0;
+  for (const MisnamedBit& m : check.misnamed) {
+    shown.push_back(ToUtf8(m.bitName) + "=" + ToUtf8(m.registerName) + "." + std::to_string(m.number));
+    lineW = std::max(lineW, Width(shown.back()));
+  }
+  for (size_t i = 0; i < check.misnamed.size(); ++i) {
+    std::string names;
+    for (const u16& n : check.misnamed[i].includeNames) names += (names.empty() ? "" : ", ") + ToUtf8(n);
+    out += "  " + PadRightUtf8(shown[i], lineW + 2) + "include file: " + names + "\n";
+  }
+
+  out += "\nInclude file bits that no bit line gives (" + std::to_string(check.MissingCount()) + ", in " +
+         std::to_string(check.missing.size()) + " registers)\n";
+  if (check.missing.empty()) out += "  none\n";
+  for (const MissingBits& m : check.missing) {
+    out += "  " + ToUtf8(m.registerName) + " (" + std::to_string(m.bitNames.size()) + ")\n";
+    std::vector<std::string> names;
+    for (const u16& n : m.bitNames) names.push_back(ToUtf8(n));
+    std::string columns = Columns(names, width - 2);
+    for (size_t at = 0; at < columns.size(); at = columns.find('\n', at) + 1) columns.insert(at, "  ");
+    out += columns;
   }
   return out;
 }
@@ -108,8 +187,12 @@ std::string FormatReport(const Coverage& r, const ReportFiles& files, int width)
     size_t lineW = 0;
     for (const UnmatchedHeading& h : r.unmatchedHeadings) lineW = std::max(lineW, std::to_string(h.line).size());
     for (const UnmatchedHeading& h : r.unmatchedHeadings)
-      out += "  line " + PadLeft(std::to_string(h.line), lineW) + "  " + ToUtf8(h.name) + "\n";
+      out += (r.documents.size() > 1 ? "  document " + std::to_string(h.document + 1) + " line " : "  line ") +
+             PadLeft(std::to_string(h.line), lineW) + "  " + ToUtf8(h.name) + "\n";
   }
+
+  out += DocumentSections(r, width);
+  out += BitCheckSections(r.bitCheck, width);
 
   out += "\nNotes on the datasheet (" + std::to_string(r.datasheetNotes.size()) + ")\n";
   if (r.datasheetNotes.empty()) out += "  none\n";
@@ -120,6 +203,7 @@ std::string FormatReport(const Coverage& r, const ReportFiles& files, int width)
       {"register table: rows dropped", r.registerRowsDropped},
       {"bit table: rows dropped", r.bitRowsDropped},
       {"default description table: lines dropped", r.defaultRowsDropped},
+      {"include file bit section: lines dropped", r.includeBitsDropped},
   };
   bool any = false;
   size_t dropW = 0, dropValueW = 0;

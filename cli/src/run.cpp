@@ -110,7 +110,9 @@ int Generate(const Options& o, std::ostream& out, std::ostream& err, bool errIsT
   request.codepage = CodepageOf(o);
   request.device = FromUtf8(o.device);
   request.datasheet = ArgumentPath(o.datasheet);
+  for (const std::string& document : o.moreDocuments) request.moreDocuments.push_back(ArgumentPath(document));
   request.acceptUnmatched = o.force;
+  request.addIncludeBits = o.includeBits;
   std::optional<TerminalProgress> progress;
   if (errIsTerminal) {
     progress.emplace(err);

@@ -82,8 +82,8 @@ u16 Capped(u16 s) {
 
 }  // namespace
 
-DatasheetScanner::DatasheetScanner(RegisterTable& registers, BitTable& bits, u16 device)
-    : registers_(registers), bits_(bits), device_(std::move(device)), deviceSearch_(device_) {}
+DatasheetScanner::DatasheetScanner(RegisterTable& registers, BitTable& bits, u16 device, size_t document)
+    : registers_(registers), bits_(bits), device_(std::move(device)), document_(document), deviceSearch_(device_) {}
 
 void DatasheetScanner::Scan(LineReader& lines, const std::string& fileName) {
   lines_ = &lines;
@@ -208,14 +208,17 @@ void DatasheetScanner::Heading() {
 
   if (const auto row = registers_.Find(registerName_)) {
     ++facts_.headingsMatched;
+    matched_.push_back({lineNumber_, registerName_, document_});
     // The first heading of a register describes it; a later one (continued, or repeated in another chapter) only
     // makes it current again, unless the first one left no description.
-    if (registers_[*row].description.empty()) registers_.Describe(*row, std::move(description), IntToText(page_));
+    if (registers_[*row].description.empty())
+      registers_.Describe(*row, std::move(description), IntToText(page_), document_);
   } else if (registers_.FindLike(registerName_)) {
     ++facts_.headingsMatched;
-    registers_.AppendGeneric(registerName_, std::move(description), IntToText(page_));
+    matched_.push_back({lineNumber_, registerName_, document_});
+    registers_.AppendGeneric(registerName_, std::move(description), IntToText(page_), document_);
   } else {
-    unmatched_.push_back({lineNumber_, registerName_});
+    unmatched_.push_back({lineNumber_, registerName_, document_});
   }
 }
 

@@ -119,6 +119,7 @@ std::optional<std::string> FullTablesWarning(const Coverage& c) {
   if (c.registerRowsDropped > 0) parts.push_back(std::to_string(c.registerRowsDropped) + " register(s) of the include file");
   if (c.bitRowsDropped > 0) parts.push_back(std::to_string(c.bitRowsDropped) + " bit row(s) of the datasheet");
   if (c.defaultRowsDropped > 0) parts.push_back(std::to_string(c.defaultRowsDropped) + " line(s) of the description files");
+  if (c.includeBitsDropped > 0) parts.push_back(std::to_string(c.includeBitsDropped) + " bit line(s) of the include file");
   if (parts.empty()) return std::nullopt;
   std::string text = "the tables were full: ";
   for (size_t i = 0; i < parts.size(); ++i)
@@ -126,13 +127,30 @@ std::optional<std::string> FullTablesWarning(const Coverage& c) {
   return text + " were left out";
 }
 
-/// The lines of the datasheet; a PDF whose text cannot be had ends the run.
-LineReader OpenLines(const GenerationRequest& request) {
-  Expected<LineReader, PdfError> lines = OpenDatasheet(request.datasheet, request.codepage, request.progress);
+/// The documents of a run in the order they are scanned: the datasheet, then the others.
+std::vector<fs::path> Documents(const GenerationRequest& request) {
+  std::vector<fs::path> documents{request.datasheet};
+  documents.insert(documents.end(), request.moreDocuments.begin(), request.moreDocuments.end());
+  return documents;
+}
+
+/// The lines of a document; a PDF whose text cannot be had ends the run.
+LineReader OpenLines(const GenerationRequest& request, const fs::path& document) {
+  Expected<LineReader, PdfError> lines = OpenDatasheet(document, request.codepage, request.progress);
   if (lines) return std::move(lines.value());
   const PdfError& e = lines.error();
   Fail(e.fault == PdfFault::Cancelled ? GenerationErrorKind::Cancelled : GenerationErrorKind::MissingInput, e.message,
-       PathText(request.datasheet));
+       PathText(document));
+}
+
+/// The facts of several scans as those of one text.
+void AddFacts(ScanFacts& sum, const ScanFacts& f) {
+  sum.headingsRead += f.headingsRead;
+  sum.headingsMatched += f.headingsMatched;
+  sum.headingsWithoutName += f.headingsWithoutName;
+  sum.bitLines += f.bitLines;
+  sum.columnBitLines += f.columnBitLines;
+  sum.namesDevice = sum.namesDevice || f.namesDevice;
 }
 
 /// A text converted with the page's columns kept: many bit numbers followed by runs of blanks.
@@ -149,22 +167,38 @@ std::string ConversionHint(const ScanFacts& f, bool fromPdf) {
   return {};
 }
 
-/// The message of a datasheet none of whose headings matched a register of the device.
-std::string UnmatchedMessage(const GenerationRequest& request, const u16& device, const ScanFacts& f, bool fromPdf) {
+/// The message of a run none of whose headings matched a register of the device; allPdf: every document is a PDF.
+std::string UnmatchedMessage(const GenerationRequest& request, const u16& device, const ScanFacts& f, bool allPdf) {
+  if (!request.moreDocuments.empty())
+    return "no register heading of the " + std::to_string(request.moreDocuments.size() + 1) +
+           " documents matched a register of " + ToUtf8(device) + " (" + std::to_string(f.headingsRead) +
+           " headings read): are they documents of this device" +
+           (allPdf ? "?" : ", converted as plain text in reading order?") + ConversionHint(f, allPdf);
   return PathText(request.datasheet) + ": no register heading matched a register of " + ToUtf8(device) + " (" +
          std::to_string(f.headingsRead) + " headings read): is it the datasheet of this device" +
-         (fromPdf ? "?" : ", converted as plain text in reading order?") + ConversionHint(f, fromPdf);
+         (allPdf ? "?" : ", converted as plain text in reading order?") + ConversionHint(f, allPdf);
 }
 
-/// The notes on a datasheet that was taken.
-std::vector<std::string> DatasheetNotes(const GenerationRequest& request, const u16& device, const ScanFacts& f,
-                                        bool fromPdf) {
-  const std::string shown = "datasheet " + Quoted(request.datasheet);
+/// The notes on the run as a whole: no heading matched (written as asked), no document names the device.
+std::vector<std::string> RunNotes(const GenerationRequest& request, const u16& device, const ScanFacts& all,
+                                  bool allPdf) {
   std::vector<std::string> notes;
-  if (f.headingsMatched == 0) notes.push_back(UnmatchedMessage(request, device, f, fromPdf) + " Written as asked.");
-  if (!f.namesDevice)
-    notes.push_back(shown + " never names " + ToUtf8(device) +
+  if (all.headingsMatched == 0) notes.push_back(UnmatchedMessage(request, device, all, allPdf) + " Written as asked.");
+  if (all.namesDevice) return notes;
+  if (request.moreDocuments.empty())
+    notes.push_back("datasheet " + Quoted(request.datasheet) + " never names " + ToUtf8(device) +
                     ": is it this device's datasheet? (A family reference manual names no device.)");
+  else
+    notes.push_back("none of the " + std::to_string(request.moreDocuments.size() + 1) + " documents names " +
+                    ToUtf8(device) + ": is one of them this device's datasheet? (A family reference manual names "
+                    "no device.)");
+  return notes;
+}
+
+/// The notes on one document's text: converted in a way that the scan cannot read.
+std::vector<std::string> DatasheetNotes(const fs::path& document, const ScanFacts& f, bool fromPdf) {
+  const std::string shown = "datasheet " + Quoted(document);
+  std::vector<std::string> notes;
   if (!fromPdf && LooksColumnLaidOut(f))
     notes.push_back(shown + " looks column-laid-out (" + std::to_string(f.columnBitLines) + " of " +
                     std::to_string(f.bitLines) +
@@ -189,7 +223,8 @@ GenerationResult Run(const GenerationRequest& request) {
   if (!request.defaults)
     for (const DescriptionFile& f : request.descriptionFiles)
       if (f.required) CheckReadable(f.path, DescriptionFileName(f));
-  std::unique_ptr<ByteSource> datasheet = CheckReadable(request.datasheet, "datasheet");  // read below
+  const std::vector<fs::path> documents = Documents(request);
+  for (const fs::path& document : documents) CheckReadable(document, "datasheet");
 
   DefaultDescriptions loaded;
   const DefaultDescriptions* defaults = request.defaults;
@@ -220,41 +255,54 @@ GenerationResult Run(const GenerationRequest& request) {
     if (registers.Append(r.name, r.address)) taken.push_back(r);
 
   BitTable bits;
-  DatasheetScanner scanner(registers, bits, result.device);
-  const bool fromPdf = IsPdfFile(request.datasheet);
-  const std::string datasheetText = PathText(request.datasheet);
-  datasheet.reset();  // opened again below, as a PDF or as a text
-  try {
-    LineReader lines = OpenLines(request);
-    result.coverage.datasheetNotUtf8At = lines.NotUtf8At();
-    scanner.Scan(lines, datasheetText);
-  } catch (const ScanError& e) {
-    Fail(GenerationErrorKind::ScanStopped, e.what(), e.file(), e.line());
-  } catch (const LineTooLongError& e) {
-    const ScanError located(datasheetText, e.line(), std::string(e.what()) + ": not a text datasheet");
-    Fail(GenerationErrorKind::ScanStopped, located.what(), datasheetText, e.line());
-  } catch (const std::bad_alloc&) {
-    Fail(GenerationErrorKind::ScanStopped, OutOfMemoryError(datasheetText).what(), datasheetText);
+  Coverage& coverage = result.coverage;
+  bool allPdf = true;
+  std::vector<std::string> documentNotes;
+  // Each document is scanned with its own identity, pages and current register, into the same tables.
+  for (size_t d = 0; d < documents.size(); ++d) {
+    DatasheetScanner scanner(registers, bits, result.device, d);
+    const bool fromPdf = IsPdfFile(documents[d]);
+    allPdf = allPdf && fromPdf;
+    const std::string documentText = PathText(documents[d]);
+    try {
+      LineReader lines = OpenLines(request, documents[d]);
+      if (const auto notUtf8At = lines.NotUtf8At()) {
+        if (!coverage.datasheetNotUtf8At) coverage.datasheetNotUtf8At = notUtf8At;
+        result.inputWarnings.push_back("datasheet " + Quoted(documents[d]) + " is not valid UTF-8 at byte offset " +
+                                       std::to_string(*notUtf8At) + ": it is read in the code page " +
+                                       request.codepage.name());
+      }
+      scanner.Scan(lines, documentText);
+    } catch (const ScanError& e) {
+      Fail(GenerationErrorKind::ScanStopped, e.what(), e.file(), e.line());
+    } catch (const LineTooLongError& e) {
+      const ScanError located(documentText, e.line(), std::string(e.what()) + ": not a text datasheet");
+      Fail(GenerationErrorKind::ScanStopped, located.what(), documentText, e.line());
+    } catch (const std::bad_alloc&) {
+      Fail(GenerationErrorKind::ScanStopped, OutOfMemoryError(documentText).what(), documentText);
+    }
+    coverage.unmatchedHeadings.insert(coverage.unmatchedHeadings.end(), scanner.unmatchedHeadings().begin(),
+                                      scanner.unmatchedHeadings().end());
+    coverage.documents.push_back({documentText, scanner.facts(), scanner.matchedHeadings()});
+    AddFacts(coverage.datasheet, scanner.facts());
+    for (std::string& note : DatasheetNotes(documents[d], scanner.facts(), fromPdf))
+      documentNotes.push_back(std::move(note));
   }
 
-  Coverage& coverage = result.coverage;
-  coverage.unmatchedHeadings = scanner.unmatchedHeadings();
-  result.lines = AssembleBitNameLines(BitNameFileOrder(std::move(taken)), registers, bits, *defaults, coverage);
+  result.lines = AssembleBitNameLines(BitNameFileOrder(std::move(taken)), registers, bits, *defaults, coverage,
+                                      {&include.bits, request.addIncludeBits});
   RemoveUnimplementedLines(result.lines);
   coverage.registerRowsDropped = registers.dropped();
   coverage.bitRowsDropped = bits.dropped();
   coverage.defaultRowsDropped = defaults->dropped();
-  coverage.datasheet = scanner.facts();
-  coverage.datasheetNotes = DatasheetNotes(request, result.device, coverage.datasheet, fromPdf);
+  coverage.includeBitsDropped = include.bitsDropped;
+  coverage.datasheetNotes = RunNotes(request, result.device, coverage.datasheet, allPdf);
+  for (std::string& note : documentNotes) coverage.datasheetNotes.push_back(std::move(note));
   if (auto warning = FullTablesWarning(coverage)) result.warnings.push_back(std::move(*warning));
-  if (coverage.datasheetNotUtf8At)
-    result.inputWarnings.push_back("datasheet " + Quoted(request.datasheet) + " is not valid UTF-8 at byte offset " +
-                             std::to_string(*coverage.datasheetNotUtf8At) + ": it is read in the code page " +
-                             request.codepage.name());
   if (coverage.datasheet.headingsMatched == 0 && !request.acceptUnmatched) {
     GenerationError refusal{GenerationErrorKind::NotADatasheet,
-                            UnmatchedMessage(request, result.device, coverage.datasheet, fromPdf),
-                            PathText(request.datasheet), 0, nullptr};
+                            UnmatchedMessage(request, result.device, coverage.datasheet, allPdf),
+                            request.moreDocuments.empty() ? PathText(request.datasheet) : std::string(), 0, nullptr};
     refusal.refused = std::make_shared<const GenerationResult>(std::move(result));
     throw Failure{std::move(refusal)};
   }
@@ -293,12 +341,15 @@ Expected<GenerationResult, GenerationError> Generate(const GenerationRequest& re
 
 Expected<std::string, GenerationError> DatasheetText(const GenerationRequest& request) {
   try {
-    CheckReadable(request.datasheet, "datasheet");
-    LineReader lines = OpenLines(request);
+    const std::vector<fs::path> documents = Documents(request);
+    for (const fs::path& document : documents) CheckReadable(document, "datasheet");
     std::string text;
-    for (u16v line; lines.Next(line);) {
-      text += ToUtf8(line);
-      text += '\n';
+    for (const fs::path& document : documents) {
+      LineReader lines = OpenLines(request, document);
+      for (u16v line; lines.Next(line);) {
+        text += ToUtf8(line);
+        text += '\n';
+      }
     }
     return text;
   } catch (const Failure& f) {

@@ -72,6 +72,15 @@ u16 SavedOutputFolder(const SettingsStore& store) {
   return store.ReadString(kToolKey, u"BNFLocation16").value_or(u16());
 }
 
+bool SavedIncludeBits(const SettingsStore& store) {
+  if (!store.KeyExists(kToolKey) || !store.ValueExists(kToolKey, kIncludeBitsValue)) return false;
+  return store.ReadInteger(kToolKey, kIncludeBitsValue).value_or(0) == 1;
+}
+
+void SaveIncludeBits(SettingsStore& store, bool on) {
+  if (store.KeyExists(kToolKey)) store.WriteInteger(kToolKey, kIncludeBitsValue, on ? 1 : 0);
+}
+
 bool SaveToolSettings(SettingsStore& store, std::int32_t top, std::int32_t left, u16v outputFolder) {
   if (!store.KeyExists(kToolKey)) return false;
   // One write for the three values: a store that cannot be written keeps all of what it held.

@@ -42,6 +42,15 @@ TEST(ReportFormatTest, GivesHeadedAlignedSections) {
             "  line    95  RPOR9\n"
             "  line 10240  ALMINSEC\n"
             "\n"
+            "Documents (0)\n"
+            "  none\n"
+            "\n"
+            "Registers described from a document (1)\n"
+            "  CTL    document 1\n"
+            "\n"
+            "Bits of the include file\n"
+            "  none: the include file lists no bits\n"
+            "\n"
             "Notes on the datasheet (0)\n"
             "  none\n"
             "\n"
@@ -70,6 +79,64 @@ TEST(ReportFormatTest, WrapsNamesToTheWidthAndListsFullTables) {
                       "  default description table: lines dropped  12\n"),
             std::string::npos)
       << text;
+}
+
+TEST(ReportFormatTest, NamesEachDocumentWithItsHeadingsAndTheDocumentOfEachRegister) {
+  Coverage r;
+  r.registers = {{u"CTL", DescriptionSource::Datasheet, 0, u"5"},
+                 {u"PIN1", DescriptionSource::Datasheet, 1, u"123"},
+                 {u"WAIT", DescriptionSource::Default}};
+  r.documents = {{"ds.txt", {}, {{3, u"CTL"}}}, {"uart.pdf", {}, {{7, u"PIN1", 1}, {9, u"CTL", 1}, {20, u"PIN1", 1}}}};
+  r.documents[0].facts.headingsRead = 2;
+  r.documents[0].facts.headingsMatched = 1;
+  r.documents[1].facts.headingsRead = 3;
+  r.documents[1].facts.headingsMatched = 3;
+  r.unmatchedHeadings = {{4, u"NOPE", 0}, {31, u"ZZZ", 1}};
+  const std::string text = FormatReport(r, kFiles);
+  EXPECT_NE(text.find("Datasheet headings that matched no register (2)\n"
+                      "  document 1 line  4  NOPE\n"
+                      "  document 2 line 31  ZZZ\n"
+                      "\n"
+                      "Documents (2)\n"
+                      "  1. ds.txt: 2 headings read, 1 matched a register\n"
+                      "  CTL\n"
+                      "  2. uart.pdf: 3 headings read, 3 matched a register\n"
+                      "  PIN1  CTL\n"
+                      "\n"
+                      "Registers described from a document (2)\n"
+                      "  CTL   page 5    document 1\n"
+                      "  PIN1  page 123  document 2\n"),
+            std::string::npos)
+      << text;
+}
+
+TEST(ReportFormatTest, HoldsTheBitLinesAgainstTheIncludeFile) {
+  Coverage r;
+  r.bitCheck.includeBits = 12;
+  r.bitCheck.givenByDatasheet = 7;
+  r.bitCheck.addedFromInclude = 2;
+  r.bitCheck.misnamed = {{u"PMAEN", u"PTEN0", 2, {u"PTEN2"}}, {u"SR", u"IPL", 5, {u"IPL0", u"IPL_0"}}};
+  r.bitCheck.missing = {{u"CTL", {u"GO", u"MD"}}, {u"GONE", {u"X"}}};
+  r.includeBitsDropped = 4;
+  const std::string text = FormatReport(r, kFiles);
+  EXPECT_NE(text.find("Bits of the include file\n"
+                      "  Bits in the include file's bit section               12\n"
+                      "    given by a bit line from the documents              7\n"
+                      "    written from the include file (--include-bits)      2\n"
+                      "    given by no bit line                                3\n"
+                      "\n"
+                      "Bit lines whose name differs from the include file's (2)\n"
+                      "  PTEN0=PMAEN.2  include file: PTEN2\n"
+                      "  IPL=SR.5       include file: IPL0, IPL_0\n"
+                      "\n"
+                      "Include file bits that no bit line gives (3, in 2 registers)\n"
+                      "  CTL (2)\n"
+                      "    GO  MD\n"
+                      "  GONE (1)\n"
+                      "    X\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("  include file bit section: lines dropped    4\n"), std::string::npos) << text;
 }
 
 TEST(ReportFormatTest, EmptySectionsSayNone) {

@@ -49,6 +49,7 @@ class FakeDialogs : public Dialogs {
  public:
   std::deque<MsgAnswer> answers;     ///< answers to messages, in order
   std::deque<std::string> files;     ///< answers to file dialogs ("" cancels)
+  std::deque<std::vector<std::string>> fileSets;  ///< answers to dialogs of several files, before files (none cancels)
   std::deque<std::string> folders;   ///< answers to folder dialogs ("" cancels)
   std::deque<std::string> saveFiles; ///< answers to save dialogs ("" cancels)
   std::vector<std::string> progressCaptions;  ///< the caption of every progress dialog shown, in order
@@ -71,6 +72,15 @@ class FakeDialogs : public Dialogs {
   u16 OpenFile(const u16& fileName, const u16& filter) override {
     Show({ShownDialog::Type::OpenFile, ToUtf8(fileName), MsgKind::Plain, MsgButtons::Ok, ToUtf8(filter)});
     return Next(files);
+  }
+
+  std::vector<u16> OpenFiles(const u16& fileName, const u16& filter) override {
+    if (fileSets.empty()) return Dialogs::OpenFiles(fileName, filter);
+    Show({ShownDialog::Type::OpenFile, ToUtf8(fileName), MsgKind::Plain, MsgButtons::Ok, ToUtf8(filter)});
+    std::vector<u16> chosen;
+    for (const std::string& f : fileSets.front()) chosen.push_back(FromUtf8(f));
+    fileSets.pop_front();
+    return chosen;
   }
 
   u16 SaveFile(const u16& fileName, const u16& filter) override {

@@ -24,6 +24,7 @@ class FakeMainView : public MainView {
   GenerateButtonState button{false, false, u"(never set)"};
   bool openDatasheetEnabled = true;
   bool reloadEnabled = true;
+  bool includeBitsChecked = false;
   std::string outputFolderCaption = "Directory for BitName files...";
   WindowFrame frame{0, 0, 355, 370};   ///< where the platform would put the window
   std::optional<WindowPlace> movedTo;  ///< the last place the presenter moved the window to
@@ -38,6 +39,7 @@ class FakeMainView : public MainView {
   void SetGenerateButton(const GenerateButtonState& state) override { button = state; }
   void SetOpenDatasheetEnabled(bool enabled) override { openDatasheetEnabled = enabled; }
   void SetReloadEnabled(bool enabled) override { reloadEnabled = enabled; }
+  void SetIncludeBitsChecked(bool checked) override { includeBitsChecked = checked; }
   void SetOutputFolderCaption(const u16& caption) override { outputFolderCaption = ToUtf8(caption); }
   void MoveTo(int left, int top) override {
     movedTo = WindowPlace{left, top};

@@ -47,6 +47,27 @@ void RunReading(Dialogs& dialogs, GenerationRequest& request, const std::functio
   });
 }
 
+/// The bit lines held against the include file's bits, for the message after a run; empty when the include file
+/// lists no bits.
+u16 BitCheckSummary(const BitCrossCheck& check) {
+  if (check.includeBits == 0) return {};
+  constexpr size_t kShown = 10;  // misnamed bits named in the message; the command line's report has them all
+  u16 text = u"\r\n\r\nBits of the include file: " + IntToText(check.includeBits) + u", given by the datasheet: " +
+             IntToText(check.givenByDatasheet) + u", added from the include file: " + IntToText(check.addedFromInclude) +
+             u", given by no bit line: " + IntToText(check.MissingCount()) + u" (in " +
+             IntToText(static_cast<long long>(check.missing.size())) + u" registers).";
+  text += u"\r\nBit lines whose name differs from the include file's: " +
+          IntToText(static_cast<long long>(check.misnamed.size()));
+  for (size_t i = 0; i < check.misnamed.size() && i < kShown; ++i) {
+    const MisnamedBit& m = check.misnamed[i];
+    text += u"\r\n  " + m.bitName + u"=" + m.registerName + u"." + IntToText(m.number) + u" vs ";
+    for (size_t n = 0; n < m.includeNames.size(); ++n) text += (n == 0 ? u"" : u", ") + m.includeNames[n];
+  }
+  if (check.misnamed.size() > kShown)
+    text += u"\r\n  and " + IntToText(static_cast<long long>(check.misnamed.size() - kShown)) + u" more";
+  return text;
+}
+
 }  // namespace
 
 void MainPresenter::GenerateClicked() {
@@ -61,7 +82,7 @@ void MainPresenter::SaveDatasheetTextClicked() {
   Guarded([&] { SaveDatasheetText(); });
 }
 
-void MainPresenter::AskForDatasheet() { datasheet_ = services_.dialogs.OpenFile(u"", DatasheetFilter(device_)); }
+void MainPresenter::AskForDatasheet() { documents_ = services_.dialogs.OpenFiles(u"", DatasheetFilter(device_)); }
 
 void MainPresenter::SaveDatasheetText() {
   const u16 datasheet = services_.dialogs.OpenFile(u"", DatasheetFilter(device_));
@@ -101,12 +122,14 @@ bool MainPresenter::Run() {
                               includeFolder_ + u"\r\n");
     return false;
   }
-  if (datasheet_.empty()) return true;
+  if (documents_.empty()) return true;
 
   GenerationRequest request;
   request.device = device_;
   request.includeFolder = includeFile.parent_path();
-  request.datasheet = ToPath(datasheet_);
+  request.datasheet = ToPath(documents_.front());
+  for (size_t i = 1; i < documents_.size(); ++i) request.moreDocuments.push_back(ToPath(documents_[i]));
+  request.addIncludeBits = includeBits_;
   request.defaults = &defaults_;
   request.codepage = services_.codepage;
   button_.enabled = false;  // while the datasheet is read; a failed run leaves it so until the next device choice
@@ -134,6 +157,7 @@ bool MainPresenter::Run() {
   ShowButton();
   u16 copied = u"The BitName file will be copied to the specified save location " + outputFolder_;
   for (const std::string& note : result->coverage.datasheetNotes) copied += u"\r\n\r\n" + FromUtf8(note);
+  copied += BitCheckSummary(result->coverage.bitCheck);
   services_.dialogs.Message(copied);
   const std::filesystem::path file = BitNameFilePath(outputFolder_, result->device);
   if (std::optional<GenerationError> failed = SaveBitNameFile(result->lines, file, services_.codepage)) {

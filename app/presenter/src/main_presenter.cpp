@@ -65,6 +65,8 @@ void MainPresenter::LoadToolKey() {
   if (tool.keyCreated) return;  // first run: the platform places the window, no output folder yet
   view_.MoveTo(tool.left.value_or(kDefaultWindowPos), tool.top.value_or(kDefaultWindowPos));
   outputFolder_ = tool.outputFolder;
+  includeBits_ = SavedIncludeBits(services_.store);
+  view_.SetIncludeBitsChecked(includeBits_);
 }
 
 void MainPresenter::LoadDescriptionFiles() {
@@ -94,7 +96,7 @@ void MainPresenter::UnattendedStart() {
     ShowError(refused->message);  // the program stays open, as after any failed run
     return;
   }
-  datasheet_ = services_.arguments[1];
+  documents_ = {services_.arguments[1]};
   if (Run()) RequestTerminate();
 }
 
@@ -127,6 +129,12 @@ void MainPresenter::EditPrivateClicked() {
     services_.shellOpen(userFilesFolder_ + kFolderSeparator + kPrivateDescriptionFile);
     view_.SetReloadEnabled(true);
   });
+}
+
+void MainPresenter::IncludeBitsClicked() {
+  includeBits_ = !includeBits_;
+  view_.SetIncludeBitsChecked(includeBits_);
+  Guarded([&] { SaveIncludeBits(services_.store, includeBits_); });
 }
 
 void MainPresenter::ReloadPrivateClicked() {

@@ -87,6 +87,10 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   editPrivateAction = NewAction(settingsMenu, "editPrivateAction", QStringLiteral("Edit Private SFRs"));
   NewSeparator(settingsMenu, "settingsSeparator");
   reloadPrivateAction = NewAction(settingsMenu, "reloadPrivateAction", QStringLiteral("Reload Private files"));
+  NewSeparator(settingsMenu, "includeBitsSeparator");
+  includeBitsAction =
+      NewAction(settingsMenu, "includeBitsAction", QStringLiteral("Add Bits from the Include File"));
+  includeBitsAction->setCheckable(true);
   helpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
   helpMenu->setObjectName(QStringLiteral("helpMenu"));
   helpAction = NewAction(helpMenu, "helpAction", QStringLiteral("Help"));
@@ -112,6 +116,7 @@ void MainWindow::Connect(MainPresenter& presenter) {
   connect(outputFolderAction, &QAction::triggered, this, [p] { p->OutputFolderClicked(); });
   connect(editPrivateAction, &QAction::triggered, this, [p] { p->EditPrivateClicked(); });
   connect(reloadPrivateAction, &QAction::triggered, this, [p] { p->ReloadPrivateClicked(); });
+  connect(includeBitsAction, &QAction::triggered, this, [p] { p->IncludeBitsClicked(); });
   connect(helpAction, &QAction::triggered, this, [p] { p->HelpClicked(); });
   connect(aboutAction, &QAction::triggered, this, [p] { p->AboutClicked(); });
 }
@@ -145,6 +150,8 @@ void MainWindow::SetGenerateButton(const GenerateButtonState& state) {
 void MainWindow::SetOpenDatasheetEnabled(bool enabled) { openDatasheetAction->setEnabled(enabled); }
 
 void MainWindow::SetReloadEnabled(bool enabled) { reloadPrivateAction->setEnabled(enabled); }
+
+void MainWindow::SetIncludeBitsChecked(bool checked) { includeBitsAction->setChecked(checked); }
 
 void MainWindow::SetOutputFolderCaption(const u16& caption) { outputFolderAction->setText(MenuText(caption)); }
 

@@ -107,6 +107,18 @@ u16 QtDialogs::OpenFile(const u16& fileName, const u16& filter) {
   return FromQ(QDir::cleanPath(QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath()));
 }
 
+std::vector<u16> QtDialogs::OpenFiles(const u16& fileName, const u16& filter) {
+  QFileDialog dialog(owner_);
+  dialog.setFileMode(QFileDialog::ExistingFiles);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setNameFilters(NameFilters(fileName, filter));
+  if (dialog.exec() != QDialog::Accepted) return {};
+  std::vector<u16> files;
+  for (const QString& file : dialog.selectedFiles())
+    files.push_back(FromQ(QDir::cleanPath(QFileInfo(file).absoluteFilePath())));
+  return files;
+}
+
 u16 QtDialogs::SaveFile(const u16& fileName, const u16& filter) {
   QFileDialog dialog(owner_);
   dialog.setFileMode(QFileDialog::AnyFile);

@@ -54,12 +54,17 @@ struct GenerationRequest {
   u16 device;                            ///< as the user gave it; see NormaliseDeviceName
   std::filesystem::path includeFolder;   ///< the folder holding P<device>.PPI
   std::filesystem::path datasheet;       ///< the datasheet: a PDF, or its text
+  /// Further documents of the device (reference-manual chapters, say), PDF or text, scanned after the datasheet
+  /// in this order into the same tables: the first heading of a register, in any document, describes it.
+  std::vector<std::filesystem::path> moreDocuments;
   const DefaultDescriptions* defaults = nullptr;  ///< the loaded default descriptions; null: read descriptionFiles
   std::vector<DescriptionFile> descriptionFiles;  ///< read in order when defaults is null
   std::optional<std::filesystem::path> outputFolder;  ///< when given, checked (as it is) before anything is read
   Codepage codepage = Codepage::SystemDefault();  ///< of the include, description and BitName files
   ReadProgress progress;                 ///< the pages of a PDF datasheet read, and whether to stop reading
   bool acceptUnmatched = false;          ///< a datasheet none of whose headings matched a register is taken all the same
+  /// Every register also gets the include file's bits that no datasheet line gives, with an empty description.
+  bool addIncludeBits = false;
 };
 
 /// What a run made.
@@ -84,8 +89,8 @@ std::optional<GenerationError> DeviceNameError(u16v given);
 /// register headings matches a register of the device is refused (NotADatasheet) unless acceptUnmatched is set.
 Expected<GenerationResult, GenerationError> Generate(const GenerationRequest& request);
 
-/// The datasheet's text as the scan reads it, UTF-8, each line ended by a line feed (a PDF's text, or a text
-/// file decoded). Only the datasheet, the codepage and the progress of the request are used.
+/// The documents' text as the scan reads it, UTF-8, each line ended by a line feed (a PDF's text, or a text
+/// file decoded), the datasheet first. Only the documents, the codepage and the progress of the request are used.
 Expected<std::string, GenerationError> DatasheetText(const GenerationRequest& request);
 
 /// The name of a device's BitName file: "P" + device + ".bnf".

@@ -48,6 +48,14 @@ ToolSettings LoadToolSettings(SettingsStore& store);
 /// The output folder saved by the desktop program ("BNFLocation16"); empty when the key or value is absent.
 /// Reads only: never creates the key.
 u16 SavedOutputFolder(const SettingsStore& store);
+/// The tool's value that keeps whether the desktop program adds the include file's bits: a 32-bit integer, 1 on.
+inline constexpr const char16_t* kIncludeBitsValue = u"IncludeBits16";
+/// Whether the desktop program adds the include file's bits: true when kIncludeBitsValue holds 1. Reads only.
+bool SavedIncludeBits(const SettingsStore& store);
+/// Saves whether the desktop program adds the include file's bits, when the tool's key exists. Throws
+/// SettingsError when the store cannot be written.
+void SaveIncludeBits(SettingsStore& store, bool on);
+
 /// The close-time save: when the tool's key exists, writes "Top16", "Left16" and "BNFLocation16" (also when empty)
 /// in one write and answers true; answers false, saving nothing, when the key does not exist. Throws SettingsError
 /// when the store cannot be written (nothing of the three is saved then).

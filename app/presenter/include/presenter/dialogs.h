@@ -6,6 +6,7 @@
 #include "common/text.h"
 
 #include <functional>
+#include <vector>
 
 namespace vxt {
 
@@ -38,6 +39,14 @@ class Dialogs {
   /// joined by "|", several masks of one caption joined by ";". Returns the chosen file's full path, or the empty
   /// text when cancelled.
   virtual u16 OpenFile(const u16& fileName, const u16& filter) = 0;
+
+  /// Asks for one or more existing files, as OpenFile; returns their full paths in the order chosen, or nothing
+  /// when cancelled. A dialog that takes one file only answers with that one.
+  virtual std::vector<u16> OpenFiles(const u16& fileName, const u16& filter) {
+    u16 file = OpenFile(fileName, filter);
+    if (file.empty()) return {};
+    return {std::move(file)};
+  }
 
   /// Asks for a file to write, proposing fileName; filter as for OpenFile. Returns the chosen file's full path,
   /// or the empty text when cancelled.

@@ -78,6 +78,9 @@ class MainPresenter {
   void OutputFolderClicked();
   /// Settings > "Edit Private SFRs": opens the private description file with its program.
   void EditPrivateClicked();
+  /// Settings > "Add Bits from the Include File": turns the adding of the include file's bits on or off, and
+  /// saves it in the tool's key.
+  void IncludeBitsClicked();
   /// Settings > "Reload Private files": reads the description files again.
   void ReloadPrivateClicked();
   /// Help > "Help".
@@ -113,7 +116,8 @@ class MainPresenter {
   u16 userFilesFolder_;  // per-user folder of the private description files; empty when unknown
   u16 workingFolder_;    // the current folder at start-up, ending with a separator
   u16 device_;           // the chosen device, upper case, without "P"
-  u16 datasheet_;        // the datasheet (a PDF or its text); empty when none was chosen
+  std::vector<u16> documents_;  // the datasheet (a PDF or its text) and further documents; empty when none chosen
+  bool includeBits_ = false;    // each register also gets the include file's bits that no document gives
   std::vector<CatalogueDevice> devices_;  // the device list's entries
   DefaultDescriptions defaults_;
   GenerateButtonState button_;

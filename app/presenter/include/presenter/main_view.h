@@ -38,6 +38,8 @@ class MainView {
   virtual void SetOpenDatasheetEnabled(bool enabled) = 0;
   /// Enables or disables Settings > "Reload Private files".
   virtual void SetReloadEnabled(bool enabled) = 0;
+  /// Shows Settings > "Add Bits from the Include File" checked or not.
+  virtual void SetIncludeBitsChecked(bool /*checked*/) {}
   /// Sets the caption of Settings > "Directory for BitName files...".
   virtual void SetOutputFolderCaption(const u16& caption) = 0;
   /// Moves the window's outer frame to left, top (screen pixels), unchecked against the screen.

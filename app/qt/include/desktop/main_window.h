@@ -38,6 +38,7 @@ class MainWindow : public QMainWindow, public MainView {
   QAction* outputFolderAction;
   QAction* editPrivateAction;
   QAction* reloadPrivateAction;
+  QAction* includeBitsAction;
   QMenu* helpMenu;
   QAction* helpAction;
   QAction* aboutAction;
@@ -49,6 +50,7 @@ class MainWindow : public QMainWindow, public MainView {
   void SetGenerateButton(const GenerateButtonState& state) override;
   void SetOpenDatasheetEnabled(bool enabled) override;
   void SetReloadEnabled(bool enabled) override;
+  void SetIncludeBitsChecked(bool checked) override;
   void SetOutputFolderCaption(const u16& caption) override;
   void MoveTo(int left, int top) override;
   WindowFrame Frame() const override;

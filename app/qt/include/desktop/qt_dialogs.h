@@ -17,6 +17,7 @@ class QtDialogs : public Dialogs {
 
   MsgAnswer Message(const u16& text, MsgKind kind, MsgButtons buttons) override;
   u16 OpenFile(const u16& fileName, const u16& filter) override;
+  std::vector<u16> OpenFiles(const u16& fileName, const u16& filter) override;
   u16 SaveFile(const u16& fileName, const u16& filter) override;
   void RunWithProgress(const u16& caption, const std::function<void(WorkProgress&)>& work) override;
   u16 BrowseForFolder(const u16& prompt) override;
