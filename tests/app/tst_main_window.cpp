@@ -79,7 +79,10 @@ class MainWindowTest : public QObject {
     QCOMPARE(MenuItems(m.settingsMenu),
              (QStringList{"outputFolderAction=Directory for BitName files...[" + S(world->outDir.string()) + "]",
                           "editPrivateAction=Edit Private SFRs", "settingsSeparator=-",
-                          "reloadPrivateAction=Reload Private files"}));
+                          "reloadPrivateAction=Reload Private files", "includeBitsSeparator=-",
+                          "includeBitsAction=Add Bits from the Include File"}));
+    QVERIFY(m.includeBitsAction->isCheckable());
+    QVERIFY(!m.includeBitsAction->isChecked());
     QCOMPARE(MenuItems(m.helpMenu), (QStringList{"helpAction=Help", "aboutAction=About"}));
     for (const QMenu* menu : {m.fileMenu, m.settingsMenu, m.helpMenu})
       for (const QAction* a : menu->actions()) QVERIFY2(a->isEnabled(), qPrintable(a->objectName()));

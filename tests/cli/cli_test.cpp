@@ -58,7 +58,7 @@ TEST_F(CliTest, VersionAndHelp) {
   EXPECT_EQ(v.err, "");
   CliResult h = Run({"--help"});
   EXPECT_EQ(h.code, 0);
-  EXPECT_EQ(h.out.rfind("Usage: vxt-bnf [options] DEVICE DATASHEET\n", 0), 0u) << h.out;
+  EXPECT_EQ(h.out.rfind("Usage: vxt-bnf [options] DEVICE DATASHEET [DOCUMENT...]\n", 0), 0u) << h.out;
   EXPECT_NE(h.out.find("Settings: " + (dir / "config" / "vxt-bnf-tool" / "registry.reg").string() + "\n"),
             std::string::npos);
   EXPECT_EQ(h.err, "");

@@ -120,10 +120,10 @@ TEST(ReportFormatTest, HoldsTheBitLinesAgainstTheIncludeFile) {
   r.includeBitsDropped = 4;
   const std::string text = FormatReport(r, kFiles);
   EXPECT_NE(text.find("Bits of the include file\n"
-                      "  Bits in the include file's bit section               12\n"
-                      "    given by a bit line from the documents              7\n"
-                      "    written from the include file (--include-bits)      2\n"
-                      "    given by no bit line                                3\n"
+                      "  Bits in the include file's bit section            12\n"
+                      "    given by a bit line from the documents           7\n"
+                      "    written from the include file (--include-bits)   2\n"
+                      "    given by no bit line                             3\n"
                       "\n"
                       "Bit lines whose name differs from the include file's (2)\n"
                       "  PTEN0=PMAEN.2  include file: PTEN2\n"
@@ -136,7 +136,7 @@ TEST(ReportFormatTest, HoldsTheBitLinesAgainstTheIncludeFile) {
                       "    X\n"),
             std::string::npos)
       << text;
-  EXPECT_NE(text.find("  include file bit section: lines dropped    4\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("  include file bit section: lines dropped   4\n"), std::string::npos) << text;
 }
 
 TEST(ReportFormatTest, EmptySectionsSayNone) {

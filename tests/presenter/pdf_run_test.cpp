@@ -14,6 +14,10 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 const std::string kCopied = "The BitName file will be copied to the specified save location ";
+/// The example device's include bits held against a datasheet that gives none of them.
+const std::string kNothingGiven =
+    "\r\n\r\nBits of the include file: 24, given by the datasheet: 0, added from the include file: 0, given by no "
+    "bit line: 24 (in 6 registers).\r\nBit lines whose name differs from the include file's: 0";
 const std::string kDevice = "24FJ128GA010";
 const std::string kOldBnf = "** BITNAMES **\r\n\r\nOLD=\"made by an earlier run\" 0x0100\r\n\r\n";
 const fs::path kSource = VXT_SOURCE_DIR;
@@ -63,7 +67,11 @@ TEST_F(PdfRun, ShowsThePagesReadAndWritesTheFileOfItsText) {
   EXPECT_EQ(world.dialogs.progressReports.back().text, "Page 14 of 14");
   EXPECT_EQ(world.dialogs.progressReports.back().done, 14);
   EXPECT_EQ(world.dialogs.progressReports.back().total, 14);
-  EXPECT_THAT(world.dialogs.Messages(), ElementsAre(kCopied + world.Text(world.outDir)));
+  EXPECT_THAT(world.dialogs.Messages(),
+              ElementsAre(kCopied + world.Text(world.outDir) +
+                          "\r\n\r\nBits of the include file: 24, given by the datasheet: 16, added from the include "
+                          "file: 0, given by no bit line: 8 (in 2 registers).\r\nBit lines whose name differs from "
+                          "the include file's: 0"));
 }
 
 TEST_F(PdfRun, TheRealDevicesPdfGivesTheFileOfItsRawText) {
@@ -153,7 +161,8 @@ TEST_P(UnmatchedDatasheet, AsksWhetherToWriteItAnyway) {
   if (GetParam().answer == MsgAnswer::Yes) {
     EXPECT_THAT(world.dialogs.Messages(),
                 ElementsAre(refusal + "\r\nWrite it anyway?",
-                            kCopied + world.Text(world.outDir) + "\r\n\r\n" + refusal + " Written as asked."));
+                            kCopied + world.Text(world.outDir) + "\r\n\r\n" + refusal + " Written as asked." +
+                                kNothingGiven));
     EXPECT_NE(ReadFile(bnf), kOldBnf);
   } else {
     EXPECT_EQ(world.dialogs.Messages().size(), 1u);
@@ -174,7 +183,7 @@ TEST_F(PdfRun, ADatasheetThatNeverNamesTheDeviceIsNotedInTheResultMessage) {
   EXPECT_THAT(world.dialogs.Messages(),
               ElementsAre(kCopied + world.Text(world.outDir) + "\r\n\r\ndatasheet '" + unnamed.string() +
                           "' never names 24FJ128GA010: is it this device's datasheet? (A family reference manual "
-                          "names no device.)"));
+                          "names no device.)" + kNothingGiven));
   EXPECT_TRUE(fs::exists(bnf));
 }
 
