@@ -17,7 +17,7 @@ struct ShownDialog {
   std::string text;  ///< message text, file-name mask or folder prompt (UTF-8)
   MsgKind kind = MsgKind::Plain;
   MsgButtons buttons = MsgButtons::Ok;
-  std::string filter;  ///< filter of a file dialog
+  std::string filter;  ///< filter of a file dialog; the folder a folder dialog starts in
 };
 
 /// Dialogs answered from queues; an unscripted message is answered Ok (No for a question),
@@ -46,8 +46,8 @@ class FakeDialogs : public Dialogs {
     return Next(files);
   }
 
-  u16 BrowseForFolder(const u16& prompt) override {
-    Show({ShownDialog::Type::Folder, ToUtf8(prompt), MsgKind::Plain, MsgButtons::Ok, {}});
+  u16 BrowseForFolder(const u16& prompt, const u16& startFolder) override {
+    Show({ShownDialog::Type::Folder, ToUtf8(prompt), MsgKind::Plain, MsgButtons::Ok, ToUtf8(startFolder)});
     return Next(folders);
   }
 

@@ -19,6 +19,10 @@ struct Options {
   bool help = false;
   bool version = false;
   bool report = false;
+  bool reportJson = false;   ///< --report=json: the report alone, as one JSON document
+  bool listDevices = false;  ///< --list-devices: the devices of the include folder, by family
+  bool quiet = false;        ///< -q: nothing on the standard output when the file is written
+  bool verbose = false;      ///< -v: the files read and written, on the standard error
   std::optional<std::string> includeDir;
   std::optional<std::string> outputDir;
   std::optional<std::string> standardFile;
@@ -30,7 +34,7 @@ struct Options {
 
 /// Parses the arguments (without the program's name); "--name VALUE" and "--name=VALUE" both work,
 /// options may stand before and after the operands, "--" ends the options. With --help or --version the
-/// operands may be missing. Throws UsageError.
+/// operands may be missing, with --list-devices they must be. "-o" is "--output-dir". Throws UsageError.
 Options ParseOptions(const std::vector<std::string>& args);
 
 /// The text of --help: settingsPlace says where the settings are kept, defaultCodepage names the code page used

@@ -26,9 +26,9 @@ class Dialogs {
   /// Returns the chosen file's full path, or the empty text when cancelled.
   virtual u16 OpenFile(const u16& fileName, const u16& filter) = 0;
 
-  /// Asks for a folder with the prompt; returns its full path without trailing separator
-  /// (the root stays "/"), or the empty text when cancelled.
-  virtual u16 BrowseForFolder(const u16& prompt) = 0;
+  /// Asks for a folder with the prompt, starting in startFolder (empty: the user's home); returns its full path
+  /// without trailing separator (the root stays "/"), or the empty text when cancelled.
+  virtual u16 BrowseForFolder(const u16& prompt, const u16& startFolder) = 0;
 };
 
 }  // namespace vxt

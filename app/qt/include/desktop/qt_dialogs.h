@@ -17,7 +17,7 @@ class QtDialogs : public Dialogs {
 
   MsgAnswer Message(const u16& text, MsgKind kind, MsgButtons buttons) override;
   u16 OpenFile(const u16& fileName, const u16& filter) override;
-  u16 BrowseForFolder(const u16& prompt) override;
+  u16 BrowseForFolder(const u16& prompt, const u16& startFolder) override;
 
  private:
   QPointer<QWidget> owner_;

@@ -1,0 +1,70 @@
+// The report as JSON: the same Report as the text, for scripts.
+#include "cli/report_format.h"
+
+#include <cstdio>
+#include <string>
+
+namespace vxt::cli {
+
+namespace {
+
+/// A JSON string: quotes, backslashes and control characters escaped; other UTF-8 passes unchanged.
+std::string Quoted(const std::string& s) {
+  std::string out = "\"";
+  for (const char c : s) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20) {
+          char escaped[8];
+          std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(c)));
+          out += escaped;
+        } else {
+          out += c;
+        }
+    }
+  }
+  return out + "\"";
+}
+
+std::string Names(const std::vector<std::string>& names) {
+  std::string out = "[";
+  for (size_t i = 0; i < names.size(); ++i) out += (i ? ", " : "") + Quoted(names[i]);
+  return out + "]";
+}
+
+}  // namespace
+
+std::string FormatReportJson(const Report& r) {
+  const ReportCounts& c = r.counts;
+  std::string out = "{\n";
+  out += "  \"counts\": {\"registers\": " + std::to_string(c.registers) +
+         ", \"datasheet\": " + std::to_string(c.byDatasheet) +
+         ", \"genericFamily\": " + std::to_string(c.byGenericFamily) +
+         ", \"default\": " + std::to_string(c.byDefault) + ", \"none\": " + std::to_string(c.undescribed) +
+         ", \"bitLines\": " + std::to_string(c.bitLines) + "},\n";
+  out += "  \"files\": {\"bitNameFile\": " + Quoted(r.files.bnfFile) +
+         ", \"includeFile\": " + Quoted(r.files.includeFile) + ", \"datasheet\": " + Quoted(r.files.datasheet) +
+         ", \"privateDescriptions\": " + (r.files.privateFile.empty() ? std::string("null") : Quoted(r.files.privateFile)) +
+         ", \"privateDescriptionsPresent\": " + (r.files.privateFilePresent ? "true" : "false") + "},\n";
+  out += "  \"registers\": {\n";
+  out += "    \"datasheet\": " + Names(r.byDatasheet) + ",\n";
+  out += "    \"genericFamily\": " + Names(r.byGenericFamily) + ",\n";
+  out += "    \"default\": " + Names(r.byDefault) + ",\n";
+  out += "    \"none\": " + Names(r.undescribed) + "\n  },\n";
+  out += "  \"unmatchedHeadings\": [";
+  for (size_t i = 0; i < r.unmatchedHeadings.size(); ++i)
+    out += std::string(i ? ", " : "") + "{\"line\": " + std::to_string(r.unmatchedHeadings[i].line) +
+           ", \"name\": " + Quoted(r.unmatchedHeadings[i].name) + "}";
+  out += "],\n";
+  out += "  \"droppedRows\": {\"registerTable\": " + std::to_string(r.registerRowsDropped) +
+         ", \"bitTable\": " + std::to_string(r.bitRowsDropped) +
+         ", \"defaultTable\": " + std::to_string(r.defaultRowsDropped) + "}\n";
+  return out + "}\n";
+}
+
+}  // namespace vxt::cli
