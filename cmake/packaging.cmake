@@ -1,5 +1,5 @@
 # The Debian package: cpack --config <build>/CPackConfig.cmake writes out/vxt-bnf_<version>_amd64.deb.
-install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vxt-bnf RENAME copyright)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vxt-bnf)

@@ -2,12 +2,14 @@
 # Makes the Debian package from a built tree, unpacks it into a scratch root and checks what it holds: the two
 # programs, the description file, the desktop entry, icon, metainfo and man page; then runs the unpacked command
 # line on the bundled example, from a folder without a description file of its own, and compares the file written
-# with the reference. Exit 77 (skipped) when dpkg-deb or cpack is missing.
+# with the reference. Exit 77 (skipped) when dpkg-deb, dpkg-shlibdeps or cpack is missing.
 #   deb_test.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$1
 source=$2
-command -v dpkg-deb >/dev/null || { echo "dpkg-deb is not installed"; exit 77; }
+for tool in dpkg-deb dpkg-shlibdeps; do
+  command -v "$tool" >/dev/null || { echo "$tool is not installed"; exit 77; }
+done
 cpack=$(dirname "$(command -v cmake)")/cpack
 [ -x "$cpack" ] || { echo "cpack is not installed"; exit 77; }
 
