@@ -38,5 +38,8 @@ fi
 if [ "$with_tests" = ON ]; then
   cmake --build "$BUILD_DIR"
 else
-  cmake --build "$BUILD_DIR" --target vxt-bnf vxt-bnf-tool standard_sfr_file
+  targets=(vxt-bnf vxt-bnf-tool standard_sfr_file)
+  # The man page is made where help2man is there.
+  ninja -C "$BUILD_DIR" -t targets all | grep -q '^vxt_bnf_man_page:' && targets+=(vxt_bnf_man_page)
+  cmake --build "$BUILD_DIR" --target "${targets[@]}"
 fi
