@@ -59,6 +59,14 @@ void StartScreenshotTour(Desktop& desktop, const QString& dir, const QString& fa
       main->aboutAction->trigger();
       WhileShown(help, dir + QStringLiteral("/help.png"), 300);
       main->helpAction->trigger();
+      // The folder dialog, cancelled: the output folder stays.
+      QTimer::singleShot(600, main, [=] {
+        if (QWidget* folder = QApplication::activeModalWidget()) {
+          Save(folder, dir + QStringLiteral("/folder.png"));
+          folder->close();
+        }
+      });
+      main->outputFolderAction->trigger();
       if (datasheet.isEmpty()) {
         QCoreApplication::exit(0);
         return;
