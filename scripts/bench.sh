@@ -37,8 +37,9 @@ if [ "${1:-}" = --no-google-benchmark ]; then
   shift
 fi
 
-if [ ! -f "$BUILD_DIR/build.ninja" ]; then
-  cmake -S . -B "$BUILD_DIR" -G Ninja >/dev/null
+# A build folder made by ./run.sh has no benchmark: it is configured again with it.
+if [ ! -f "$BUILD_DIR/build.ninja" ] || ! grep -q '^VXT_BUILD_BENCH:BOOL=ON' "$BUILD_DIR/CMakeCache.txt"; then
+  cmake -S . -B "$BUILD_DIR" -G Ninja -DVXT_BUILD_BENCH=ON >/dev/null
 fi
 cmake --build "$BUILD_DIR" --target vxt-bnf vxt-bench >/dev/null
 bin=$(cd "$BUILD_DIR/bin" && pwd)

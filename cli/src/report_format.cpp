@@ -45,7 +45,7 @@ std::string Columns(const std::vector<std::string>& names, int width) {
 }
 
 /// The documents of the run with the headings each matched, the registers each described, and the page there.
-std::string DocumentSections(const Coverage& r, int width) {
+std::string DocumentSections(const Report& r, int width) {
   std::string out = "\nDocuments (" + std::to_string(r.documents.size()) + ")\n";
   if (r.documents.empty()) out += "  none\n";
   for (size_t d = 0; d < r.documents.size(); ++d) {
@@ -124,31 +124,51 @@ std::string BitCheckSections(const BitCrossCheck& check, int width) {
 
 }  // namespace
 
-std::string FormatReport(const Coverage& r, const ReportFiles& files, int width) {
-  int own = 0, generic = 0, byDefault = 0, none = 0;
-  std::vector<std::string> undescribed;
-  for (const RegisterCoverage& c : r.registers) {
+Report MakeReport(const Coverage& coverage, const ReportFiles& files) {
+  Report r;
+  r.files = files;
+  for (const RegisterCoverage& c : coverage.registers) {
+    std::vector<std::string>* list = nullptr;
     switch (c.source) {
-      case DescriptionSource::Datasheet: ++own; break;
-      case DescriptionSource::Generic: ++generic; break;
-      case DescriptionSource::Default: ++byDefault; break;
-      case DescriptionSource::None:
-        ++none;
-        undescribed.push_back(ToUtf8(c.name));
-        break;
+      case DescriptionSource::Datasheet: list = &r.byDatasheet; break;
+      case DescriptionSource::Generic: list = &r.byGenericFamily; break;
+      case DescriptionSource::Default: list = &r.byDefault; break;
+      case DescriptionSource::None: list = &r.undescribed; break;
     }
+    list->push_back(ToUtf8(c.name));
   }
+  r.counts = {static_cast<long long>(coverage.registers.size()),
+              static_cast<long long>(r.byDatasheet.size()),
+              static_cast<long long>(r.byGenericFamily.size()),
+              static_cast<long long>(r.byDefault.size()),
+              static_cast<long long>(r.undescribed.size()),
+              coverage.bitLines};
+  for (const UnmatchedHeading& h : coverage.unmatchedHeadings)
+    r.unmatchedHeadings.push_back({h.line, ToUtf8(h.name), h.document});
+  r.registerRowsDropped = coverage.registerRowsDropped;
+  r.bitRowsDropped = coverage.bitRowsDropped;
+  r.defaultRowsDropped = coverage.defaultRowsDropped;
+  r.includeBitsDropped = coverage.includeBitsDropped;
+  r.datasheetNotUtf8At = coverage.datasheetNotUtf8At;
+  r.documents = coverage.documents;
+  r.registers = coverage.registers;
+  r.bitCheck = coverage.bitCheck;
+  r.datasheetNotes = coverage.datasheetNotes;
+  return r;
+}
+
+std::string FormatReport(const Report& r, int width) {
   struct Row {
     std::string label;
     long long value;
   };
   const std::vector<Row> counts{
-      {"Registers in the include file", static_cast<long long>(r.registers.size())},
-      {"  described by the datasheet under their own name", own},
-      {"  described through their generic family", generic},
-      {"  described by a default description", byDefault},
-      {"  without a description", none},
-      {"Bit lines written", r.bitLines},
+      {"Registers in the include file", r.counts.registers},
+      {"  described by the datasheet under their own name", r.counts.byDatasheet},
+      {"  described through their generic family", r.counts.byGenericFamily},
+      {"  described by a default description", r.counts.byDefault},
+      {"  without a description", r.counts.undescribed},
+      {"Bit lines written", r.counts.bitLines},
   };
   size_t labelW = 0, valueW = 0;
   for (const Row& c : counts) {
@@ -157,11 +177,14 @@ std::string FormatReport(const Coverage& r, const ReportFiles& files, int width)
   }
 
   std::string out = "Coverage report\n";
+  const std::string privateShown = r.files.privateFile.empty()
+                                       ? std::string("none")
+                                       : r.files.privateFile + (r.files.privateFilePresent ? "" : " (not present)");
   const std::vector<std::pair<std::string, std::string>> head{
-      {"BitName file", files.bnfFile},
-      {"Include file", files.includeFile},
-      {"Datasheet", files.datasheet},
-      {"Private descriptions", files.privateFile},
+      {"BitName file", r.files.bnfFile},
+      {"Include file", r.files.includeFile},
+      {"Datasheet", r.files.datasheet},
+      {"Private descriptions", privateShown},
   };
   for (const auto& [label, path] : head) out += "  " + PadRight(label + ":", 22) + path + "\n";
   if (r.datasheetNotUtf8At)
@@ -171,11 +194,21 @@ std::string FormatReport(const Coverage& r, const ReportFiles& files, int width)
   out += "\nCounts\n";
   for (const Row& c : counts) out += "  " + PadRight(c.label + " ", labelW + 2) + PadLeft(std::to_string(c.value), valueW) + "\n";
 
-  out += "\nRegisters without a description (" + std::to_string(undescribed.size()) + ")\n";
-  if (undescribed.empty()) {
+  const std::vector<std::pair<std::string, const std::vector<std::string>*>> bySource{
+      {"Registers described by the datasheet under their own name", &r.byDatasheet},
+      {"Registers described through their generic family", &r.byGenericFamily},
+      {"Registers described by a default description", &r.byDefault},
+  };
+  for (const auto& [title, names] : bySource) {
+    out += "\n" + title + " (" + std::to_string(names->size()) + ")\n";
+    out += names->empty() ? "  none\n" : Columns(*names, width);
+  }
+
+  out += "\nRegisters without a description (" + std::to_string(r.undescribed.size()) + ")\n";
+  if (r.undescribed.empty()) {
     out += "  none\n";
   } else {
-    out += Columns(undescribed, width);
+    out += Columns(r.undescribed, width);
     out += "  To describe them, add lines NAME=description (a NAME may be the beginning of several\n"
            "  register names) to the private description file.\n";
   }
@@ -185,10 +218,11 @@ std::string FormatReport(const Coverage& r, const ReportFiles& files, int width)
     out += "  none\n";
   } else {
     size_t lineW = 0;
-    for (const UnmatchedHeading& h : r.unmatchedHeadings) lineW = std::max(lineW, std::to_string(h.line).size());
-    for (const UnmatchedHeading& h : r.unmatchedHeadings)
+    for (const ReportHeading& h : r.unmatchedHeadings) lineW = std::max(lineW, std::to_string(h.line).size());
+    for (const ReportHeading& h : r.unmatchedHeadings)
       out += (r.documents.size() > 1 ? "  document " + std::to_string(h.document + 1) + " line " : "  line ") +
-             PadLeft(std::to_string(h.line), lineW) + "  " + ToUtf8(h.name) + "\n";
+             PadLeft(std::to_string(h.line), lineW) + "  " + h.name + "
+";
   }
 
   out += DocumentSections(r, width);

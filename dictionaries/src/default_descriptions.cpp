@@ -83,7 +83,8 @@ u16 DefaultDescriptions::Lookup(u16v registerName) const {
 
 fs::path FindStandardDescriptionFile(const fs::path& workingFolder, const fs::path& programFolder) {
   const fs::path name = ToPath(kStandardDescriptionFile);
-  for (const fs::path& folder : {workingFolder, programFolder})
+  const fs::path installed = programFolder.empty() ? fs::path() : programFolder.parent_path() / "share" / "vxt-bnf";
+  for (const fs::path& folder : {workingFolder, programFolder, installed})
     if (!folder.empty() && FileExists(folder / name)) return folder / name;
   return {};
 }

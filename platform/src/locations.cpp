@@ -97,7 +97,7 @@ u16 UserFilesFolder(const SettingsStore& store, bool createFolders) {
   auto make = [&](const u16& folder) {
     if (!createFolders) return;
     std::error_code ec;
-    std::filesystem::create_directory(ToPath(folder), ec);  // one level; a failure is not reported
+    std::filesystem::create_directories(ToPath(folder), ec);  // with its parents; a failure is not reported
   };
   u16 path = appData + kFolderSeparator + u"Brimwick";
   make(path);

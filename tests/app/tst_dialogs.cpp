@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -143,22 +144,40 @@ class DialogsTest : public QObject {
     QVERIFY(offered.testFlag(QMessageBox::StandardButton(press)));
   }
 
-  void folderDialogShowsThePrompt() {
-    QTemporaryDir dir;
+  void folderDialogShowsTheWholePromptAndStartsInTheGivenFolder() {
+    QTemporaryDir dir, start;
     QtDialogs d;
-    QString title;
+    const QString prompt =
+        "Select directory for BitName files. Please do NOT select a directory that needs administrator rights";
+    QString title, shownPrompt, startedIn;
+    bool wideEnough = false;
     OnModal<QFileDialog>([&](QFileDialog* f) {
       title = f->windowTitle();
+      startedIn = QDir::cleanPath(f->directory().absolutePath());
       QVERIFY(f->testOption(QFileDialog::ShowDirsOnly));
+      const QLabel* label = f->findChild<QLabel*>("promptLabel");
+      QVERIFY(label);
+      shownPrompt = label->isVisible() ? label->text() : QString();
+      wideEnough = f->width() > f->fontMetrics().horizontalAdvance(prompt);
       f->setDirectory(dir.path());
       static_cast<QDialog*>(f)->accept();
     });
-    const u16 chosen = d.BrowseForFolder(u"Select directory for BitName files.");
-    QCOMPARE(title, QString("Select directory for BitName files."));
+    const u16 chosen = d.BrowseForFolder(FromQ(prompt), FromQ(start.path()));
+    QCOMPARE(title, prompt);
+    QCOMPARE(shownPrompt, prompt);
+    QVERIFY(wideEnough);
+    QCOMPARE(startedIn, QDir::cleanPath(start.path()));
     QCOMPARE(Q(chosen), QDir::cleanPath(dir.path()));
 
-    OnModal<QFileDialog>([](QFileDialog* f) { f->reject(); });
-    QVERIFY(d.BrowseForFolder(u"again").empty());
+    // No folder, or one that is gone: the home folder.
+    for (const QString& gone : {QString(), start.path() + "/gone"}) {
+      OnModal<QFileDialog>([&](QFileDialog* f) {
+        startedIn = QDir::cleanPath(f->directory().absolutePath());
+        f->reject();
+      });
+      QVERIFY(d.BrowseForFolder(u"again", FromQ(gone)).empty());
+      QCOMPARE(startedIn, QDir::cleanPath(QDir::homePath()));
+    }
   }
 
   void openDialogFiltersOnTheMask() {

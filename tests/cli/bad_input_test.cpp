@@ -363,7 +363,8 @@ TEST_F(BadInputTest, DeviceNamesThatWouldLeaveTheFolders) {
       {"line feed", {"24TEST1\n/../x", ds}, 1, "vxt-bnf: invalid device name: it must not contain control characters\n"},
       // One dot stays in the folders: the files are named P..PPI and P..bnf.
       {"one dot", {".", ds}, 2,
-       "vxt-bnf: no include file for device .: looked for P..PPI in '" + (dir / "inc").string() + "/'\n"},
+       "vxt-bnf: no include file for device .: looked for P..PPI in '" + (dir / "inc").string() + "/'\n"
+       "vxt-bnf: did you mean 24TEST1? (vxt-bnf --list-devices lists them all)\n"},
   };
   WriteFile(Bnf(), kEarlier);
   for (const RefusedCase& c : cases) {

@@ -15,10 +15,10 @@ Coverage Sample() {
   return r;
 }
 
-const ReportFiles kFiles{"out/P24X.bnf", "inc/P24X.PPI", "ds.txt", "/home/me/PrivateSFR16.txt (not present)"};
+const ReportFiles kFiles{"out/P24X.bnf", "inc/P24X.PPI", "ds.txt", "/home/me/PrivateSFR16.txt", false};
 
 TEST(ReportFormatTest, GivesHeadedAlignedSections) {
-  EXPECT_EQ(FormatReport(Sample(), kFiles, 40),
+  EXPECT_EQ(FormatReport(MakeReport(Sample(), kFiles), 40),
             "Coverage report\n"
             "  BitName file:         out/P24X.bnf\n"
             "  Include file:         inc/P24X.PPI\n"
@@ -32,6 +32,15 @@ TEST(ReportFormatTest, GivesHeadedAlignedSections) {
             "    described by a default description                  1\n"
             "    without a description                               4\n"
             "  Bit lines written                                  1234\n"
+            "\n"
+            "Registers described by the datasheet under their own name (1)\n"
+            "  CTL\n"
+            "\n"
+            "Registers described through their generic family (1)\n"
+            "  PIN1\n"
+            "\n"
+            "Registers described by a default description (1)\n"
+            "  TMR2\n"
             "\n"
             "Registers without a description (4)\n"
             "  ADC1BUF0  IC1BUF    TRISA     WREG10\n"
@@ -72,7 +81,7 @@ TEST(ReportFormatTest, WrapsNamesToTheWidthAndListsFullTables) {
   Coverage r = Sample();
   r.registerRowsDropped = 3;
   r.defaultRowsDropped = 12;
-  std::string text = FormatReport(r, kFiles, 30);
+  std::string text = FormatReport(MakeReport(r, kFiles), 30);
   EXPECT_NE(text.find("  ADC1BUF0  IC1BUF    TRISA\n  WREG10\n"), std::string::npos) << text;
   EXPECT_NE(text.find("Full tables\n"
                       "  register table: rows dropped               3\n"
@@ -142,10 +151,34 @@ TEST(ReportFormatTest, HoldsTheBitLinesAgainstTheIncludeFile) {
 TEST(ReportFormatTest, EmptySectionsSayNone) {
   Coverage r;
   r.registers = {{u"CTL", DescriptionSource::Datasheet}};
-  std::string text = FormatReport(r, kFiles);
+  std::string text = FormatReport(MakeReport(r, {"f.bnf", "f.PPI", "ds.txt", "", false}));
+  EXPECT_NE(text.find("  Private descriptions: none\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("Registers described by a default description (0)\n  none\n"), std::string::npos) << text;
   EXPECT_NE(text.find("Registers without a description (0)\n  none\n"), std::string::npos) << text;
   EXPECT_NE(text.find("Datasheet headings that matched no register (0)\n  none\n"), std::string::npos) << text;
   EXPECT_EQ(text.find("To describe them"), std::string::npos);
+}
+
+TEST(ReportFormatTest, JsonHasTheCountsFirstAndEscapesItsTexts) {
+  Coverage r = Sample();
+  r.bitRowsDropped = 7;
+  r.unmatchedHeadings = {{12, u"A\"B\\C"}};
+  const ReportFiles files{"out/P\"x\".bnf", "inc/P24X.PPI", "C:\\ds\ttab.txt", "", false};
+  EXPECT_EQ(FormatReportJson(MakeReport(r, files)),
+            "{\n"
+            "  \"counts\": {\"registers\": 7, \"datasheet\": 1, \"genericFamily\": 1, \"default\": 1, \"none\": 4, "
+            "\"bitLines\": 1234},\n"
+            "  \"files\": {\"bitNameFile\": \"out/P\\\"x\\\".bnf\", \"includeFile\": \"inc/P24X.PPI\", "
+            "\"datasheet\": \"C:\\\\ds\\ttab.txt\", \"privateDescriptions\": null, \"privateDescriptionsPresent\": false},\n"
+            "  \"registers\": {\n"
+            "    \"datasheet\": [\"CTL\"],\n"
+            "    \"genericFamily\": [\"PIN1\"],\n"
+            "    \"default\": [\"TMR2\"],\n"
+            "    \"none\": [\"ADC1BUF0\", \"IC1BUF\", \"TRISA\", \"WREG10\"]\n"
+            "  },\n"
+            "  \"unmatchedHeadings\": [{\"line\": 12, \"name\": \"A\\\"B\\\\C\"}],\n"
+            "  \"droppedRows\": {\"registerTable\": 0, \"bitTable\": 7, \"defaultTable\": 0}\n"
+            "}\n");
 }
 
 }  // namespace

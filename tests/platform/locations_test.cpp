@@ -136,8 +136,7 @@ TEST_F(LocationsTest, PerUserFolderIsBelowTheApplicationDataFolder) {
   const std::string expected = (dir / "data").string() + "/Brimwick/Vexlar BNF Tool";
   EXPECT_EQ(ToUtf8(UserFilesFolder(s, false)), expected);
   EXPECT_FALSE(std::filesystem::exists(dir / "data"));
-  // Each level is created when missing; the application-data folder itself must be there.
-  std::filesystem::create_directories(dir / "data");
+  // The folder is created with its parents, the application-data folder included (a fresh account has none).
   EXPECT_EQ(ToUtf8(UserFilesFolder(s, true)), expected);
   EXPECT_TRUE(std::filesystem::is_directory(expected));
 }

@@ -18,7 +18,7 @@ struct ShownDialog {
   std::string text;  ///< message text, file-name mask or folder prompt (UTF-8)
   MsgKind kind = MsgKind::Plain;
   MsgButtons buttons = MsgButtons::Ok;
-  std::string filter;  ///< filter of a file dialog
+  std::string filter;  ///< filter of a file dialog; the folder a folder dialog starts in
 };
 
 /// One report of a long piece of work to its progress dialog.
@@ -94,8 +94,8 @@ class FakeDialogs : public Dialogs {
     work(progress);
   }
 
-  u16 BrowseForFolder(const u16& prompt) override {
-    Show({ShownDialog::Type::Folder, ToUtf8(prompt), MsgKind::Plain, MsgButtons::Ok, {}});
+  u16 BrowseForFolder(const u16& prompt, const u16& startFolder) override {
+    Show({ShownDialog::Type::Folder, ToUtf8(prompt), MsgKind::Plain, MsgButtons::Ok, ToUtf8(startFolder)});
     return Next(folders);
   }
 

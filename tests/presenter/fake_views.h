@@ -30,6 +30,8 @@ class FakeMainView : public MainView {
   std::optional<WindowPlace> movedTo;  ///< the last place the presenter moved the window to
   int closes = 0;
   int quits = 0;
+  std::optional<SavedFileSummary> savedFile;  ///< the last summary shown
+  int broughtToFront = 0;
   MainPresenter* presenter = nullptr;  ///< told of a Close, as a real window's close handling would
 
   void SetTitle(const u16& caption) override { title = ToUtf8(caption); }
@@ -47,6 +49,8 @@ class FakeMainView : public MainView {
     frame.top = top;
   }
   WindowFrame Frame() const override { return frame; }
+  void ShowSavedFile(const SavedFileSummary& summary) override { savedFile = summary; }
+  void BringToFront() override { ++broughtToFront; }
   void Close() override {
     ++closes;
     if (presenter) presenter->Closing();

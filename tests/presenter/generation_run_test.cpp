@@ -78,6 +78,10 @@ TEST_F(GenerationRun, AsksForTheDatasheetSaysWhereTheFileGoesAndWritesIt) {
   EXPECT_EQ(ReadFile(bnf), Expected());
   EXPECT_EQ(view.button, (GenerateButtonState{true, false, u"Done"}));
 
+  // The window names the file written and its counts.
+  ASSERT_TRUE(view.savedFile);
+  EXPECT_EQ(*view.savedFile, (SavedFileSummary{FromPath(bnf), FromPath(world.outDir), 3, 0, 0, 2, 1, 0}));
+
   // Choosing the device again makes the button ready for the next run.
   presenter->DeviceChosen(view.DeviceRow(kDevice));
   EXPECT_EQ(view.button, (GenerateButtonState{true, true, u"24FJ64GA002"}));
@@ -336,6 +340,38 @@ INSTANTIATE_TEST_SUITE_P(
                       DescriptionFault{"private file a named pipe", "private", "fifo", "it is not a regular file"}),
     ByName());
 
+// --- a datasheet dropped on the window ------------------------------------------
+
+TEST_F(GenerationRun, ADroppedDatasheetRunsForTheChosenDeviceWithoutAPrompt) {
+  StartAndShow();
+  ChooseDevice("24F", kDevice);
+  presenter->DatasheetDropped(FromPath(datasheet));
+  EXPECT_EQ(world.dialogs.Count(ShownDialog::Type::OpenFile), 0);
+  EXPECT_THAT(world.dialogs.Messages(), ElementsAre(kCopied + world.Text(world.outDir)));
+  EXPECT_EQ(ReadFile(bnf), Expected());
+  // The next press of the button asks for the datasheet again.
+  presenter->DeviceChosen(view.DeviceRow(kDevice));
+  presenter->GenerateClicked();
+  EXPECT_EQ(world.dialogs.Count(ShownDialog::Type::OpenFile), 1);
+}
+
+TEST_F(GenerationRun, ADroppedDatasheetWithoutADeviceIsToldAndReadsNothing) {
+  StartAndShow();
+  presenter->DatasheetDropped(FromPath(datasheet));
+  EXPECT_THAT(world.dialogs.Messages(),
+              ElementsAre("Choose a device first: the dropped file is read as the datasheet of the device chosen in "
+                          "the list."));
+  EXPECT_TRUE(fs::is_empty(world.outDir));
+  EXPECT_FALSE(view.savedFile);
+}
+
+TEST_F(GenerationRun, AFailedRunShowsNoSummary) {
+  StartAndShow();
+  ChooseDevice("24F", kDevice);
+  presenter->DatasheetDropped(FromPath(world.root / "gone.txt"));
+  EXPECT_FALSE(view.savedFile);
+}
+
 // --- the unattended start -----------------------------------------------------
 
 struct DeviceArgument {
@@ -350,6 +386,7 @@ TEST_P(UnattendedStart, WritesTheFileAndEndsWithoutSaving) {
   StartAndShow({GetParam().argument, datasheet.string()});
   EXPECT_TRUE(presenter->terminateRequested());
   EXPECT_EQ(view.quits, 1);
+  EXPECT_EQ(presenter->exitStatus(), 0);
   EXPECT_FALSE(view.listsEnabled);
   EXPECT_EQ(world.dialogs.Count(ShownDialog::Type::OpenFile), 0);
   EXPECT_THAT(world.dialogs.Messages(), ElementsAre(kCopied + world.Text(world.outDir)));
@@ -374,13 +411,14 @@ struct RefusedDevice {
 
 class UnattendedBadDevice : public GenerationRun, public ::testing::WithParamInterface<RefusedDevice> {};
 
-TEST_P(UnattendedBadDevice, IsRefusedBeforeAnyFileIsLookedAtAndTheProgramStaysOpen) {
+TEST_P(UnattendedBadDevice, IsRefusedBeforeAnyFileIsLookedAtAndTheProgramEndsWithStatus1) {
   WriteFile(world.bitnamesDir / "P.bnf", "installed");  // what an empty name would ask about
   StartAndShow({GetParam().argument, datasheet.string()});
   EXPECT_THAT(world.dialogs.Messages(), ElementsAre(GetParam().error));
   EXPECT_EQ(world.dialogs.shown.back().kind, MsgKind::Error);
-  EXPECT_FALSE(presenter->terminateRequested());
-  EXPECT_FALSE(view.listsEnabled);
+  EXPECT_TRUE(presenter->terminateRequested());
+  EXPECT_EQ(view.quits, 1);
+  EXPECT_EQ(presenter->exitStatus(), 1);
   EXPECT_TRUE(fs::is_empty(world.outDir));
 }
 
@@ -405,23 +443,28 @@ TEST_F(GenerationRun, UnattendedStartAnsweredNoEnds) {
   EXPECT_THAT(world.dialogs.Messages(),
               ElementsAre("The Bitname file for 24FJ64GA002 already exists.\rContinue anyway?"));
   EXPECT_TRUE(fs::is_empty(world.outDir));
+  EXPECT_EQ(presenter->exitStatus(), 1) << "no file was written";
 }
 
-TEST_F(GenerationRun, UnattendedStartWithoutIncludeFileStaysOpen) {
+// A failed unattended start is shown, then the program ends with status 1 (no window is left open).
+TEST_F(GenerationRun, UnattendedStartWithoutIncludeFileEndsWithStatus1) {
   StartAndShow({"dsPIC33EP512MU810", datasheet.string()});
-  EXPECT_FALSE(presenter->terminateRequested());
-  EXPECT_FALSE(view.listsEnabled);
+  EXPECT_TRUE(presenter->terminateRequested());
+  EXPECT_EQ(view.quits, 1);
+  EXPECT_EQ(presenter->exitStatus(), 1);
   EXPECT_THAT(world.dialogs.Messages(),
               ElementsAre(StartsWith("The include file PDSPIC33EP512MU810.PPI could not be found.")));
   EXPECT_TRUE(fs::is_empty(world.outDir));
 }
 
-TEST_F(GenerationRun, UnattendedStartWithAMissingDatasheetStaysOpen) {
+TEST_F(GenerationRun, UnattendedStartWithAMissingDatasheetEndsWithStatus1) {
   const fs::path gone = world.root / "docs" / "gone.txt";
   StartAndShow({"pic" + kDevice, gone.string()});
   EXPECT_THAT(world.dialogs.Messages(), ElementsAre("datasheet '" + gone.string() + "' does not exist"));
   EXPECT_EQ(world.dialogs.shown.back().kind, MsgKind::Error);
-  EXPECT_FALSE(presenter->terminateRequested());
+  EXPECT_TRUE(presenter->terminateRequested());
+  EXPECT_EQ(view.quits, 1);
+  EXPECT_EQ(presenter->exitStatus(), 1);
   EXPECT_TRUE(fs::is_empty(world.outDir));
 }
 

@@ -182,6 +182,9 @@ TEST_F(Startup, FolderChosenThroughTheMenuFollowsTheCaptionRuleAndIsNotTested) {
   presenter->OutputFolderClicked();  // cancelled: nothing changes
   EXPECT_EQ(view.outputFolderCaption, MenuCaption(world.Text(other)));
   EXPECT_EQ(world.dialogs.shown.back().text, kPrompt);
+  // Each dialog starts in the output folder of its moment.
+  EXPECT_EQ(world.dialogs.shown.at(world.dialogs.shown.size() - 2).filter, world.Text(world.outDir));
+  EXPECT_EQ(world.dialogs.shown.back().filter, world.Text(other));
   EXPECT_TRUE(fs::is_empty(other));
   presenter->Closing();
   EXPECT_EQ(world.store->ReadString(kToolKey, u"BNFLocation16"), FromPath(other));
@@ -237,6 +240,38 @@ TEST_F(Startup, EditPrivateSFRsOpensThePrivateFileAndEnablesReload) {
   presenter->EditPrivateClicked();
   EXPECT_THAT(world.opened, ElementsAre(FromPath(world.userFiles / "PrivateSFR16.txt")));
   EXPECT_TRUE(view.reloadEnabled);
+}
+
+TEST_F(Startup, EditPrivateSFRsWithoutAProgramForTheFileNamesTheFileAndItsFolder) {
+  Start();
+  view.reloadEnabled = false;
+  PresenterServices services = world.Services();
+  services.shellOpen = [](u16v) { return int{kOpenNoAssociation}; };
+  MainPresenter withoutOpener(view, std::move(services));
+  world.dialogs.shown.clear();
+  withoutOpener.EditPrivateClicked();
+  EXPECT_THAT(world.dialogs.Messages(),
+              ElementsAre("No program could open the private description file PrivateSFR16.txt.\r\nIt is in the folder " +
+                          world.Text(world.userFiles) +
+                          "\r\nEdit it with a text editor, then choose Settings > Reload Private files."));
+  EXPECT_TRUE(view.reloadEnabled) << "the file may be edited another way";
+}
+
+// On a fresh account not even the data folder exists: the per-user folder is made with all its parents.
+TEST_F(Startup, FreshAccountGetsThePerUserFolderWithItsParentsAndNoMessage) {
+  const fs::path appData = world.root / "fresh" / ".local" / "share";
+  world.store->WriteString(kVolatileEnvKey, u"APPDATA", FromPath(appData));
+  world.SetToolKey(100, 100, world.outDir);
+  StartAndShow();
+  EXPECT_THAT(world.dialogs.Messages(), IsEmpty());
+  EXPECT_TRUE(fs::exists(appData / "Brimwick" / "Vexlar BNF Tool" / "PrivateSFR16.txt"));
+  EXPECT_TRUE(fs::exists(appData / "Brimwick" / "Vexlar BNF Tool" / "PrivateBit16.txt"));
+}
+
+TEST_F(Startup, AnotherStartBringsTheWindowToTheFront) {
+  StartAndShow();
+  presenter->AnotherStartRequested();
+  EXPECT_EQ(view.broughtToFront, 1);
 }
 
 TEST_F(Startup, ASettingsStoreThatCannotBeWrittenAtCloseIsToldAndKeptAsItWas) {

@@ -74,6 +74,22 @@ void MainPresenter::GenerateClicked() {
   Guarded([&] { Run(); });
 }
 
+void MainPresenter::DatasheetDropped(const u16& file) {
+  if (unattended_) return;
+  if (device_.empty()) {
+    Guarded([&] {
+      services_.dialogs.Message(u"Choose a device first: the dropped file is read as the datasheet of the device "
+                                u"chosen in the list.",
+                                MsgKind::Information);
+    });
+    return;
+  }
+  documents_ = {file};
+  datasheetDropped_ = true;
+  Guarded([&] { Run(); });
+  datasheetDropped_ = false;
+}
+
 void MainPresenter::OpenDatasheetClicked() {
   Guarded([&] { AskForDatasheet(); });
 }
@@ -112,8 +128,9 @@ bool MainPresenter::CheckOriginal() {
 }
 
 bool MainPresenter::Run() {
+  wroteFile_ = false;
   if (!CheckOriginal()) return true;
-  if (services_.arguments.empty()) AskForDatasheet();
+  if (services_.arguments.empty() && !datasheetDropped_) AskForDatasheet();
   // Without an include folder the include file is looked for in the current folder.
   const std::filesystem::path includeFile = FindIncludeFile(ToPath(includeFolder_), device_);
   if (includeFile.empty()) {
@@ -164,12 +181,29 @@ bool MainPresenter::Run() {
     ShowError(failed->message);
     return false;
   }
+  wroteFile_ = true;
+  ShowSavedFile(file, result->coverage);
   for (const std::string& warning : result->inputWarnings)
     services_.dialogs.Message(FromUtf8(warning), MsgKind::Information);
   for (const std::string& warning : result->warnings)
     services_.dialogs.Message(FromPath(file.filename()) + u" is incomplete: " + FromUtf8(warning),
                               MsgKind::Information);
   return true;
+}
+
+void MainPresenter::ShowSavedFile(const std::filesystem::path& file, const Coverage& coverage) {
+  SavedFileSummary summary{FromPath(file), outputFolder_};
+  for (const RegisterCoverage& r : coverage.registers) {
+    ++summary.registers;
+    switch (r.source) {
+      case DescriptionSource::Datasheet: ++summary.byDatasheet; break;
+      case DescriptionSource::Generic: ++summary.byGenericFamily; break;
+      case DescriptionSource::Default: ++summary.byDefault; break;
+      case DescriptionSource::None: ++summary.undescribed; break;
+    }
+  }
+  summary.bitLines = coverage.bitLines;
+  view_.ShowSavedFile(summary);
 }
 
 }  // namespace vxt

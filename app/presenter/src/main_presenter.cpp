@@ -92,12 +92,15 @@ void MainPresenter::UnattendedStart() {
   view_.SetListsEnabled(false);
   const u16& given = services_.arguments[0];
   device_ = NormaliseDeviceName(given);
+  // The program ends after the run whatever its outcome; the exit status tells whether the file was written.
+  unattended_ = true;
   if (std::optional<GenerationError> refused = DeviceNameError(given)) {
-    ShowError(refused->message);  // the program stays open, as after any failed run
-    return;
+    ShowError(refused->message);
+  } else {
+    documents_ = {services_.arguments[1]};
+    Guarded([&] { Run(); });
   }
-  documents_ = {services_.arguments[1]};
-  if (Run()) RequestTerminate();
+  RequestTerminate();
 }
 
 void MainPresenter::RequestTerminate() {
@@ -125,8 +128,11 @@ void MainPresenter::ExitClicked() { view_.Close(); }
 
 void MainPresenter::EditPrivateClicked() {
   Guarded([&] {
-    // Whether the shell could open the file is not reported.
-    services_.shellOpen(userFilesFolder_ + kFolderSeparator + kPrivateDescriptionFile);
+    if (services_.shellOpen(userFilesFolder_ + kFolderSeparator + kPrivateDescriptionFile) <= 32)
+      services_.dialogs.Message(u"No program could open the private description file " +
+                                    u16(kPrivateDescriptionFile) + u".\r\nIt is in the folder " + userFilesFolder_ +
+                                    u"\r\nEdit it with a text editor, then choose Settings > Reload Private files.",
+                                MsgKind::Information);
     view_.SetReloadEnabled(true);
   });
 }
@@ -136,6 +142,15 @@ void MainPresenter::IncludeBitsClicked() {
   view_.SetIncludeBitsChecked(includeBits_);
   Guarded([&] { SaveIncludeBits(services_.store, includeBits_); });
 }
+
+void MainPresenter::OpenOutputFolderClicked() {
+  Guarded([&] {
+    if (services_.shellOpen(outputFolder_) <= 32)
+      services_.dialogs.Message(u"No program could open the folder " + outputFolder_, MsgKind::Information);
+  });
+}
+
+void MainPresenter::AnotherStartRequested() { view_.BringToFront(); }
 
 void MainPresenter::ReloadPrivateClicked() {
   Guarded([&] { LoadDescriptionFiles(); });

@@ -17,7 +17,7 @@ void MainPresenter::OutputFolderClicked() {
 }
 
 void MainPresenter::ChooseOutputFolder() {
-  u16 folder = services_.dialogs.BrowseForFolder(kFolderPrompt);
+  u16 folder = services_.dialogs.BrowseForFolder(kFolderPrompt, outputFolder_);
   if (folder.empty()) return;
   outputFolder_ = std::move(folder);
   ShowOutputFolder();

@@ -2,9 +2,13 @@
 
 #include "desktop/qt_text.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QTimer>
@@ -170,12 +174,24 @@ void QtDialogs::RunWithProgress(const u16& caption, const std::function<void(Wor
   if (failure) std::rethrow_exception(failure);
 }
 
-u16 QtDialogs::BrowseForFolder(const u16& prompt) {
-  // The prompt is the dialog's caption. Browsing starts at the top of the user's own space (the home folder),
-  // with nothing preselected; a new folder can be made in it.
-  const QString dir = QFileDialog::getExistingDirectory(owner_, Q(prompt), QDir::homePath(), QFileDialog::ShowDirsOnly);
-  if (dir.isEmpty()) return {};
-  return FromQ(QDir::cleanPath(dir));
+u16 QtDialogs::BrowseForFolder(const u16& prompt, const u16& startFolder) {
+  // Browsing starts in the given folder, else in the user's home, with nothing preselected; a new folder can be
+  // made in it. The prompt is the caption and, as a title bar may cut it, also a line of its own in the dialog,
+  // which is at least as wide as the prompt.
+  const QString start = !startFolder.empty() && QFileInfo(Q(startFolder)).isDir() ? Q(startFolder) : QDir::homePath();
+  QFileDialog dialog(owner_, Q(prompt), start);
+  dialog.setObjectName(QStringLiteral("folderDialog"));
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+  auto* promptLabel = new QLabel(Q(prompt), &dialog);
+  promptLabel->setObjectName(QStringLiteral("promptLabel"));
+  promptLabel->setWordWrap(true);
+  if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
+    grid->addWidget(promptLabel, grid->rowCount(), 0, 1, grid->columnCount());
+  const int promptWidth = dialog.fontMetrics().horizontalAdvance(Q(prompt)) + 120;
+  dialog.resize(std::max(dialog.sizeHint().width(), promptWidth), dialog.sizeHint().height());
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return FromQ(QDir::cleanPath(dialog.selectedFiles().constFirst()));
 }
 
 }  // namespace vxt

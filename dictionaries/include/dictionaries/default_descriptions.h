@@ -53,8 +53,8 @@ class DefaultDescriptions {
   size_t longestKey_ = 0;
 };
 
-/// The standard description file the programs read: in the working folder, else beside the program;
-/// empty when neither holds one.
+/// The standard description file the programs read: in the working folder, else beside the program, else in
+/// the installed data folder "../share/vxt-bnf" of the program's folder; empty when none holds one.
 std::filesystem::path FindStandardDescriptionFile(const std::filesystem::path& workingFolder,
                                                   const std::filesystem::path& programFolder);
 

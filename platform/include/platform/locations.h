@@ -62,8 +62,8 @@ void SaveIncludeBits(SettingsStore& store, bool on);
 bool SaveToolSettings(SettingsStore& store, std::int32_t top, std::int32_t left, u16v outputFolder);
 
 /// The per-user folder: "APPDATA" of "Volatile Environment" + "/Brimwick" + "/Vexlar BNF Tool" (no trailing
-/// separator); empty when that key does not exist. With createFolders, each of the two levels is created when
-/// missing (one level at a time; a failure is ignored), as the desktop program's start-up does.
+/// separator); empty when that key does not exist. With createFolders, the folder is created with every missing
+/// parent (a failure is ignored), as the desktop program's start-up does.
 u16 UserFilesFolder(const SettingsStore& store, bool createFolders);
 
 }  // namespace vxt

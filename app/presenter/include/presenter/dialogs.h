@@ -57,9 +57,9 @@ class Dialogs {
   /// escapes work is thrown again here.
   virtual void RunWithProgress(const u16& caption, const std::function<void(WorkProgress&)>& work) = 0;
 
-  /// Asks for a folder with the prompt; returns its full path without trailing separator
-  /// (the root stays "/"), or the empty text when cancelled.
-  virtual u16 BrowseForFolder(const u16& prompt) = 0;
+  /// Asks for a folder with the prompt, starting in startFolder (empty: the user's home); returns its full path
+  /// without trailing separator (the root stays "/"), or the empty text when cancelled.
+  virtual u16 BrowseForFolder(const u16& prompt, const u16& startFolder) = 0;
 };
 
 }  // namespace vxt

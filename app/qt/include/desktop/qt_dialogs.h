@@ -20,7 +20,7 @@ class QtDialogs : public Dialogs {
   std::vector<u16> OpenFiles(const u16& fileName, const u16& filter) override;
   u16 SaveFile(const u16& fileName, const u16& filter) override;
   void RunWithProgress(const u16& caption, const std::function<void(WorkProgress&)>& work) override;
-  u16 BrowseForFolder(const u16& prompt) override;
+  u16 BrowseForFolder(const u16& prompt, const u16& startFolder) override;
 
  private:
   QPointer<QWidget> owner_;
