@@ -36,8 +36,9 @@ Expected<LineReader, PdfError> OpenDatasheet(const std::filesystem::path& file, 
   }
   Expected<u16, PdfError> text = ReadPdfText(file, progress);
   if (!text) return text.error();
-  return LineReader(std::make_unique<MemoryBytes>(Utf16LeBytes(text.value())), TextFormat{TextEncoding::Utf16Le, 0},
-                    codepage);
+  TextFormat format;
+  format.encoding = TextEncoding::Utf16Le;
+  return LineReader(std::make_unique<MemoryBytes>(Utf16LeBytes(text.value())), format, codepage);
 }
 
 }  // namespace vxt

@@ -41,7 +41,8 @@ class InstanceTest : public QObject {
     QVERIFY(p.waitForStarted());
     // The running program is asked to come forward while the second start waits for it.
     QTRY_COMPARE_WITH_TIMEOUT(comeForward.count(), 1, 10000);
-    QVERIFY2(p.waitForFinished(10000), "the second instance kept running");
+    // It may have ended already while the request was awaited.
+    QVERIFY2(p.state() == QProcess::NotRunning || p.waitForFinished(10000), "the second instance kept running");
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     QCOMPARE(p.exitCode(), 0);
     QCOMPARE(p.readAllStandardOutput(), QByteArray());

@@ -99,7 +99,7 @@ class MainWindowTest : public QObject {
     Choose(m.deviceList, 1);
     QTest::keyClick(m.deviceList, Qt::Key_Return);
     QCOMPARE(world->dialogs.Count(ShownDialog::Type::OpenFile), 1);
-    QCOMPARE(S(world->dialogs.shown.back().text), QString("*24EP32MC202.txt"));
+    QVERIFY(S(world->dialogs.shown.back().filter).endsWith("|*24EP32MC202.txt"));
   }
 
   void aDatasheetDroppedOnTheWindowIsReadForTheChosenDevice() {
@@ -115,6 +115,7 @@ class MainWindowTest : public QObject {
     QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&m, &enter);
     QVERIFY(enter.isAccepted());
+    world->dialogs.answers.push_back(MsgAnswer::Yes);  // "Write it anyway?": it describes no register
     QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&m, &drop);
     QCoreApplication::processEvents();
@@ -220,8 +221,8 @@ class MainWindowTest : public QObject {
     // The file written and its counts stay in sight, with a way to its folder.
     QVERIFY(m.savedFilePane->isVisible());
     QCOMPARE(m.savedFileLabel->text(),
-             QString("Written: P24EP256GP202.bnf\n1 registers: 0 from the datasheet, 0 from a family, 1 by default, "
-                     "0 without; 0 bit lines"));
+             QString("Written: P24EP256GP202.bnf\n2 registers: 0 from the datasheet, 0 from a family, 1 by default, "
+                     "1 without; 0 bit lines"));
     world->opened.clear();
     QTest::mouseClick(m.openFolderButton, Qt::LeftButton);
     QCOMPARE(world->opened.size(), size_t{1});

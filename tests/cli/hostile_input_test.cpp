@@ -238,15 +238,15 @@ TEST_F(HostileInputTest, BytesThatAreNotUtf8) {
 // refused, and the message shows the NUL as \0 instead of ending there.
 TEST_F(HostileInputTest, ANulInASettingsFolderIsShownInTheMessage) {
   fs::create_directories(dir / "config" / "vxt-bnf-tool");
-  const std::string folder = (dir / "out").string() + std::string("\0", 1) + "x";
+  const std::string compiler = (dir / "ide").string() + std::string("\0", 1) + "x/bin/vxtc";
   WriteFile(dir / "config" / "vxt-bnf-tool" / "registry.reg",
-            "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Brimwick\\VXT BNF Tool]\n"
-            "\"BNFLocation16\"=\"" + folder + "\"\n");
-  CliResult r = Run({"--include-dir", (dir / "inc").string(), "24TEST1", Datasheet()});
-  EXPECT_EQ(r.code, 4);
-  EXPECT_EQ(r.err, "vxt-bnf: output folder '" + (dir / "out").string() + "\\0x/' cannot be used: its name holds a NUL "
-                   "character\n");
-  ExpectEarlierKept("NUL in the output folder");
+            "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Tellurane\\VexlarIDE\\Install]\n"
+            "\"Compiler\"=\"" + compiler + "\"\n");
+  CliResult r = Run({"--output-dir", (dir / "out").string(), "24TEST1", Datasheet()});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.err, "vxt-bnf: include folder '" + (dir / "ide").string() +
+                       "\\0x/bin/VXT/Includes/PPI/' cannot be used: its name holds a NUL character\n");
+  ExpectEarlierKept("NUL in the include folder");
 }
 
 // A loop of symbolic links where a file or folder should be is told as what it is, not as a missing file.

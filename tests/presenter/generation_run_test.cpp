@@ -80,7 +80,7 @@ TEST_F(GenerationRun, AsksForTheDatasheetSaysWhereTheFileGoesAndWritesIt) {
 
   // The window names the file written and its counts.
   ASSERT_TRUE(view.savedFile);
-  EXPECT_EQ(*view.savedFile, (SavedFileSummary{FromPath(bnf), FromPath(world.outDir), 3, 0, 0, 2, 1, 0}));
+  EXPECT_EQ(*view.savedFile, (SavedFileSummary{FromPath(bnf), FromPath(world.outDir), 4, 0, 0, 2, 2, 0}));
 
   // Choosing the device again makes the button ready for the next run.
   presenter->DeviceChosen(view.DeviceRow(kDevice));
