@@ -32,6 +32,11 @@ fi
 win=$(cd "$win" && pwd)
 export WINEPREFIX="$win/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 [ -f "$WINEPREFIX/system.reg" ] || env -u DISPLAY wine wineboot --init >/dev/null 2>&1
+# The Tahoma of the windows and the Marlett of Wine's caption buttons, from Wine's own fonts, in the prefix's
+# font folder (where every Wine finds them).
+for font in tahoma.ttf tahomabd.ttf marlett.ttf; do
+  [ -f "$WINEPREFIX/drive_c/windows/Fonts/$font" ] || cp "/usr/share/wine/fonts/$font" "$WINEPREFIX/drive_c/windows/Fonts/"
+done
 
 work=$(mktemp -d)
 shots="$root/out/screenshots-win"

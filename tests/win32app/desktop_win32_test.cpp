@@ -1,5 +1,6 @@
 // The Windows desktop program as a user meets it, driven from outside under Wine:
-// the unattended start, the single instance, and the settings saved at close.
+// the unattended start, the single instance, the settings saved at close, and the
+// layout of the main window.
 // Each test owns the IDE's and the tool's keys of the current user while it runs
 // (the Wine prefix is the build's own) and gives them back at its end.
 #include "support/test_support.h"
@@ -200,6 +201,61 @@ TEST_F(DesktopUnderWine, WindowPositionAndOutputFolderLandInTheRegistryAtClose) 
   EXPECT_EQ(values.at(L"Left16"), L"REG_DWORD 0x96");
   EXPECT_EQ(values.at(L"Top16"), L"REG_DWORD 0xa0");
   EXPECT_EQ(values.at(L"BNFLocation16"), L"REG_SZ " + outputFolder().native());
+}
+
+/// A child window's place in its parent's client area.
+RECT PlaceInParent(HWND child) {
+  RECT r{};
+  GetWindowRect(child, &r);
+  MapWindowPoints(nullptr, GetParent(child), reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+TEST_F(DesktopUnderWine, ListsAndButtonFollowAResizeOfTheWindow) {
+  SaveToolKey(100, 100);
+  std::unique_ptr<ChildProcess> tool = StartTool();
+  HWND window = WaitForWindow(tool->id(), kMainWindowClass, kPatience);
+  ASSERT_NE(window, nullptr);
+  // Created in the focus order: device list, family list, then the generate button.
+  HWND deviceList = FindWindowExW(window, nullptr, L"ListBox", nullptr);
+  HWND familyList = FindWindowExW(window, deviceList, L"ListBox", nullptr);
+  HWND button = FindWindowExW(window, nullptr, L"Button", nullptr);
+  ASSERT_TRUE(deviceList && familyList && button);
+
+  // The designed layout, at 96 dots per inch.
+  RECT client{};
+  GetClientRect(window, &client);
+  EXPECT_EQ(client.right, 347);
+  EXPECT_EQ(client.bottom, 329);
+  const RECT family = PlaceInParent(familyList);
+  EXPECT_EQ(family.left, 8);
+  EXPECT_EQ(family.top, 8);
+  EXPECT_EQ(family.right - family.left, 137);
+  EXPECT_EQ(family.bottom - family.top, 73);
+  const RECT devices = PlaceInParent(deviceList);
+  EXPECT_EQ(devices.left, 151);
+  EXPECT_EQ(devices.top, 8);
+  EXPECT_EQ(devices.right - devices.left, 185);
+  EXPECT_EQ(devices.bottom - devices.top, 289);
+  const RECT pressed = PlaceInParent(button);
+  EXPECT_EQ(pressed.left, 151);
+  EXPECT_EQ(pressed.top, 329 - 31 + 2);
+
+  RECT frame{};
+  GetWindowRect(window, &frame);
+  SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left + 100, frame.bottom - frame.top + 80,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const RECT grownDevices = PlaceInParent(deviceList);
+  EXPECT_EQ(grownDevices.right - grownDevices.left, 185 + 100);
+  EXPECT_EQ(grownDevices.bottom - grownDevices.top, 289 + 80);
+  const RECT movedButton = PlaceInParent(button);
+  EXPECT_EQ(movedButton.top, pressed.top + 80);
+  EXPECT_EQ(movedButton.right - movedButton.left, 185 + 100);
+  const RECT sameFamily = PlaceInParent(familyList);
+  EXPECT_TRUE(EqualRect(&sameFamily, &family));
+
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(tool->EndsWithin(20000));
 }
 
 }  // namespace
