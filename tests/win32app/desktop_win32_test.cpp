@@ -101,6 +101,7 @@ class DesktopUnderWine : public ::testing::Test {
 
 TEST_F(DesktopUnderWine, UnattendedStartWritesWhatTheCommandLineWrites) {
   SaveToolKey(100, 100);
+  ASSERT_EQ(RegDeleteKeyValueW(HKEY_CURRENT_USER, kToolKey, L"Left16"), ERROR_SUCCESS);  // the window goes to 100
   // The example's private descriptions, as the user keeps them: its expected file was worked out with them.
   fs::create_directories(privateFile().parent_path());
   fs::copy_file(ExampleFolder() / "PrivateSFR16.txt", privateFile());
@@ -128,11 +129,9 @@ TEST_F(DesktopUnderWine, UnattendedStartWritesWhatTheCommandLineWrites) {
   const std::string bytes = ReadFile(written);
   EXPECT_EQ(bytes, ReadFile(cliOutput / "P24FJ128GA010.bnf"));
   EXPECT_EQ(bytes, ReadFile(fs::path(VXT_TEST_DATA) / "example" / "P24FJ128GA010.bnf.expected"));
-  // A program that ends after its unattended run saves nothing: the window position stays as it was.
-  DWORD top = 0, size = sizeof top;
-  ASSERT_EQ(RegGetValueW(HKEY_CURRENT_USER, kToolKey, L"Top16", RRF_RT_REG_DWORD, nullptr, &top, &size),
-            ERROR_SUCCESS);
-  EXPECT_EQ(top, 100u);
+  // A program that ends after its unattended run saves nothing: the value left out stays absent.
+  EXPECT_EQ(RegGetValueW(HKEY_CURRENT_USER, kToolKey, L"Left16", RRF_RT_ANY, nullptr, nullptr, nullptr),
+            ERROR_FILE_NOT_FOUND);
 }
 
 TEST_F(DesktopUnderWine, SecondStartLeavesAtOnceWhileTheFirstIsOpen) {
