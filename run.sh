@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
-# Sets up, builds and generates the BitName file of the bundled example device into out/.
+# Sets up, builds the two programs (with the build's progress shown) and generates the BitName file of the
+# bundled example device into out/.
 #   ./run.sh          generate the example and show its coverage report
-#   ./run.sh bench    run the benchmark on a large generated device
+#   ./run.sh bench    run the benchmark on a large generated device, then measure peak memory on large inputs
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/setup.sh >/dev/null
-bin="${BUILD_DIR:-build}/bin"
-
 if [ "${1:-}" = bench ]; then
-  exec scripts/bench.sh "${@:2}"
+  scripts/setup.sh --tests
+  scripts/bench.sh "${@:2}"
+  echo
+  exec scripts/memory.sh
 fi
+
+scripts/setup.sh
+bin="${BUILD_DIR:-build}/bin"
 
 mkdir -p out
 echo "Generating the BitName file of the bundled example device:"

@@ -3,7 +3,7 @@
 #   FUZZ_SECONDS=N   seconds per fuzz target (default 20; 0 skips the fuzz run)
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/setup.sh
+scripts/setup.sh --tests
 QT_QPA_PLATFORM=offscreen ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure -j2
 
 fuzz_seconds=${FUZZ_SECONDS:-20}

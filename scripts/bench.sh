@@ -7,7 +7,11 @@
 #   - the 4x datasheet against the 1x one: the ratio of vxt-bnf's times (target: at most 4x);
 #   - the real device of ../shared/real, when present: CPU time of the whole run (target: under 12 ms) beside
 #     the fixed cost, the run with an empty datasheet;
-#   - the peak memory of every run (target: under 32 MB).
+#   - the peak memory of every run (target: under 32 MB);
+#   - a PDF datasheet: the whole run of vxt-bnf from the PDF to the BitName file against `pdftotext -raw` alone on
+#     the same PDF, wall time (target: at most 0.6x) and CPU time (target: at most 1.1x), on the real device's PDF
+#     when present, else on a PDF of a few hundred pages made of the example datasheet
+#     (tests/data/pdf/make_pdfs.py); left out when pdftotext is not installed or vxt-bnf reads no PDFs.
 # Then it runs the Google Benchmark cases (whole generation, datasheet read, include read, scan, assembly).
 # It prints figures and targets only and fails only when something cannot be built or run, never because the
 # machine is slow.
@@ -33,8 +37,9 @@ if [ "${1:-}" = --no-google-benchmark ]; then
   shift
 fi
 
-if [ ! -f "$BUILD_DIR/build.ninja" ]; then
-  cmake -S . -B "$BUILD_DIR" -G Ninja >/dev/null
+# A build folder made by ./run.sh has no benchmark: it is configured again with it.
+if [ ! -f "$BUILD_DIR/build.ninja" ] || ! grep -q '^VXT_BUILD_BENCH:BOOL=ON' "$BUILD_DIR/CMakeCache.txt"; then
+  cmake -S . -B "$BUILD_DIR" -G Ninja -DVXT_BUILD_BENCH=ON >/dev/null
 fi
 cmake --build "$BUILD_DIR" --target vxt-bnf vxt-bench >/dev/null
 bin=$(cd "$BUILD_DIR/bin" && pwd)
@@ -54,9 +59,12 @@ done
 # A smaller device whose datasheet comes to about 4.5 MB.
 "$bench" generate "$OUT_DIR/4.5mb" --registers 2900 | sed -n 2p | sed 's/^/  /'
 
-# bnf_run DEVICE INCLUDE_DIR STANDARD DATASHEET: sets the array run to the command line of a whole run of vxt-bnf.
+# bnf_run DEVICE INCLUDE_DIR STANDARD DATASHEET: sets the array run to the command line of a whole run of vxt-bnf
+# (the empty datasheet, which describes no register, is written all the same).
 bnf_run() {
-  run=("$bnf" --include-dir "$2" --output-dir "$OUT_DIR/result" --standard "$3" --private "$empty" "$1" "$4")
+  local force=()
+  [ "$4" = "$empty" ] && force=(--force)
+  run=("$bnf" --include-dir "$2" --output-dir "$OUT_DIR/result" --standard "$3" --private "$empty" "${force[@]}" "$1" "$4")
 }
 
 # check_run COMMAND...: one run, to see that it works and to bring its files into the page cache.
@@ -140,6 +148,39 @@ if [ -d "$REAL_DIR" ] && [ -f "$REAL_DIR/PIC24FJ64GA002-datasheet.txt" ]; then
   printf '  wc -l          %8s ms   (over the same datasheet)\n' "$wc_cpu"
 else
   echo "Real device: $REAL_DIR is not present, its figure is left out."
+fi
+
+echo
+if ! command -v pdftotext >/dev/null; then
+  echo "PDF datasheet: pdftotext is not installed (poppler-utils), its figures are left out."
+else
+  if [ -f "$REAL_DIR/PIC24FJ64GA002.pdf" ]; then
+    real=$(cd "$REAL_DIR" && pwd)
+    pdf=$real/PIC24FJ64GA002.pdf
+    bnf_run 24FJ64GA002 "$real" "$(pwd)/dictionaries/StandardSFR16.txt" "$pdf"
+  else
+    pdf=$OUT_DIR/example-x25.pdf
+    python3 tests/data/pdf/make_pdfs.py examples/PIC24FJ128GA010-datasheet.txt "$pdf" --repeat 25
+    bnf_run 24FJ128GA010 "$(pwd)/examples/include" "$(pwd)/dictionaries/StandardSFR16.txt" "$pdf"
+  fi
+  if "${run[@]}" >/dev/null 2>&1; then
+    raw=(pdftotext -q -raw -nopgbrk -enc UTF-8 "$pdf" "$OUT_DIR/result/raw.txt")
+    check_run "${raw[@]}"
+    measured=$(measure $((RUNS * 3)) "${run[@]}" ::: "${raw[@]}")
+    { read -r pdf_wall pdf_cpu pdf_peak _; read -r raw_wall raw_cpu _ _; } <<<"$measured"
+    pages=$(pdfinfo "$pdf" 2>/dev/null | awk '/^Pages:/ { print $2 }')
+    echo "PDF datasheet $(basename "$pdf") (${pages:-?} pages), $((RUNS * 3)) runs each, in turn (medians):"
+    printf '  %-44s %9s %9s\n' "" "wall" "CPU"
+    printf '  %-44s %6s ms %6s ms   (peak memory %s MB)\n' "vxt-bnf, the whole run from the PDF" "$pdf_wall" \
+      "$pdf_cpu" "$pdf_peak"
+    printf '  %-44s %6s ms %6s ms\n' "pdftotext -raw alone" "$raw_wall" "$raw_cpu"
+    w=$(awk -v a="$pdf_wall" -v b="$raw_wall" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }')
+    c=$(awk -v a="$pdf_cpu" -v b="$raw_cpu" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }')
+    printf '  %-44s %8sx %8sx   (targets <= 0.6x: %s, <= 1.1x: %s)\n' "ratio" "$w" "$c" "$(verdict "$w" 0.6)" \
+      "$(verdict "$c" 1.1)"
+  else
+    echo "PDF datasheet: this vxt-bnf reads no PDFs, its figures are left out."
+  fi
 fi
 
 echo

@@ -2,7 +2,8 @@
 # Builds the libFuzzer targets with clang (address and undefined-behaviour sanitizers) and runs each one.
 #   scripts/fuzz.sh [SECONDS_PER_TARGET] [TARGET...]
 #     SECONDS_PER_TARGET  default 20; "scripts/fuzz.sh 600" is the long run
-#     TARGET              fuzz_include_reader, fuzz_generation, fuzz_description_files (default: all three)
+#     TARGET              fuzz_include_reader, fuzz_generation, fuzz_description_files, fuzz_datasheet_scanner,
+#                         fuzz_settings_file (default: all five)
 #   FUZZ_BUILD_DIR=DIR    build folder (default <repo>/build-fuzz)
 #   VXT_WERROR=ON         warnings are errors (CI)
 # Each target first replays the inputs of tests/fuzz/regressions/<target>/, then fuzzes with a work corpus in
@@ -13,7 +14,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-20}
 if [ $# -gt 0 ]; then shift; fi
-all_targets=(fuzz_include_reader fuzz_generation fuzz_description_files)
+all_targets=(fuzz_include_reader fuzz_generation fuzz_description_files fuzz_datasheet_scanner fuzz_settings_file)
 if [ $# -gt 0 ]; then targets=("$@"); else targets=("${all_targets[@]}"); fi
 build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
 
@@ -33,6 +34,8 @@ max_len() {
     fuzz_include_reader) echo 16384 ;;
     fuzz_generation) echo 24576 ;;
     fuzz_description_files) echo 40960 ;;
+    fuzz_datasheet_scanner) echo 24576 ;;
+    fuzz_settings_file) echo 8192 ;;
   esac
 }
 
@@ -42,7 +45,10 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
 fi
 cmake --build "$build" -j2 --target "${targets[@]}"
 
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
+# A quarantine of 64 MB (not the default 256 MB) keeps every block freed by one run out of reuse for that run, which
+# is all a use-after-free needs (no state is kept from one run to the next), and spares the page faults of ever new
+# memory that cost the short runs a third of their speed.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:quarantine_size_mb=64}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 failed=0

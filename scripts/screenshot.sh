@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the desktop program under a virtual X display with the bundled example device as the IDE's
-# include folder, and saves pictures of the main window (family and device chosen), the About window
-# and the Help window into out/screenshots/.
+# include folder, and saves pictures of the main window (family and device chosen), the About window,
+# the Help window, the folder dialog, the message of a run, the main window after the run (the file
+# written and its counts) and the main window made larger, into out/screenshots/.
 #   scripts/screenshot.sh            uses build/ (BUILD_DIR overrides, relative to the project or absolute)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -37,8 +38,10 @@ Windows Registry Editor Version 5.00
 REG
 
 mkdir -p out/screenshots
-rm -f out/screenshots/{main,about,help}.png
+shots=(main about help folder message main-run main-resized)
+for s in "${shots[@]}"; do rm -f "out/screenshots/$s.png"; done
 (cd "$work" && XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run" \
   VXT_SCREENSHOT_DIR="$root/out/screenshots" VXT_SCREENSHOT_DEVICE="24F/24FJ128GA010" \
+  VXT_SCREENSHOT_DATASHEET="$root/examples/PIC24FJ128GA010-datasheet.txt" \
   timeout 60 xvfb-run -a -s "-screen 0 1024x768x24" "$bin/vxt-bnf-tool")
-ls -l out/screenshots/{main,about,help}.png
+for s in "${shots[@]}"; do ls -l "out/screenshots/$s.png"; done

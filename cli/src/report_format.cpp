@@ -3,6 +3,7 @@
 #include "common/text.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 namespace vxt::cli {
@@ -43,33 +44,131 @@ std::string Columns(const std::vector<std::string>& names, int width) {
   return out;
 }
 
+/// The documents of the run with the headings each matched, the registers each described, and the page there.
+std::string DocumentSections(const Report& r, int width) {
+  std::string out = "\nDocuments (" + std::to_string(r.documents.size()) + ")\n";
+  if (r.documents.empty()) out += "  none\n";
+  for (size_t d = 0; d < r.documents.size(); ++d) {
+    const DocumentCoverage& doc = r.documents[d];
+    out += "  " + std::to_string(d + 1) + ". " + doc.path + ": " + std::to_string(doc.facts.headingsRead) +
+           " headings read, " + std::to_string(doc.facts.headingsMatched) + " matched a register\n";
+    std::vector<std::string> names;
+    for (const HeadingLine& h : doc.matchedHeadings) {
+      std::string name = ToUtf8(h.name);
+      if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(std::move(name));
+    }
+    if (!names.empty()) out += Columns(names, width);
+  }
+
+  std::vector<std::array<std::string, 3>> described;
+  for (const RegisterCoverage& c : r.registers)
+    if (c.source == DescriptionSource::Datasheet)
+      described.push_back({ToUtf8(c.name), c.page.empty() ? std::string() : "page " + ToUtf8(c.page),
+                           "document " + std::to_string(c.document + 1)});
+  out += "\nRegisters described from a document (" + std::to_string(described.size()) + ")\n";
+  if (described.empty()) out += "  none\n";
+  size_t nameW = 0, pageW = 0;
+  for (const auto& row : described) {
+    nameW = std::max(nameW, Width(row[0]));
+    pageW = std::max(pageW, row[1].size());
+  }
+  for (const auto& row : described) out += "  " + PadRightUtf8(row[0], nameW + 2) + PadRight(row[1], pageW + 2) + row[2] + "\n";
+  return out;
+}
+
+/// The bit lines held against the include file's bit section.
+std::string BitCheckSections(const BitCrossCheck& check, int width) {
+  std::string out = "\nBits of the include file\n";
+  if (check.includeBits == 0) return out + "  none: the include file lists no bits\n";
+  const std::vector<std::pair<std::string, long long>> counts{
+      {"Bits in the include file's bit section", check.includeBits},
+      {"  given by a bit line from the documents", check.givenByDatasheet},
+      {"  written from the include file (--include-bits)", check.addedFromInclude},
+      {"  given by no bit line", check.MissingCount()},
+  };
+  size_t labelW = 0, valueW = 0;
+  for (const auto& [label, value] : counts) {
+    labelW = std::max(labelW, label.size());
+    valueW = std::max(valueW, std::to_string(value).size());
+  }
+  for (const auto& [label, value] : counts)
+    out += "  " + PadRight(label + " ", labelW + 2) + PadLeft(std::to_string(value), valueW) + "\n";
+
+  out += "\nBit lines whose name differs from the include file's (" + std::to_string(check.misnamed.size()) + ")\n";
+  if (check.misnamed.empty()) out += "  none\n";
+  std::vector<std::string> shown;
+  size_t lineW = 0;
+  for (const MisnamedBit& m : check.misnamed) {
+    shown.push_back(ToUtf8(m.bitName) + "=" + ToUtf8(m.registerName) + "." + std::to_string(m.number));
+    lineW = std::max(lineW, Width(shown.back()));
+  }
+  for (size_t i = 0; i < check.misnamed.size(); ++i) {
+    std::string names;
+    for (const u16& n : check.misnamed[i].includeNames) names += (names.empty() ? "" : ", ") + ToUtf8(n);
+    out += "  " + PadRightUtf8(shown[i], lineW + 2) + "include file: " + names + "\n";
+  }
+
+  out += "\nInclude file bits that no bit line gives (" + std::to_string(check.MissingCount()) + ", in " +
+         std::to_string(check.missing.size()) + " registers)\n";
+  if (check.missing.empty()) out += "  none\n";
+  for (const MissingBits& m : check.missing) {
+    out += "  " + ToUtf8(m.registerName) + " (" + std::to_string(m.bitNames.size()) + ")\n";
+    std::vector<std::string> names;
+    for (const u16& n : m.bitNames) names.push_back(ToUtf8(n));
+    std::string columns = Columns(names, width - 2);
+    for (size_t at = 0; at < columns.size(); at = columns.find('\n', at) + 1) columns.insert(at, "  ");
+    out += columns;
+  }
+  return out;
+}
+
 }  // namespace
 
-std::string FormatReport(const Coverage& r, const ReportFiles& files, int width) {
-  int own = 0, generic = 0, byDefault = 0, none = 0;
-  std::vector<std::string> undescribed;
-  for (const RegisterCoverage& c : r.registers) {
+Report MakeReport(const Coverage& coverage, const ReportFiles& files) {
+  Report r;
+  r.files = files;
+  for (const RegisterCoverage& c : coverage.registers) {
+    std::vector<std::string>* list = nullptr;
     switch (c.source) {
-      case DescriptionSource::Datasheet: ++own; break;
-      case DescriptionSource::Generic: ++generic; break;
-      case DescriptionSource::Default: ++byDefault; break;
-      case DescriptionSource::None:
-        ++none;
-        undescribed.push_back(ToUtf8(c.name));
-        break;
+      case DescriptionSource::Datasheet: list = &r.byDatasheet; break;
+      case DescriptionSource::Generic: list = &r.byGenericFamily; break;
+      case DescriptionSource::Default: list = &r.byDefault; break;
+      case DescriptionSource::None: list = &r.undescribed; break;
     }
+    list->push_back(ToUtf8(c.name));
   }
+  r.counts = {static_cast<long long>(coverage.registers.size()),
+              static_cast<long long>(r.byDatasheet.size()),
+              static_cast<long long>(r.byGenericFamily.size()),
+              static_cast<long long>(r.byDefault.size()),
+              static_cast<long long>(r.undescribed.size()),
+              coverage.bitLines};
+  for (const UnmatchedHeading& h : coverage.unmatchedHeadings)
+    r.unmatchedHeadings.push_back({h.line, ToUtf8(h.name), h.document});
+  r.registerRowsDropped = coverage.registerRowsDropped;
+  r.bitRowsDropped = coverage.bitRowsDropped;
+  r.defaultRowsDropped = coverage.defaultRowsDropped;
+  r.includeBitsDropped = coverage.includeBitsDropped;
+  r.datasheetNotUtf8At = coverage.datasheetNotUtf8At;
+  r.documents = coverage.documents;
+  r.registers = coverage.registers;
+  r.bitCheck = coverage.bitCheck;
+  r.datasheetNotes = coverage.datasheetNotes;
+  return r;
+}
+
+std::string FormatReport(const Report& r, int width) {
   struct Row {
     std::string label;
     long long value;
   };
   const std::vector<Row> counts{
-      {"Registers in the include file", static_cast<long long>(r.registers.size())},
-      {"  described by the datasheet under their own name", own},
-      {"  described through their generic family", generic},
-      {"  described by a default description", byDefault},
-      {"  without a description", none},
-      {"Bit lines written", r.bitLines},
+      {"Registers in the include file", r.counts.registers},
+      {"  described by the datasheet under their own name", r.counts.byDatasheet},
+      {"  described through their generic family", r.counts.byGenericFamily},
+      {"  described by a default description", r.counts.byDefault},
+      {"  without a description", r.counts.undescribed},
+      {"Bit lines written", r.counts.bitLines},
   };
   size_t labelW = 0, valueW = 0;
   for (const Row& c : counts) {
@@ -78,22 +177,38 @@ std::string FormatReport(const Coverage& r, const ReportFiles& files, int width)
   }
 
   std::string out = "Coverage report\n";
+  const std::string privateShown = r.files.privateFile.empty()
+                                       ? std::string("none")
+                                       : r.files.privateFile + (r.files.privateFilePresent ? "" : " (not present)");
   const std::vector<std::pair<std::string, std::string>> head{
-      {"BitName file", files.bnfFile},
-      {"Include file", files.includeFile},
-      {"Datasheet", files.datasheet},
-      {"Private descriptions", files.privateFile},
+      {"BitName file", r.files.bnfFile},
+      {"Include file", r.files.includeFile},
+      {"Datasheet", r.files.datasheet},
+      {"Private descriptions", privateShown},
   };
   for (const auto& [label, path] : head) out += "  " + PadRight(label + ":", 22) + path + "\n";
+  if (r.datasheetNotUtf8At)
+    out += "  " + PadRight("Datasheet encoding:", 22) + "read in the code page: not UTF-8 at byte offset " +
+           std::to_string(*r.datasheetNotUtf8At) + "\n";
 
   out += "\nCounts\n";
   for (const Row& c : counts) out += "  " + PadRight(c.label + " ", labelW + 2) + PadLeft(std::to_string(c.value), valueW) + "\n";
 
-  out += "\nRegisters without a description (" + std::to_string(undescribed.size()) + ")\n";
-  if (undescribed.empty()) {
+  const std::vector<std::pair<std::string, const std::vector<std::string>*>> bySource{
+      {"Registers described by the datasheet under their own name", &r.byDatasheet},
+      {"Registers described through their generic family", &r.byGenericFamily},
+      {"Registers described by a default description", &r.byDefault},
+  };
+  for (const auto& [title, names] : bySource) {
+    out += "\n" + title + " (" + std::to_string(names->size()) + ")\n";
+    out += names->empty() ? "  none\n" : Columns(*names, width);
+  }
+
+  out += "\nRegisters without a description (" + std::to_string(r.undescribed.size()) + ")\n";
+  if (r.undescribed.empty()) {
     out += "  none\n";
   } else {
-    out += Columns(undescribed, width);
+    out += Columns(r.undescribed, width);
     out += "  To describe them, add lines NAME=description (a NAME may be the beginning of several\n"
            "  register names) to the private description file.\n";
   }
@@ -103,16 +218,26 @@ std::string FormatReport(const Coverage& r, const ReportFiles& files, int width)
     out += "  none\n";
   } else {
     size_t lineW = 0;
-    for (const UnmatchedHeading& h : r.unmatchedHeadings) lineW = std::max(lineW, std::to_string(h.line).size());
-    for (const UnmatchedHeading& h : r.unmatchedHeadings)
-      out += "  line " + PadLeft(std::to_string(h.line), lineW) + "  " + ToUtf8(h.name) + "\n";
+    for (const ReportHeading& h : r.unmatchedHeadings) lineW = std::max(lineW, std::to_string(h.line).size());
+    for (const ReportHeading& h : r.unmatchedHeadings)
+      out += (r.documents.size() > 1 ? "  document " + std::to_string(h.document + 1) + " line " : "  line ") +
+             PadLeft(std::to_string(h.line), lineW) + "  " + h.name + "
+";
   }
+
+  out += DocumentSections(r, width);
+  out += BitCheckSections(r.bitCheck, width);
+
+  out += "\nNotes on the datasheet (" + std::to_string(r.datasheetNotes.size()) + ")\n";
+  if (r.datasheetNotes.empty()) out += "  none\n";
+  for (const std::string& note : r.datasheetNotes) out += "  " + note + "\n";
 
   out += "\nFull tables\n";
   const std::vector<Row> dropped{
       {"register table: rows dropped", r.registerRowsDropped},
       {"bit table: rows dropped", r.bitRowsDropped},
       {"default description table: lines dropped", r.defaultRowsDropped},
+      {"include file bit section: lines dropped", r.includeBitsDropped},
   };
   bool any = false;
   size_t dropW = 0, dropValueW = 0;

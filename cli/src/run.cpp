@@ -1,20 +1,26 @@
 #include "cli/run.h"
 
+#include "cli/device_lookup.h"
 #include "cli/options.h"
 #include "cli/report_format.h"
 #include "common/errors.h"
 #include "common/text_helpers.h"
 #include "common/version.h"
 #include "core/generation.h"
+#include "core/include_reader.h"
 #include "dictionaries/default_descriptions.h"
 #include "platform/files.h"
 #include "platform/locations.h"
 #include "platform/user_settings.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <algorithm>
 #include <memory>
+#include <new>
+#include <optional>
 #include <ostream>
 
 namespace vxt::cli {
@@ -60,38 +66,124 @@ int ExitCodeOf(GenerationErrorKind kind) {
     case GenerationErrorKind::MissingInput: return kExitInput;
     case GenerationErrorKind::ScanStopped: return kExitScan;
     case GenerationErrorKind::OutputFailed: return kExitOutput;
+    case GenerationErrorKind::NotADatasheet: return kExitScan;
+    case GenerationErrorKind::Cancelled: return kExitInput;
   }
   return kExitInput;
 }
 
 Codepage CodepageOf(const Options& o) {
   if (!o.codepage) return Codepage::SystemDefault();
+  std::optional<Codepage> named;
   try {
-    return Codepage::Named(*o.codepage);
+    named = Codepage::Named(*o.codepage);
   } catch (const CodepageError&) {
     Fail(kExitUsage, "unknown code page '" + *o.codepage + "'");
   }
+  // Every file is read and written as ASCII text with the code page's own characters between: a code page that
+  // writes ASCII otherwise (UTF-16, EBCDIC) would turn the inputs into nothing and the file into something unreadable.
+  if (!KeepsAsciiText(*named))
+    Fail(kExitUsage, "code page '" + *o.codepage + "' cannot be used: it does not keep ASCII as it is");
+  return *named;
 }
 
-int Generate(const Options& o, std::ostream& out, std::ostream& err) {
+/// The reading of a PDF shown on one line of a terminal, overwritten page by page and cleared at the end.
+class TerminalProgress {
+ public:
+  explicit TerminalProgress(std::ostream& err) : err_(err) {}
+  ~TerminalProgress() {
+    if (shown_) err_ << "\r" << std::string(width_, ' ') << "\r" << std::flush;
+  }
+  void Page(int done, int pages) {
+    const std::string line = "vxt-bnf: reading the PDF: page " + std::to_string(done) + " of " + std::to_string(pages);
+    width_ = std::max(width_, line.size());
+    err_ << "\r" << line << std::flush;
+    shown_ = true;
+  }
+
+ private:
+  std::ostream& err_;
+  size_t width_ = 0;
+  bool shown_ = false;
+};
+
+/// The include folder of --include-dir, taken exactly as given, else the IDE's from the settings (trimmed, as the
+/// desktop program takes it).
+fs::path IncludeFolderOf(const Options& o, LazySettings& settings) {
+  if (o.includeDir) return ArgumentPath(*o.includeDir) / "";
+  const u16 includeFolder = IncludeFolder(settings.Get());
+  if (includeFolder.empty())
+    Fail(kExitInput, "no include folder: give --include-dir DIR, or add the IDE's key [HKEY_CURRENT_USER\\" +
+                         ToUtf8(kIdeInstallKey) + "] with its \"Compiler\" value (a path with its folder) to " +
+                         UserSettingsPlace());
+  return ToPath(SlashDir(includeFolder));
+}
+
+int ListDevices(const Options& o, std::ostream& out) {
+  LazySettings settings;
+  const fs::path includeFolder = IncludeFolderOf(o, settings);
+  if (!IsFolder(includeFolder)) Fail(kExitInput, "include folder '" + PathText(includeFolder) + "' does not exist");
+  const std::string listing = DeviceListing(includeFolder);
+  if (listing.empty())
+    Fail(kExitInput, "no include files of the families 24EP, 24F, 24HJ, 33EP or 33FJ in '" + PathText(includeFolder) + "'");
+  Print(out, listing, "cannot print the devices");
+  return kExitOk;
+}
+
+/// The second line of a "no include file" error: the devices of the folder whose names are closest.
+std::string DeviceHint(const std::filesystem::path& includeFolder, u16v device) {
+  if (!FindIncludeFile(includeFolder, device).empty()) return {};
+  std::vector<u16> devices = IncludeFolderDevices(includeFolder);
+  // An include file of the very name that cannot be used (a folder, say) is no other name to offer.
+  std::erase_if(devices, [&](const u16& d) { return UpperAZ(d) == UpperAZ(device); });
+  const std::vector<u16> closest = ClosestNames(devices, device, 3);
+  if (closest.empty()) return {};
+  std::string hint = "did you mean ";
+  for (size_t i = 0; i < closest.size(); ++i)
+    hint += (i == 0 ? "" : i + 1 == closest.size() ? " or " : ", ") + ToUtf8(closest[i]);
+  return hint + "? (vxt-bnf --list-devices lists them all)";
+}
+
+int Generate(const Options& o, std::ostream& out, std::ostream& err, bool errIsTerminal) {
   LazySettings settings;
   GenerationRequest request;
   request.codepage = CodepageOf(o);
-  request.device = FromUtf8(o.device);
-
-  u16 includeFolder;
-  if (o.includeDir) {
-    includeFolder = FromUtf8(*o.includeDir);
-  } else {
-    includeFolder = IncludeFolder(settings.Get());
-    if (includeFolder.empty())
-      Fail(kExitInput, "no include folder: give --include-dir DIR, or add the IDE's key [HKEY_CURRENT_USER\\" +
-                           ToUtf8(kIdeInstallKey) + "] with its \"Compiler\" value to " + UserSettingsPlace());
+  const DeviceOperand operand = ReadDeviceOperand(o.device);
+  request.device = operand.device;
+  request.datasheet = ArgumentPath(o.datasheet);
+  for (const std::string& document : o.moreDocuments) request.moreDocuments.push_back(ArgumentPath(document));
+  request.acceptUnmatched = o.force;
+  request.addIncludeBits = o.includeBits;
+  std::optional<TerminalProgress> progress;
+  if (errIsTerminal) {
+    progress.emplace(err);
+    request.progress.pageRead = [&progress](int done, int pages) { progress->Page(done, pages); };
   }
-  request.includeFolder = ToPath(SlashDir(includeFolder));
 
-  u16 outputFolder = o.outputDir ? FromUtf8(*o.outputDir) : SavedOutputFolder(settings.Get());
-  if (IsBlank(outputFolder)) outputFolder = WorkingFolder();
+  if (o.dumpText) {
+    auto text = DatasheetText(request);
+    progress.reset();
+    if (!text) Fail(ExitCodeOf(text.error().kind), text.error().message);
+    try {
+      WriteFileAtomically(ToPath(FromUtf8(*o.dumpText)), text.value());
+    } catch (const FileError& e) {
+      Fail(kExitOutput, e.what());
+    }
+    Print(out, *o.dumpText + "\n", "the text is written to '" + *o.dumpText + "', but its path cannot be printed");
+    return kExitOk;
+  }
+
+  if (operand.includeFile) {
+    if (o.includeDir) Fail(kExitUsage, "give the include file's path or --include-dir, not both");
+    if (!FileExists(*operand.includeFile)) Fail(kExitInput, "include file '" + o.device + "' does not exist");
+    request.includeFolder = operand.includeFile->parent_path() / "";
+  } else {
+    request.includeFolder = IncludeFolderOf(o, settings);
+  }
+
+  // The BitName file goes to the current folder unless -o names another, taken exactly as given.
+  const fs::path outputFolder =
+      o.outputDir && !o.outputDir->empty() ? ArgumentPath(*o.outputDir) : ToPath(SlashDir(WorkingFolder()));
   request.outputFolder = outputFolder;
 
   const fs::path standard =
@@ -102,20 +194,41 @@ int Generate(const Options& o, std::ostream& out, std::ostream& err) {
   else if (const u16 folder = UserFilesFolder(settings.Get(), false); !folder.empty())
     privateFile = ToPath(folder) / ToPath(kPrivateDescriptionFile);
   if (!privateFile.empty()) request.descriptionFiles.push_back({privateFile, true, o.privateFile.has_value()});
-  request.datasheet = ArgumentPath(o.datasheet);
 
+  if (o.verbose) {
+    err << "vxt-bnf: include folder: " << PathText(request.includeFolder) << "\n";
+    err << "vxt-bnf: datasheet: " << PathText(request.datasheet) << "\n";
+    for (const fs::path& document : request.moreDocuments) err << "vxt-bnf: document: " << PathText(document) << "\n";
+    for (const DescriptionFile& d : request.descriptionFiles)
+      err << "vxt-bnf: " << (d.isPrivate ? "private" : "standard") << " description file: " << PathText(d.path)
+          << (FileExists(d.path) ? "" : " (not present)") << "\n";
+  }
   auto result = vxt::Generate(request);
-  if (!result) Fail(ExitCodeOf(result.error().kind), result.error().message);
-  const fs::path bnf = BitNameFilePath(outputFolder, result->device);
+  progress.reset();
+  if (!result) {
+    std::string message = result.error().message;
+    if (result.error().kind == GenerationErrorKind::MissingInput && !DeviceNameError(request.device) &&
+        IsFolder(request.includeFolder))
+      if (const std::string hint = DeviceHint(request.includeFolder, NormaliseDeviceName(request.device)); !hint.empty())
+        message += "\nvxt-bnf: " + hint;
+    Fail(ExitCodeOf(result.error().kind), message);
+  }
+  const fs::path bnf = outputFolder / ToPath(BitNameFileName(result->device));
   if (auto failed = SaveBitNameFile(result->lines, bnf, request.codepage)) Fail(kExitOutput, failed->message);
-  for (const std::string& warning : result->warnings) err << "vxt-bnf: warning: " << PathText(bnf.filename()) << " is incomplete: " << warning << "\n";
+  for (const std::string& warning : result->inputWarnings) err << "vxt-bnf: warning: " << VisibleNuls(warning) << "\n";
+  for (const std::string& warning : result->warnings)
+    err << "vxt-bnf: warning: " << VisibleNuls(PathText(bnf.filename())) << " is incomplete: " << warning << "\n";
+  for (const std::string& note : result->coverage.datasheetNotes) err << "vxt-bnf: warning: " << note << "\n";
 
-  std::string printed = PathText(bnf) + "\n";
+  if (o.verbose) err << "vxt-bnf: include file: " << PathText(result->includeFile) << "\n";
+  std::string printed = o.quiet ? "" : PathText(bnf) + "\n";
   if (o.report) {
-    const std::string privateShown =
-        privateFile.empty() ? std::string("none") : PathText(privateFile) + (FileExists(privateFile) ? "" : " (not present)");
-    const ReportFiles files{PathText(bnf), PathText(result->includeFile), PathText(request.datasheet), privateShown};
-    printed += "\n" + FormatReport(result->coverage, files);
+    const ReportFiles files{PathText(bnf), PathText(result->includeFile), PathText(request.datasheet),
+                            privateFile.empty() ? std::string() : PathText(privateFile),
+                            !privateFile.empty() && FileExists(privateFile)};
+    const Report report = MakeReport(result->coverage, files);
+    if (o.reportJson) printed = FormatReportJson(report);
+    else printed += (printed.empty() ? "" : "\n") + FormatReport(report);
   }
   Print(out, printed,
         "the BitName file '" + PathText(bnf) + "' is written, but its path " + (o.report ? "and report " : "") +
@@ -125,7 +238,7 @@ int Generate(const Options& o, std::ostream& out, std::ostream& err) {
 
 }  // namespace
 
-int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool errIsTerminal) {
   try {
     const Options o = ParseOptions(args);
     if (o.help) {
@@ -136,18 +249,22 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
       Print(out, "vxt-bnf " VXT_VERSION "\n", "cannot print the version");
       return kExitOk;
     }
-    return Generate(o, out, err);
+    if (o.listDevices) return ListDevices(o, out);
+    return Generate(o, out, err, errIsTerminal);
   } catch (const UsageError& e) {
-    err << "vxt-bnf: " << e.what() << "\n";
+    err << "vxt-bnf: " << VisibleNuls(e.what()) << "\n";
     return kExitUsage;
   } catch (const Failure& f) {
-    err << "vxt-bnf: " << f.message << "\n";
+    err << "vxt-bnf: " << VisibleNuls(f.message) << "\n";
     return f.code;
   } catch (const SettingsError& e) {
     err << (e.file().empty() ? "vxt-bnf: " : "vxt-bnf: settings file ") << e.what() << "\n";
     return kExitInput;
+  } catch (const std::bad_alloc&) {
+    err << "vxt-bnf: out of memory\n";
+    return kExitInput;
   } catch (const std::exception& e) {
-    err << "vxt-bnf: " << e.what() << "\n";
+    err << "vxt-bnf: " << VisibleNuls(e.what()) << "\n";
     return kExitInput;
   }
 }

@@ -7,6 +7,7 @@
 
 #include <unicode/ucnv.h>
 
+#include <algorithm>
 #include <array>
 #include <mutex>
 
@@ -71,18 +72,21 @@ namespace {
 
 std::string EncodeWith(const std::string& icuName, const std::string& name, u16v text) {
   Converter c = Open(icuName);
-  UErrorCode err = U_ZERO_ERROR;
-  // Measured first: a converter may write more than its largest character size (a byte-order mark, say).
-  const int32_t need = ucnv_fromUChars(c.get(), nullptr, 0, text.data(), static_cast<int32_t>(text.size()), &err);
-  if (err != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(err)) throw CodepageError(name);
-  std::string out(static_cast<size_t>(need) + 1, '\0');
-  err = U_ZERO_ERROR;
-  ucnv_reset(c.get());
-  const int32_t n = ucnv_fromUChars(c.get(), out.data(), static_cast<int32_t>(out.size()), text.data(),
-                                    static_cast<int32_t>(text.size()), &err);
-  if (U_FAILURE(err)) throw CodepageError(name);
-  out.resize(static_cast<size_t>(n));
-  return out;
+  // Room for the largest characters and then some: a converter may also write a byte-order mark or shift bytes.
+  std::string out(text.size() * static_cast<size_t>(ucnv_getMaxCharSize(c.get())) + 16, '\0');
+  for (;;) {
+    UErrorCode err = U_ZERO_ERROR;
+    ucnv_reset(c.get());
+    const int32_t n = ucnv_fromUChars(c.get(), out.data(), static_cast<int32_t>(out.size()), text.data(),
+                                      static_cast<int32_t>(text.size()), &err);
+    if (err == U_BUFFER_OVERFLOW_ERROR) {
+      out.resize(std::max(out.size() * 2, static_cast<size_t>(n) + 16));
+      continue;
+    }
+    if (U_FAILURE(err)) throw CodepageError(name);
+    out.resize(static_cast<size_t>(n));
+    return out;
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -51,6 +52,41 @@ class Utf8Decoder : public Codepage::BlockDecoder {
   std::string carry_;
 };
 
+/// UTF-16 decoding, block by block, in the byte order given; a byte cut off at the end of a block waits for the
+/// next one, and an odd byte at the very end becomes U+FFFD.
+class Utf16Decoder : public Codepage::BlockDecoder {
+ public:
+  explicit Utf16Decoder(bool bigEndian) : bigEndian_(bigEndian) {}
+
+  void Decode(std::string_view block, bool last, u16& buffer, size_t& end) override {
+    const size_t most = end + (block.size() + 1) / 2 + 1;
+    if (buffer.size() < most) buffer.resize(most);
+    char16_t* o = buffer.data() + end;
+    size_t i = 0;
+    if (carried_ && !block.empty()) {
+      *o++ = Unit(*carried_, block[0]);
+      carried_.reset();
+      i = 1;
+    }
+    for (; i + 1 < block.size(); i += 2) *o++ = Unit(block[i], block[i + 1]);
+    if (i < block.size()) carried_ = block[i];
+    if (last && carried_) {
+      *o++ = u'\uFFFD';
+      carried_.reset();
+    }
+    end = static_cast<size_t>(o - buffer.data());
+  }
+
+ private:
+  char16_t Unit(char first, char second) const {
+    const auto a = static_cast<unsigned char>(first), b = static_cast<unsigned char>(second);
+    return static_cast<char16_t>(bigEndian_ ? (a << 8) | b : (b << 8) | a);
+  }
+
+  bool bigEndian_;
+  std::optional<char> carried_;
+};
+
 /// Position of the first line feed in p[pos, n), npos when none; counts the carriage returns passed on the way
 /// into crs.
 size_t FindLineFeed(const char16_t* p, size_t n, size_t pos, size_t& crs) {
@@ -77,37 +113,72 @@ size_t FindLineFeed(const char16_t* p, size_t n, size_t pos, size_t& crs) {
 
 }  // namespace
 
+std::string_view MemoryBytes::NextBlock() {
+  if (handedOut_) return {};
+  handedOut_ = true;
+  return bytes_;
+}
+
 TextFormat DetectTextFormat(ByteSource& source) {
-  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF", kUtf16LeMark = "\xFF\xFE", kUtf16BeMark = "\xFE\xFF";
   TextFormat format;
   Utf8Validator check;
   std::string head;  // the first bytes, gathered across blocks until a byte-order mark can be told
-  for (std::string_view block = source.NextBlock(); !block.empty() && check.Valid(); block = source.NextBlock()) {
-    if (head.size() < kByteOrderMark.size()) {
-      const size_t take = std::min(block.size(), kByteOrderMark.size() - head.size());
-      head.append(block.substr(0, take));
-      block.remove_prefix(take);
-      if (head.size() < kByteOrderMark.size()) continue;
-      if (head == kByteOrderMark) {
-        format.encoding = TextEncoding::Utf8;
-        format.skip = kByteOrderMark.size();
-        source.Rewind();
-        return format;
-      }
-      check.Feed(head);
+  bool headDone = false, marked = false, lineFeed = false, carriageReturn = false;
+  // Sets format from a byte-order mark at the start of head; false when there is none.
+  const auto takeMark = [&] {
+    if (head.starts_with(kUtf8Mark)) format.encoding = TextEncoding::Utf8, format.skip = kUtf8Mark.size();
+    else if (head.starts_with(kUtf16LeMark)) format.encoding = TextEncoding::Utf16Le, format.skip = 2;
+    else if (head.starts_with(kUtf16BeMark)) format.encoding = TextEncoding::Utf16Be, format.skip = 2;
+    else return false;
+    return true;
+  };
+  for (std::string_view block = source.NextBlock(); !block.empty(); block = source.NextBlock()) {
+    if (!lineFeed) {
+      lineFeed = std::memchr(block.data(), '\n', block.size()) != nullptr;
+      carriageReturn = carriageReturn || std::memchr(block.data(), '\r', block.size()) != nullptr;
     }
-    check.Feed(block);
+    if (!marked && check.Valid()) {
+      std::string_view rest = block;
+      if (!headDone) {
+        const size_t take = std::min(rest.size(), kUtf8Mark.size() - head.size());
+        head.append(rest.substr(0, take));
+        rest.remove_prefix(take);
+        if (head.size() == kUtf8Mark.size()) {
+          headDone = true;
+          marked = takeMark();
+          if (!marked) check.Feed(head);
+        }
+      }
+      if (!marked && headDone) check.Feed(rest);
+    }
+    if (lineFeed && (marked || !check.Valid())) break;  // the rest of the bytes would change nothing
   }
-  if (head.size() < kByteOrderMark.size()) check.Feed(head);  // a text shorter than a byte-order mark
-  if (check.Finish() && check.SawHighByte()) format.encoding = TextEncoding::Utf8;
   source.Rewind();
+  if (!headDone) {  // a text shorter than the UTF-8 byte-order mark
+    marked = takeMark();
+    if (!marked) check.Feed(head);
+  }
+  if (!marked) {
+    if (check.Finish()) {
+      if (check.SawHighByte()) format.encoding = TextEncoding::Utf8;
+    } else if (check.SawHighByte()) {
+      format.notUtf8At = check.InvalidOffset();
+    }
+  }
+  format.carriageReturnLines = carriageReturn && !lineFeed;
   return format;
 }
 
 LineReader::LineReader(std::unique_ptr<ByteSource> source, TextFormat format, const Codepage& codepage)
-    : source_(std::move(source)), skip_(format.skip) {
-  if (format.encoding == TextEncoding::Utf8) decoder_ = std::make_unique<Utf8Decoder>();
-  else decoder_ = codepage.NewBlockDecoder();
+    : source_(std::move(source)), skip_(format.skip), lineEnd_(format.carriageReturnLines ? u'\r' : u'\n'),
+      notUtf8At_(format.notUtf8At) {
+  switch (format.encoding) {
+    case TextEncoding::Utf8: decoder_ = std::make_unique<Utf8Decoder>(); break;
+    case TextEncoding::Utf16Le: decoder_ = std::make_unique<Utf16Decoder>(false); break;
+    case TextEncoding::Utf16Be: decoder_ = std::make_unique<Utf16Decoder>(true); break;
+    case TextEncoding::Codepage: decoder_ = codepage.NewBlockDecoder(); break;
+  }
 }
 
 LineReader::~LineReader() = default;
@@ -142,20 +213,26 @@ bool LineReader::Refill() {
 
 bool LineReader::Next(u16v& line) {
   size_t searched = pos_, crs = 0, end;
-  while ((end = FindLineFeed(text_.data(), end_, searched, crs)) == u16::npos) {
+  const auto findEnd = [&] {
+    if (lineEnd_ == u'\n') return FindLineFeed(text_.data(), end_, searched, crs);
+    return u16v(text_.data(), end_).find(lineEnd_, searched);  // a text without line feeds, so without CR LF
+  };
+  while ((end = findEnd()) == u16::npos) {
     const size_t unread = end_ - pos_;
+    if (unread > kMaxLineLength + 1) throw LineTooLongError(lineNumber_ + 1);  // + 1: the CR of a CR LF
     if (!Refill()) break;
     searched = unread;  // the unread text now starts the buffer and has been searched already
   }
   if (pos_ >= end_) return false;
   if (end == u16::npos) end = end_;
-  ++lineNumber_;
   u16v whole = u16v(text_).substr(pos_, end - pos_);
-  pos_ = end + 1;
   if (crs > 0 && whole.back() == u'\r') {  // the CR of a CR LF line end
     whole.remove_suffix(1);
     --crs;
   }
+  if (whole.size() > kMaxLineLength) throw LineTooLongError(lineNumber_ + 1);
+  ++lineNumber_;
+  pos_ = end < end_ ? end + 1 : end_;  // past the line end, when the line has one
   if (crs == 0) {
     line = whole;
     return true;

@@ -215,11 +215,12 @@ bool Utf8Validator::Feed(std::string_view block) {
 }
 
 size_t Utf8Validator::Sequence(std::string_view b, size_t i) {
-  if (static_cast<unsigned char>(b[i]) >= 0x80) high_ = true;
   size_t length;
   char32_t cp;
   switch (Utf8SequenceAt(b, i, length, cp)) {
-    case Utf8Status::Whole: return length;
+    case Utf8Status::Whole:
+      if (length > 1) high_ = true;
+      return length;
     case Utf8Status::Cut: return kShort;
     case Utf8Status::Invalid: break;
   }

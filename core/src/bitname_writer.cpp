@@ -4,6 +4,9 @@
 
 #include <array>
 #include <deque>
+#include <functional>
+#include <optional>
+#include <set>
 #include <utility>
 #include <unordered_map>
 
@@ -41,8 +44,12 @@ std::array<u16v, N> FieldsAsListed(const std::array<const u16*, N>& fields, char
   return out;
 }
 
+// The lines are made at their exact size: a file of many long lines is held once, not with the slack of
+// growing strings.
 u16 RegisterLine(u16v name, u16v description, u16v address, u16v page) {
-  u16 line(name);
+  u16 line;
+  line.reserve(name.size() + description.size() + address.size() + (page.empty() ? 0 : page.size() + 8) + 6);
+  line += name;
   line += u"=\"";
   line += description;
   line += u"\" 0x";
@@ -56,7 +63,9 @@ u16 RegisterLine(u16v name, u16v description, u16v address, u16v page) {
 }
 
 u16 BitLine(u16v bit, u16v registerName, u16v number, u16v description) {
-  u16 line(bit);
+  u16 line;
+  line.reserve(bit.size() + registerName.size() + number.size() + description.size() + 5);
+  line += bit;
   (line += u'=') += registerName;
   (line += u'.') += number;
   line += u",\"";
@@ -69,6 +78,107 @@ u16 BitLine(u16v bit, u16v registerName, u16v number, u16v description) {
 u16v WrittenBitNumber(u16v number) { return !number.empty() && number[0] == u'0' ? number.substr(1) : number; }
 
 bool IsUnimplemented(u16v line) { return ContainsUpperAZ(line, u"UNIMPLEMENTED"); }
+
+/// The text by which the bit lines of a block are sorted: register, bit number, bit name, description.
+u16 BitSortKey(const BitRow* r) {
+  u16 key;
+  key.reserve(r->registerName.size() + r->bitNumber.size() + r->bitName.size() + r->description.size() + 4);
+  for (const u16* field : {&r->registerName, &r->bitNumber, &r->bitName, &r->description})
+    (key += *field) += kBitSeparator;
+  return key;
+}
+
+/// A bit name compared without regard to the letter case of a to z, with its bit number.
+using BitKey = std::pair<u16, long long>;
+
+/// The include file's bits by register name.
+class IncludeBitIndex {
+ public:
+  explicit IncludeBitIndex(const std::vector<IncludeBit>* bits) {
+    if (!bits) return;
+    for (const IncludeBit& b : *bits) {
+      auto [it, added] = byRegister_.try_emplace(b.registerName);
+      if (added) registers_.push_back(&it->first);
+      it->second.push_back(&b);
+    }
+  }
+  /// The bits of a register in file order; empty when it has none.
+  const std::vector<const IncludeBit*>& Of(u16v registerName) const {
+    static const std::vector<const IncludeBit*> none;
+    const auto it = byRegister_.find(registerName);
+    return it == byRegister_.end() ? none : it->second;
+  }
+  /// The register names of the bits, in the order of their first bit.
+  const std::vector<const u16*>& registers() const { return registers_; }
+
+ private:
+  TextMap<std::vector<const IncludeBit*>> byRegister_;
+  std::vector<const u16*> registers_;
+};
+
+/// One bit line written in a register's block.
+struct WrittenLine {
+  u16 bitName;
+  std::optional<long long> number;  ///< none when the bit number is no whole number
+  bool fromInclude = false;         ///< written from the include file's bit section
+  bool kept = false;                ///< the "UNIMPLEMENTED" filter leaves it
+};
+
+/// The bit number of a stored row as a whole number, if it is one.
+std::optional<long long> RowNumber(u16v number) {
+  if (number.empty() || !IsDigit(number[0])) return std::nullopt;
+  if (const auto n = ToInt(number)) return *n;
+  return std::nullopt;
+}
+
+/// The include file's bits of a register that none of the rows gives (as a line the filter leaves), as rows with
+/// an empty description.
+std::vector<BitRow> MissingRows(u16v registerName, const std::vector<const IncludeBit*>& includeBits,
+                                const std::vector<const std::vector<const BitRow*>*>& rowLists) {
+  std::set<BitKey> given;
+  for (const auto* rows : rowLists)
+    for (const BitRow* r : *rows) {
+      const auto n = RowNumber(r->bitNumber);
+      if (n && !IsUnimplemented(BitLine(r->bitName, registerName, WrittenBitNumber(r->bitNumber), r->description)))
+        given.emplace(UpperAZ(r->bitName), *n);
+    }
+  std::vector<BitRow> missing;
+  for (const IncludeBit* b : includeBits) {
+    if (!given.emplace(UpperAZ(b->bitName), b->number).second) continue;
+    const u16 number = IntToText(b->number);
+    missing.push_back({u16(registerName), b->bitName, number.size() == 1 ? u"0" + number : number, u16()});
+  }
+  return missing;
+}
+
+/// Holds the bit lines of one register's block against the include file's bits of that register.
+void CheckBlock(u16v registerName, const std::vector<const IncludeBit*>& includeBits,
+                const std::vector<WrittenLine>& written, BitCrossCheck& check) {
+  std::set<BitKey> fromDatasheet, fromInclude;
+  for (const WrittenLine& w : written) {
+    if (!w.kept || !w.number) continue;
+    (w.fromInclude ? fromInclude : fromDatasheet).emplace(UpperAZ(w.bitName), *w.number);
+    if (w.fromInclude) continue;
+    MisnamedBit misnamed{u16(registerName), w.bitName, static_cast<int>(*w.number), {}};
+    bool named = false, numbered = false;
+    for (const IncludeBit* b : includeBits) {
+      if (b->number != *w.number) continue;
+      numbered = true;
+      named = named || UpperAZ(b->bitName) == UpperAZ(w.bitName);
+      misnamed.includeNames.push_back(b->bitName);
+    }
+    if (numbered && !named) check.misnamed.push_back(std::move(misnamed));
+  }
+  MissingBits missing{u16(registerName), {}};
+  for (const IncludeBit* b : includeBits) {
+    ++check.includeBits;
+    const BitKey key{UpperAZ(b->bitName), b->number};
+    if (fromDatasheet.count(key)) ++check.givenByDatasheet;
+    else if (fromInclude.count(key)) ++check.addedFromInclude;
+    else missing.bitNames.push_back(b->bitName);
+  }
+  if (!missing.bitNames.empty()) check.missing.push_back(std::move(missing));
+}
 
 /// The rows of bit groups in the order of their lines, each group sorted once: the group of a generic family
 /// gives the bits of every register of the family.
@@ -84,14 +194,7 @@ class SortedGroups {
     std::vector<const BitRow*>& entries = it->second;
     for (const BitRow& r : bits_.Group(row))
       if (!generic || !r.bitNumber.empty()) entries.push_back(&r);
-    if (entries.size() > 1)
-      CollateSortUnique(entries, [](const BitRow* r) {
-        u16 key;
-        key.reserve(r->registerName.size() + r->bitNumber.size() + r->bitName.size() + r->description.size() + 4);
-        for (const u16* field : {&r->registerName, &r->bitNumber, &r->bitName, &r->description})
-          (key += *field) += kBitSeparator;
-        return key;
-      });
+    if (entries.size() > 1) CollateSortUnique(entries, BitSortKey);
     return entries;
   }
 
@@ -123,14 +226,16 @@ class WrittenBits {
   std::deque<u16> kept_;
 };
 
-/// Adds the bit lines of the group at row, written under registerName; a register's own rows without a bit name
-/// give no line, and a bit whose name and number the block already holds is left out (a register described twice
-/// in the datasheet). Returns the lines added.
-int AddGroupBits(SortedGroups& groups, size_t row, u16v registerName, bool generic, WrittenBits& written,
-                 std::vector<u16>& lines, Coverage& coverage) {
+/// Adds the bit lines of rows (a group in its sorted order), written under registerName; a register's own rows
+/// without a bit name give no line, and a bit whose name and number the block already holds is left out (a
+/// register described twice in the datasheet). Rows that lie in includeRows came from the include file. Returns
+/// the lines added, and notes each in block.
+int AddGroupBits(const std::vector<const BitRow*>& rows, u16v registerName, bool generic, WrittenBits& written,
+                 std::vector<u16>& lines, Coverage& coverage, std::vector<WrittenLine>& block,
+                 const std::vector<BitRow>& includeRows = {}) {
   int added = 0;
   u16 scratch;
-  for (const BitRow* r : groups.Of(row, generic)) {
+  for (const BitRow* r : rows) {
     scratch.clear();  // filled only when a separator moved the fields
     const auto [group, number, name, description] =
         FieldsAsListed<4>({&r->registerName, &r->bitNumber, &r->bitName, &r->description}, kBitSeparator, scratch);
@@ -138,7 +243,12 @@ int AddGroupBits(SortedGroups& groups, size_t row, u16v registerName, bool gener
     const u16v shownNumber = WrittenBitNumber(number);
     if (!written.Add(name, shownNumber, !scratch.empty())) continue;
     u16 line = BitLine(name, registerName, shownNumber, description);
-    if (!IsUnimplemented(line)) ++coverage.bitLines;
+    const bool kept = !IsUnimplemented(line);
+    if (kept) ++coverage.bitLines;
+    const std::less<const BitRow*> before;
+    const bool fromInclude =
+        !includeRows.empty() && !before(r, includeRows.data()) && before(r, includeRows.data() + includeRows.size());
+    block.push_back({u16(name), RowNumber(number), fromInclude, kept});
     lines.push_back(std::move(line));
     ++added;
   }
@@ -164,15 +274,21 @@ std::vector<IncludeRegister> BitNameFileOrder(std::vector<IncludeRegister> regis
 }
 
 std::vector<u16> AssembleBitNameLines(const std::vector<IncludeRegister>& order, const RegisterTable& registers,
-                                      const BitTable& bits, const DefaultDescriptions& defaults, Coverage& coverage) {
+                                      const BitTable& bits, const DefaultDescriptions& defaults, Coverage& coverage,
+                                      const IncludeBitUse& includeBits) {
   std::vector<u16> lines{u"** BITNAMES **", u""};
   SortedGroups groups(bits);
+  const IncludeBitIndex includeIndex(includeBits.bits);
+  TextMap<bool> checked;  // registers whose include bits were held against a block
   coverage.registers.clear();
   coverage.bitLines = 0;
+  coverage.bitCheck = {};
   for (const IncludeRegister& reg : order) {
     bool added = false;  // a line of this block asks for a closing empty line
     WrittenBits written;
+    std::vector<WrittenLine> block;
     RegisterCoverage covered{reg.name, DescriptionSource::None};
+    const std::vector<const BitRow*>* genericRows = nullptr;
 
     if (const auto row = registers.Find(reg.name)) {
       const RegisterRow& own = registers[*row];
@@ -180,6 +296,8 @@ std::vector<u16> AssembleBitNameLines(const std::vector<IncludeRegister>& order,
         lines.push_back(RegisterLine(reg.name, own.description, reg.address, own.page));
         added = true;
         covered.source = DescriptionSource::Datasheet;
+        covered.document = own.document;
+        covered.page = own.page;
       } else if (own.page.empty()) {
         // Not described under its own name: its generic family, else a default description.
         if (const auto generic = bits.FindGenericGroup(reg.name)) {
@@ -189,8 +307,10 @@ std::vector<u16> AssembleBitNameLines(const std::vector<IncludeRegister>& order,
             lines.push_back(RegisterLine(reg.name, description, reg.address, {}));
             added = true;
             if (!description.empty()) covered.source = DescriptionSource::Generic;
+            covered.document = registers[*genericRow].document;
           }
-          if (AddGroupBits(groups, *generic, reg.name, true, written, lines, coverage) > 0) added = true;
+          genericRows = &groups.Of(*generic, true);
+          if (AddGroupBits(*genericRows, reg.name, true, written, lines, coverage, block) > 0) added = true;
         } else if (u16 description = defaults.Lookup(reg.name); !description.empty()) {
           lines.push_back(RegisterLine(reg.name, description, reg.address, {}));
           lines.emplace_back();
@@ -198,23 +318,52 @@ std::vector<u16> AssembleBitNameLines(const std::vector<IncludeRegister>& order,
         }
       }
     }
-    if (const auto group = bits.FindGroup(reg.name))
-      if (AddGroupBits(groups, *group, reg.name, false, written, lines, coverage) > 0) added = true;
+    static const std::vector<const BitRow*> noRows;
+    const auto group = bits.FindGroup(reg.name);
+    const std::vector<const BitRow*>& ownRows = group ? groups.Of(*group, false) : noRows;
+    const std::vector<const IncludeBit*>& includeOwn = includeIndex.Of(reg.name);
+    std::vector<BitRow> missing;
+    if (includeBits.addMissing && !includeOwn.empty()) {
+      std::vector<const std::vector<const BitRow*>*> given{&ownRows};
+      if (genericRows) given.push_back(genericRows);
+      missing = MissingRows(reg.name, includeOwn, given);
+    }
+    if (missing.empty()) {
+      if (AddGroupBits(ownRows, reg.name, false, written, lines, coverage, block) > 0) added = true;
+    } else {
+      // The include file's bits go among the register's own bit lines, in the same order.
+      std::vector<const BitRow*> merged = ownRows;
+      for (const BitRow& r : missing) merged.push_back(&r);
+      CollateSortUnique(merged, BitSortKey);
+      if (AddGroupBits(merged, reg.name, false, written, lines, coverage, block, missing) > 0) added = true;
+    }
     if (added) lines.emplace_back();
+    if (includeBits.bits && checked.try_emplace(reg.name, true).second)
+      CheckBlock(reg.name, includeOwn, block, coverage.bitCheck);
     coverage.registers.push_back(std::move(covered));
   }
+  // The include file's bits of registers that have no block: no line gives them.
+  for (const u16* name : includeIndex.registers())
+    if (!checked.count(*name)) CheckBlock(*name, includeIndex.Of(*name), {}, coverage.bitCheck);
   return lines;
 }
 
 void RemoveUnimplementedLines(std::vector<u16>& lines) { std::erase_if(lines, IsUnimplemented); }
 
 std::string BitNameFileBytes(const std::vector<u16>& lines, const Codepage& codepage) {
-  u16 all;
-  size_t total = 0;
-  for (const u16& l : lines) total += l.size() + 2;
-  all.reserve(total);
-  for (const u16& l : lines) (all += l) += u"\r\n";
-  return codepage.Encode(all);
+  // Whole lines are encoded some 64 K characters at a time, so that a large file is never held a second time as
+  // one text beside its lines and its bytes.
+  constexpr size_t kChunkChars = size_t{1} << 16;
+  std::string bytes;
+  u16 chunk;
+  for (const u16& l : lines) {
+    (chunk += l) += u"\r\n";
+    if (chunk.size() < kChunkChars) continue;
+    bytes += codepage.Encode(chunk);
+    chunk.clear();
+  }
+  if (!chunk.empty()) bytes += codepage.Encode(chunk);
+  return bytes;
 }
 
 }  // namespace vxt

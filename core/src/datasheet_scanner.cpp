@@ -82,8 +82,8 @@ u16 Capped(u16 s) {
 
 }  // namespace
 
-DatasheetScanner::DatasheetScanner(RegisterTable& registers, BitTable& bits, u16 device)
-    : registers_(registers), bits_(bits), device_(std::move(device)) {}
+DatasheetScanner::DatasheetScanner(RegisterTable& registers, BitTable& bits, u16 device, size_t document)
+    : registers_(registers), bits_(bits), device_(std::move(device)), document_(document), deviceSearch_(device_) {}
 
 void DatasheetScanner::Scan(LineReader& lines, const std::string& fileName) {
   lines_ = &lines;
@@ -93,6 +93,7 @@ void DatasheetScanner::Scan(LineReader& lines, const std::string& fileName) {
     line_ = TrimView(raw);
     if (line_.empty()) continue;
     lineNumber_ = lines.LineNumber();
+    NoteLine();
     Line();
   }
   lines_ = nullptr;
@@ -107,6 +108,29 @@ u16& DatasheetScanner::Own() {
 u16 DatasheetScanner::NextRawLine() {
   u16v next;
   return lines_->Next(next) ? u16(next) : u16();
+}
+
+// The device is named by its name not followed by a letter or digit (24FJ64GA0020 is another device).
+bool DatasheetScanner::NamesDevice() const {
+  for (size_t from = 0; from < line_.size();) {
+    const size_t at = deviceSearch_.Find(line_.substr(from));
+    if (at == u16v::npos) return false;
+    const size_t end = from + at + device_.size();
+    if (end >= line_.size() || !(IsDigit(line_[end]) || (UpperAZChar(line_[end]) >= u'A' && UpperAZChar(line_[end]) <= u'Z')))
+      return true;
+    from += at + 1;
+  }
+  return false;
+}
+
+void DatasheetScanner::NoteLine() {
+  if (!facts_.namesDevice && !device_.empty()) facts_.namesDevice = NamesDevice();
+  if (line_.size() < 5 || !StartsWith(line_, u"bit ") || !IsDigit(line_[4])) return;
+  ++facts_.bitLines;
+  // A conversion that keeps the page's columns puts runs of blanks between a bit number and what follows it.
+  size_t end = 4;
+  while (end < line_.size() && (IsDigit(line_[end]) || line_[end] == u'-' || line_[end] == u',')) ++end;
+  if (end + 1 < line_.size() && IsBlankChar(line_[end]) && IsBlankChar(line_[end + 1])) ++facts_.columnBitLines;
 }
 
 void DatasheetScanner::Line() {
@@ -153,6 +177,7 @@ void DatasheetScanner::Line() {
 }
 
 void DatasheetScanner::Heading() {
+  ++facts_.headingsRead;
   if (ContainsUpperAZ(line_, u"DEVICE")) return;
   if (line_.size() < 16) {
     Own();
@@ -171,7 +196,10 @@ void DatasheetScanner::Heading() {
     return;  // the whole text stays the current register, which no row has
 
   registerName_ = Trim(registerName_);
-  if (registerName_.empty()) return;
+  if (registerName_.empty()) {
+    ++facts_.headingsWithoutName;
+    return;
+  }
 
   const int colon = Pos(u":", registerName_);
   u16 description = Trim(colon > 0 ? Mid(registerName_, colon + 1) : registerName_);
@@ -179,13 +207,18 @@ void DatasheetScanner::Heading() {
   if (colon > 0) registerName_.resize(static_cast<size_t>(colon - 1));
 
   if (const auto row = registers_.Find(registerName_)) {
+    ++facts_.headingsMatched;
+    matched_.push_back({lineNumber_, registerName_, document_});
     // The first heading of a register describes it; a later one (continued, or repeated in another chapter) only
     // makes it current again, unless the first one left no description.
-    if (registers_[*row].description.empty()) registers_.Describe(*row, std::move(description), IntToText(page_));
+    if (registers_[*row].description.empty())
+      registers_.Describe(*row, std::move(description), IntToText(page_), document_);
   } else if (registers_.FindLike(registerName_)) {
-    registers_.AppendGeneric(registerName_, std::move(description), IntToText(page_));
+    ++facts_.headingsMatched;
+    matched_.push_back({lineNumber_, registerName_, document_});
+    registers_.AppendGeneric(registerName_, std::move(description), IntToText(page_), document_);
   } else {
-    unmatched_.push_back({lineNumber_, registerName_});
+    unmatched_.push_back({lineNumber_, registerName_, document_});
   }
 }
 

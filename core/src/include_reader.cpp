@@ -1,13 +1,56 @@
 #include "core/include_reader.h"
 
+#include "common/errors.h"
 #include "common/line_reader.h"
 #include "common/text_helpers.h"
 #include "platform/files.h"
 #include "platform/folder_listing.h"
 
+#include <new>
+#include <optional>
+
 namespace vxt {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+/// The bit of a line "REG.BIT EQU n" (spaces and tabs in any mix, EQU in any letter case, text after the number
+/// ignored); nothing for a line of another form.
+std::optional<IncludeBit> BitOfLine(u16v line) {
+  const u16 reduced = Trim(UnSpaceTabLine(line));
+  const size_t equ = UpperAZ(reduced).find(u" EQU ");
+  if (equ == u16::npos) return std::nullopt;
+  const u16v name = u16v(reduced).substr(0, equ);
+  u16v number = u16v(reduced).substr(equ + 5);
+  number = number.substr(0, number.find(u' '));
+  const size_t dot = name.find(u'.');
+  if (dot == u16v::npos || dot == 0 || dot + 1 == name.size() || name.find(u' ') != u16v::npos) return std::nullopt;
+  if (number.empty() || !IsDigit(number[0])) return std::nullopt;
+  const auto n = ToInt(number);
+  if (!n) return std::nullopt;
+  return IncludeBit{u16(name.substr(0, dot)), u16(name.substr(dot + 1)), *n};
+}
+
+/// Reads the bit section, from the line holding "[BITSTART" (any letter case) to the one holding "[BITEND]".
+void ReadBitSection(LineReader& reader, IncludeFile& file) {
+  u16v line;
+  while (reader.Next(line))
+    if (ContainsUpperAZ(line, u"[BITSTART")) break;
+  while (reader.Next(line)) {
+    if (line.find(u"[BITEND]") != u16v::npos) break;
+    if (IsBlank(line) || line[0] == u';') continue;
+    std::optional<IncludeBit> bit = BitOfLine(line);
+    if (!bit) continue;
+    if (file.bits.size() >= IncludeFile::kBitCapacity) {
+      ++file.bitsDropped;
+      continue;
+    }
+    file.bits.push_back(std::move(*bit));
+  }
+}
+
+}  // namespace
 
 u16 IncludeFileName(u16v device) {
   u16 name = Trim(UpperAZ(device));
@@ -29,20 +72,30 @@ fs::path FindIncludeFile(const fs::path& folder, u16v device) {
 }
 
 IncludeFile ReadIncludeFile(const fs::path& path, const Codepage& codepage) {
-  IncludeFile file{path, {}};
-  LineReader reader(OpenFileBytes(path), TextFormat{}, codepage);
-  u16v line;
-  while (reader.Next(line))
-    if (ContainsUpperAZ(line, u"[REGSTART")) break;
-  while (reader.Next(line)) {
-    if (line.find(u"[REGEND]") != u16v::npos) break;
-    if (IsBlank(line) || line[0] == u';') continue;
-    const u16 reduced = UnSpaceTabLine(line);
-    const int p = Pos(u" EQU 0X", UpperAZ(reduced));
-    u16 address = Trim(p > 0 ? Mid(reduced, p + 7, 4) : Mid(reduced, 7, 4));
-    if (!address.empty() && address.back() == u'\'') address.pop_back();
-    u16 name = Trim(p > 0 ? Mid(reduced, 1, p - 1) : u16v(reduced));
-    file.registers.push_back({std::move(name), std::move(address)});
+  IncludeFile file;
+  file.path = path;
+  try {
+    std::unique_ptr<ByteSource> source = OpenFileBytes(path);
+    const TextFormat format = DetectTextFormat(*source);
+    LineReader reader(std::move(source), format, codepage);
+    u16v line;
+    while (reader.Next(line))
+      if (ContainsUpperAZ(line, u"[REGSTART")) break;
+    while (reader.Next(line)) {
+      if (line.find(u"[REGEND]") != u16v::npos) break;
+      if (IsBlank(line) || line[0] == u';') continue;
+      const u16 reduced = UnSpaceTabLine(line);
+      const int p = Pos(u" EQU 0X", UpperAZ(reduced));
+      u16 address = Trim(p > 0 ? Mid(reduced, p + 7, 4) : Mid(reduced, 7, 4));
+      if (!address.empty() && address.back() == u'\'') address.pop_back();
+      u16 name = Trim(p > 0 ? Mid(reduced, 1, p - 1) : u16v(reduced));
+      file.registers.push_back({std::move(name), std::move(address)});
+    }
+    ReadBitSection(reader, file);
+  } catch (const LineTooLongError& e) {
+    throw LocatedError(PathText(path), e.line(), std::string(e.what()) + ": not an include file");
+  } catch (const std::bad_alloc&) {
+    throw OutOfMemoryError(PathText(path));
   }
   return file;
 }

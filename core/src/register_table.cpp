@@ -21,15 +21,16 @@ bool RegisterTable::Take(RegisterRow row) {
   return true;
 }
 
-bool RegisterTable::Append(u16 name, u16 address) { return Take({std::move(name), std::move(address), {}, {}}); }
+bool RegisterTable::Append(u16 name, u16 address) { return Take({std::move(name), std::move(address), {}, {}, 0}); }
 
-bool RegisterTable::AppendGeneric(u16 name, u16 description, u16 page) {
-  return Take({std::move(name), {}, std::move(description), std::move(page)});
+bool RegisterTable::AppendGeneric(u16 name, u16 description, u16 page, size_t document) {
+  return Take({std::move(name), {}, std::move(description), std::move(page), document});
 }
 
-void RegisterTable::Describe(size_t row, u16 description, u16 page) {
+void RegisterTable::Describe(size_t row, u16 description, u16 page, size_t document) {
   rows_[row].description = std::move(description);
   rows_[row].page = std::move(page);
+  rows_[row].document = document;
 }
 
 std::optional<size_t> RegisterTable::Find(u16v name) const {

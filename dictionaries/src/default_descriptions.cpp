@@ -1,9 +1,11 @@
 #include "dictionaries/default_descriptions.h"
 
+#include "common/errors.h"
 #include "common/line_reader.h"
 #include "platform/files.h"
 
 #include <algorithm>
+#include <new>
 
 namespace vxt {
 
@@ -35,7 +37,20 @@ void DefaultDescriptions::Clear() {
 
 void DefaultDescriptions::Load(const fs::path& file, const Codepage& codepage) {
   if (!FileExists(file)) return;
-  LineReader reader(OpenFileBytes(file), TextFormat{}, codepage);
+  try {
+    Read(file, codepage);
+  } catch (const LineTooLongError& e) {
+    throw LocatedError(PathText(file), e.line(), std::string(e.what()) + ": not a description file");
+  } catch (const std::bad_alloc&) {
+    throw OutOfMemoryError(PathText(file));
+  }
+}
+
+void DefaultDescriptions::Read(const fs::path& file, const Codepage& codepage) {
+  std::unique_ptr<ByteSource> source = OpenFileBytes(file);
+  TextFormat format = DetectTextFormat(*source);
+  format = TextFormat{TextEncoding::Codepage, 0, format.carriageReturnLines, std::nullopt};  // always the code page
+  LineReader reader(std::move(source), format, codepage);
   u16v line;
   while (reader.Next(line)) {
     if (IsBlank(line) || line[0] == u';') continue;
@@ -68,7 +83,8 @@ u16 DefaultDescriptions::Lookup(u16v registerName) const {
 
 fs::path FindStandardDescriptionFile(const fs::path& workingFolder, const fs::path& programFolder) {
   const fs::path name = ToPath(kStandardDescriptionFile);
-  for (const fs::path& folder : {workingFolder, programFolder})
+  const fs::path installed = programFolder.empty() ? fs::path() : programFolder.parent_path() / "share" / "vxt-bnf";
+  for (const fs::path& folder : {workingFolder, programFolder, installed})
     if (!folder.empty() && FileExists(folder / name)) return folder / name;
   return {};
 }

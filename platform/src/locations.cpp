@@ -42,8 +42,10 @@ u16 SettingsFolderPart(u16v value) {
 
 u16 IncludeFolder(const SettingsStore& store) {
   if (!store.KeyExists(kIdeInstallKey)) return {};
-  u16 compiler = store.ReadString(kIdeInstallKey, u"Compiler").value_or(u16());
-  return SlashDir(SettingsFolderPart(compiler)) + Folders({u"VXT", u"Includes", u"PPI"});
+  const u16 folder = SettingsFolderPart(store.ReadString(kIdeInstallKey, u"Compiler").value_or(u16()));
+  // Without a folder part the include folder would lie at the file system's root: there is none then.
+  if (IsBlank(folder)) return {};
+  return SlashDir(folder) + Folders({u"VXT", u"Includes", u"PPI"});
 }
 
 u16 PluginBitnameFolder(const SettingsStore& store) {
@@ -70,6 +72,15 @@ u16 SavedOutputFolder(const SettingsStore& store) {
   return store.ReadString(kToolKey, u"BNFLocation16").value_or(u16());
 }
 
+bool SavedIncludeBits(const SettingsStore& store) {
+  if (!store.KeyExists(kToolKey) || !store.ValueExists(kToolKey, kIncludeBitsValue)) return false;
+  return store.ReadInteger(kToolKey, kIncludeBitsValue).value_or(0) == 1;
+}
+
+void SaveIncludeBits(SettingsStore& store, bool on) {
+  if (store.KeyExists(kToolKey)) store.WriteInteger(kToolKey, kIncludeBitsValue, on ? 1 : 0);
+}
+
 bool SaveToolSettings(SettingsStore& store, std::int32_t top, std::int32_t left, u16v outputFolder) {
   if (!store.KeyExists(kToolKey)) return false;
   // One write for the three values: a store that cannot be written keeps all of what it held.
@@ -86,7 +97,7 @@ u16 UserFilesFolder(const SettingsStore& store, bool createFolders) {
   auto make = [&](const u16& folder) {
     if (!createFolders) return;
     std::error_code ec;
-    std::filesystem::create_directory(ToPath(folder), ec);  // one level; a failure is not reported
+    std::filesystem::create_directories(ToPath(folder), ec);  // with its parents; a failure is not reported
   };
   u16 path = appData + kFolderSeparator + u"Brimwick";
   make(path);

@@ -29,6 +29,7 @@ bool StartsWithNoCase(u16v s, u16v prefix) { return s.size() >= prefix.size() &&
 // stays as it is. Returns the position after the closing quote, or npos when there is none.
 size_t ReadQuoted(u16v s, size_t pos, u16& out) {
   out.clear();
+  out.reserve(s.size() - pos);  // at most the rest of the line: a long value is not grown piece by piece
   for (size_t i = pos + 1; i < s.size(); ++i) {
     char16_t c = s[i];
     if (c == u'\\' && i + 1 < s.size() && (s[i + 1] == u'\\' || s[i + 1] == u'"')) {
@@ -54,7 +55,7 @@ u16 Utf16LeText(const std::vector<std::uint8_t>& bytes) {
 }
 
 struct Parser {
-  const std::vector<u16>& lines;
+  const std::vector<u16v>& lines;  // views into the decoded text, without their line ends
   const std::string& file;
   size_t i = 0;  // index of the line being parsed
 
@@ -87,8 +88,8 @@ struct Parser {
     while (!all.empty() && all.back() == u'\\' && i + 1 < lines.size()) {
       all.pop_back();
       ++i;
-      e.raw.push_back(lines[i]);
-      all += Trim(lines[i]);
+      e.raw.emplace_back(lines[i]);
+      all += TrimView(lines[i]);
     }
     size_t p = 3;
     unsigned kind = 3;  // plain "hex:" is binary data
@@ -136,7 +137,7 @@ struct Parser {
     Entry e;
     e.isValue = true;
     e.line = LineNo();
-    e.raw.push_back(lines[i]);
+    e.raw.emplace_back(lines[i]);
     size_t p;
     if (t[0] == u'@') {
       p = 1;
@@ -181,18 +182,18 @@ struct Parser {
       doc.preamble.push_back(u16());
       return doc;
     }
-    u16 head = Trim(lines[i]);
+    const u16v head = TrimView(lines[i]);
     if (head != kHeader && head != u"REGEDIT4")
       Fail(file, LineNo(), "not a registry file: the first line must be \"Windows Registry Editor Version 5.00\"");
     Section* cur = nullptr;
     for (++i; i < lines.size(); ++i) {
-      u16 t = Trim(lines[i]);
+      const u16v t = TrimView(lines[i]);
       if (t.empty() || t[0] == u';') {
         Entry e;
-        e.raw.push_back(lines[i]);
+        e.raw.emplace_back(lines[i]);
         e.line = LineNo();
         if (cur) cur->entries.push_back(std::move(e));
-        else doc.preamble.push_back(lines[i]);
+        else doc.preamble.emplace_back(lines[i]);
       } else if (t[0] == u'[') {
         doc.sections.push_back(ParseKeyLine(t));
         cur = &doc.sections.back();
@@ -209,12 +210,17 @@ struct Parser {
 
 }  // namespace
 
-u16 DecodeBytes(std::string_view bytes, const std::string& file) {
+u16 DecodeBytes(std::string_view bytes, const std::string& file, FileForm& form) {
   if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE) {
     if (bytes.size() % 2 != 0) Fail(file, 0, "the UTF-16 text ends in the middle of a character");
+    form.encoding = FileForm::Encoding::Utf16LE;
     return FromUtf16Bytes(bytes.substr(2));
   }
-  if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+  form.encoding = FileForm::Encoding::Utf8;
+  if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+    bytes.remove_prefix(3);
+    form.encoding = FileForm::Encoding::Utf8WithByteOrderMark;
+  }
   // A file in another encoding is reported rather than altered when written back.
   Utf8Validator check;
   check.Feed(bytes);
@@ -226,32 +232,63 @@ u16 DecodeBytes(std::string_view bytes, const std::string& file) {
   return FromUtf8(bytes);
 }
 
+std::string EncodeText(u16v text, const FileForm& form) {
+  switch (form.encoding) {
+    case FileForm::Encoding::Utf8: break;
+    case FileForm::Encoding::Utf8WithByteOrderMark: return "\xEF\xBB\xBF" + ToUtf8(text);
+    case FileForm::Encoding::Utf16LE: {
+      std::string bytes = "\xFF\xFE";
+      bytes.reserve(2 + 2 * text.size());
+      for (char16_t c : text) {
+        bytes.push_back(static_cast<char>(c & 0xFF));
+        bytes.push_back(static_cast<char>(c >> 8));
+      }
+      return bytes;
+    }
+  }
+  return ToUtf8(text);
+}
+
 Document Parse(u16v text, const std::string& file) {
-  std::vector<u16> lines;
+  std::vector<u16v> lines;
+  const size_t firstLineFeed = text.find(u'\n');
+  const bool crlf = firstLineFeed != u16v::npos && firstLineFeed > 0 && text[firstLineFeed - 1] == u'\r';
   size_t from = 0;
   while (from <= text.size()) {
     size_t nl = text.find(u'\n', from);
-    u16 l(text.substr(from, nl == u16v::npos ? u16v::npos : nl - from));
-    if (!l.empty() && l.back() == u'\r') l.pop_back();
+    u16v l = text.substr(from, nl == u16v::npos ? u16v::npos : nl - from);
+    // Every carriage return before the line feed belongs to the line end: a line kept with one of them would be
+    // read back otherwise once it is written with the file's own line ends.
+    while (!l.empty() && l.back() == u'\r') l.remove_suffix(1);
     if (nl == u16v::npos) {
-      if (!l.empty()) lines.push_back(std::move(l));
+      if (!l.empty()) lines.push_back(l);
       break;
     }
-    lines.push_back(std::move(l));
+    lines.push_back(l);
     from = nl + 1;
   }
   Parser p{lines, file};
-  return p.Run();
+  Document doc = p.Run();
+  doc.form.crlf = crlf;
+  return doc;
 }
 
 u16 Serialize(const Document& doc) {
+  const u16v end = doc.form.crlf ? u16v(u"\r\n") : u16v(u"\n");
   u16 out(kHeader);
-  out += u'\n';
-  for (const u16& l : doc.preamble) out += l + u'\n';
+  out += end;
+  const auto line = [&](u16v text) {
+    out += text;
+    out += end;
+  };
+  for (const u16& l : doc.preamble) line(l);
   for (const Section& s : doc.sections) {
-    out += u'[' + s.header + u"]\n";
+    out += u'[';
+    out += s.header;
+    out += u']';
+    out += end;
     for (const Entry& e : s.entries)
-      for (const u16& l : e.raw) out += l + u'\n';
+      for (const u16& l : e.raw) line(l);
   }
   return out;
 }

@@ -1,15 +1,23 @@
 // The Qt dialogs behind the program's one dialog interface: texts, buttons and
-// answers of message boxes, the file filters and the folder prompt.
+// answers of message boxes, the file filters, the folder prompt, the save dialog,
+// and the progress dialog that runs long work on a thread of its own.
 #include "desktop/qt_dialogs.h"
 #include "desktop/qt_text.h"
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+
+#include <atomic>
+#include <chrono>
+#include <stdexcept>
+#include <thread>
 
 using namespace vxt;
 
@@ -46,6 +54,68 @@ class DialogsTest : public QObject {
     QCOMPARE(NameFilters(u"", u"Converted PDF (*.txt)|*.txt"), QStringList{"Converted PDF (*.txt)"});
   }
 
+  void nameFiltersOfSeveralMasksEachUnderItsCaption() {
+    QCOMPARE(NameFilters(u"", u"Datasheets (*.pdf *.txt)|*.pdf;*.txt|PDF datasheets (*.pdf)|*.pdf|"
+                              u"Converted text of 24FJ64GA002 (*24FJ64GA002.txt)|*24FJ64GA002.txt"),
+             (QStringList{"Datasheets (*.pdf *.txt)", "PDF datasheets (*.pdf)",
+                          "Converted text of 24FJ64GA002 (*24FJ64GA002.txt)"}));
+  }
+
+  void saveDialogProposesTheName() {
+    QTemporaryDir dir;
+    const QString file = dir.path() + "/ds-text.txt";
+    QtDialogs d;
+    QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
+    QStringList selected;
+    OnModal<QFileDialog>([&](QFileDialog* fd) {
+      mode = fd->acceptMode();
+      selected = fd->selectedFiles();
+      static_cast<QDialog*>(fd)->accept();
+    });
+    QCOMPARE(Q(d.SaveFile(FromQ(file), u"Text files (*.txt)|*.txt")), file);
+    QCOMPARE(mode, QFileDialog::AcceptSave);
+    QCOMPARE(selected, QStringList{file});
+  }
+
+  void progressDialogShowsTheReportsAndItsCancelStopsTheWork() {
+    QtDialogs d;
+    std::atomic<bool> sawCancel{false};
+    QString label;
+    int maximum = 0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto* dialog = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+      if (!dialog || !dialog->labelText().startsWith("Page")) return;
+      label = dialog->labelText();
+      maximum = dialog->maximum();
+      poll.stop();
+      dialog->findChild<QPushButton*>()->click();
+    });
+    poll.start(10);
+    d.RunWithProgress(u"Reading the datasheet", [&](WorkProgress& progress) {
+      progress.Report(u"Page 1 of 3", 1, 3);
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (!progress.Cancelled() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      sawCancel = progress.Cancelled();
+    });
+    QVERIFY(sawCancel);
+    QCOMPARE(label, QString("Page 1 of 3"));
+    QCOMPARE(maximum, 3);
+    QVERIFY2(!QApplication::activeModalWidget(), "the dialog is gone");
+  }
+
+  void progressDialogGivesBackWhatTheWorkThrew() {
+    QtDialogs d;
+    bool caught = false;
+    try {
+      d.RunWithProgress(u"Reading", [](WorkProgress&) { throw std::runtime_error("no memory"); });
+    } catch (const std::runtime_error& e) {
+      caught = std::string(e.what()) == "no memory";
+    }
+    QVERIFY(caught);
+  }
+
   void messageBoxAnswers_data() {
     QTest::addColumn<int>("buttons");
     QTest::addColumn<int>("press");
@@ -74,22 +144,40 @@ class DialogsTest : public QObject {
     QVERIFY(offered.testFlag(QMessageBox::StandardButton(press)));
   }
 
-  void folderDialogShowsThePrompt() {
-    QTemporaryDir dir;
+  void folderDialogShowsTheWholePromptAndStartsInTheGivenFolder() {
+    QTemporaryDir dir, start;
     QtDialogs d;
-    QString title;
+    const QString prompt =
+        "Select directory for BitName files. Please do NOT select a directory that needs administrator rights";
+    QString title, shownPrompt, startedIn;
+    bool wideEnough = false;
     OnModal<QFileDialog>([&](QFileDialog* f) {
       title = f->windowTitle();
+      startedIn = QDir::cleanPath(f->directory().absolutePath());
       QVERIFY(f->testOption(QFileDialog::ShowDirsOnly));
+      const QLabel* label = f->findChild<QLabel*>("promptLabel");
+      QVERIFY(label);
+      shownPrompt = label->isVisible() ? label->text() : QString();
+      wideEnough = f->width() > f->fontMetrics().horizontalAdvance(prompt);
       f->setDirectory(dir.path());
       static_cast<QDialog*>(f)->accept();
     });
-    const u16 chosen = d.BrowseForFolder(u"Select directory for BitName files.");
-    QCOMPARE(title, QString("Select directory for BitName files."));
+    const u16 chosen = d.BrowseForFolder(FromQ(prompt), FromQ(start.path()));
+    QCOMPARE(title, prompt);
+    QCOMPARE(shownPrompt, prompt);
+    QVERIFY(wideEnough);
+    QCOMPARE(startedIn, QDir::cleanPath(start.path()));
     QCOMPARE(Q(chosen), QDir::cleanPath(dir.path()));
 
-    OnModal<QFileDialog>([](QFileDialog* f) { f->reject(); });
-    QVERIFY(d.BrowseForFolder(u"again").empty());
+    // No folder, or one that is gone: the home folder.
+    for (const QString& gone : {QString(), start.path() + "/gone"}) {
+      OnModal<QFileDialog>([&](QFileDialog* f) {
+        startedIn = QDir::cleanPath(f->directory().absolutePath());
+        f->reject();
+      });
+      QVERIFY(d.BrowseForFolder(u"again", FromQ(gone)).empty());
+      QCOMPARE(startedIn, QDir::cleanPath(QDir::homePath()));
+    }
   }
 
   void openDialogFiltersOnTheMask() {

@@ -1,6 +1,12 @@
-// The single-instance guard of the program: a second start ends at once,
-// without window and without touching the settings.
+// The single-instance guard of the program: a second start asks the running one to
+// come to the front and ends at once, without window and without touching the settings;
+// a guard that cannot be taken lets the program start and says why on standard error;
+// --help and --version print without a window or a display.
+#include "desktop/instance_beacon.h"
 #include "platform/single_instance.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -19,6 +25,9 @@ class InstanceTest : public QObject {
     qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
     vxt::SingleInstanceGuard first;
     QVERIFY(first.Acquired());
+    vxt::InstanceBeacon beacon(first.lockFile());
+    QVERIFY(beacon.listening());
+    QSignalSpy comeForward(&beacon, &vxt::InstanceBeacon::comeForwardRequested);
 
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -30,6 +39,8 @@ class InstanceTest : public QObject {
     p.setWorkingDirectory(dir.path());
     p.start(QStringLiteral(VXT_BIN_DIR "/vxt-bnf-tool"), {});
     QVERIFY(p.waitForStarted());
+    // The running program is asked to come forward while the second start waits for it.
+    QTRY_COMPARE_WITH_TIMEOUT(comeForward.count(), 1, 10000);
     QVERIFY2(p.waitForFinished(10000), "the second instance kept running");
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     QCOMPARE(p.exitCode(), 0);
@@ -37,6 +48,76 @@ class InstanceTest : public QObject {
     // It ended before its start-up: no settings written, no per-user folder made.
     QVERIFY(!std::filesystem::exists((dir.path() + "/config/vxt-bnf-tool").toStdString()));
     QVERIFY(!std::filesystem::exists((dir.path() + "/data/Brimwick").toStdString()));
+  }
+  void guardThatCannotBeTakenIsToldAndTheProgramStarts() {
+    QTemporaryDir dir;
+    // Without a runtime folder the guard lies in the user's cache folder, where a file stands in its way.
+    QVERIFY(QDir().mkpath(dir.path() + "/cache"));
+    QFile blocker(dir.path() + "/cache/vxt-bnf-tool");
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("XDG_RUNTIME_DIR");
+    env.insert("XDG_CACHE_HOME", dir.path() + "/cache");
+    env.insert("XDG_CONFIG_HOME", dir.path() + "/config");
+    env.insert("XDG_DATA_HOME", dir.path() + "/data");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(dir.path());
+    p.setReadChannel(QProcess::StandardError);
+    p.start(QStringLiteral(VXT_BIN_DIR "/vxt-bnf-tool"), {});
+    QVERIFY(p.waitForStarted());
+    QByteArray err;
+    QElapsedTimer waited;
+    waited.start();
+    while (!err.contains('\n') && waited.elapsed() < 20000 && p.state() == QProcess::Running) {
+      p.waitForReadyRead(500);
+      err += p.readAllStandardError();
+    }
+    // Still running: the program started all the same.
+    QCOMPARE(p.state(), QProcess::Running);
+    p.kill();
+    p.waitForFinished(10000);
+    QCOMPARE(err.left(err.indexOf('\n') + 1), QByteArray("vxt-bnf-tool: no single-instance guard: '" + dir.path().toUtf8() +
+                             "/cache/vxt-bnf-tool' is not a private folder of this user's\n"));
+  }
+
+  void secondStartWithoutARunningWindowStillEnds() {
+    // A guard held by a process that does not answer (no socket): the second start gives up and ends.
+    QTemporaryDir dir;
+    const QString runtime = dir.path() + "/run";
+    QVERIFY(QDir().mkpath(runtime));
+    qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+    vxt::SingleInstanceGuard first;
+    QVERIFY(first.Acquired());
+    QVERIFY(!vxt::InstanceBeacon::AskToComeForward(first.lockFile()));
+  }
+
+  void helpAndVersionPrintWithoutADisplay_data() {
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<QString>("begins");
+    QTest::newRow("help") << "--help" << "Usage: vxt-bnf-tool [DEVICE DATASHEET]\n";
+    QTest::newRow("short help") << "-h" << "Usage: vxt-bnf-tool [DEVICE DATASHEET]\n";
+    QTest::newRow("version") << "--version" << "vxt-bnf-tool 0.1.0.3\n";
+  }
+  void helpAndVersionPrintWithoutADisplay() {
+    QFETCH(QString, argument);
+    QFETCH(QString, begins);
+    QTemporaryDir dir;
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* gone : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(gone);
+    env.insert("XDG_CONFIG_HOME", dir.path() + "/config");
+    env.insert("XDG_DATA_HOME", dir.path() + "/data");
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(VXT_BIN_DIR "/vxt-bnf-tool"), {argument});
+    QVERIFY(p.waitForFinished(10000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 0);
+    QVERIFY2(QString::fromUtf8(p.readAllStandardOutput()).startsWith(begins), qPrintable(begins));
+    QVERIFY(!std::filesystem::exists((dir.path() + "/config/vxt-bnf-tool").toStdString()));
   }
 };
 

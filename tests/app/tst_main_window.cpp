@@ -4,6 +4,10 @@
 #include "platform/locations.h"
 
 #include <QAction>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -43,27 +47,87 @@ class MainWindowTest : public QObject {
     world = std::make_unique<DesktopWorld>();
     world->InstallIde();
     world->SetToolKey(100, 100, world->outDir);
-    world->AddInclude("P24EP256GP202.PPI", {"CTL 0200"});
+    world->AddInclude("P24EP256GP202.PPI", {"CTL 0200", "SPARE 0210"});
     world->AddInclude("P24EP32MC202.PPI", {"CTL 0200"});
     WriteFile(world->work / "StandardSFR16.txt", "CTL=Control register\r\n");
   }
   void cleanup() { world.reset(); }
 
-  void layoutKeepsItsSizesAndOnlyThePanelFollowsTheWindow() {
+  void layoutOpensAtItsSizeAndFollowsTheWindow() {
     auto desktop = world->StartAndShow();
     MainWindow& m = desktop->main();
     QCOMPARE(m.centralWidget()->size(), QSize(347, 329));
-    QCOMPARE(m.familyList->geometry(), QRect(8, 8, 137, 73));
-    QCOMPARE(m.deviceList->geometry(), QRect(151, 8, 185, 289));
-    QCOMPARE(m.bottomPanel->geometry(), QRect(0, 329 - 31, 347, 31));
-    QCOMPARE(m.generateButton->geometry(), QRect(151, 2, 185, 25));
     QCOMPARE(m.font().pixelSize(), 11);
     QCOMPARE(m.familyList->item(0)->sizeHint().height(), 13);
+    QCOMPARE(m.familyLabel->text(), QString("&Family"));
+    QCOMPARE(m.deviceLabel->text(), QString("&Device"));
+    QCOMPARE(m.familyLabel->buddy(), m.familyList);
+    QCOMPARE(m.deviceLabel->buddy(), m.deviceList);
+    const auto check = [&](int width, int height) {
+      QCOMPARE(m.familyList->geometry().topLeft().x(), 8);
+      QCOMPARE(m.familyList->size(), QSize(137, 73));
+      QVERIFY(m.familyLabel->geometry().bottom() < m.familyList->geometry().top());
+      QVERIFY(m.deviceLabel->geometry().bottom() < m.deviceList->geometry().top());
+      QCOMPARE(m.deviceList->geometry().left(), 151);
+      QCOMPARE(m.deviceList->geometry().right(), width - 12);  // 11 pixels from the right edge
+      QCOMPARE(m.bottomPanel->geometry().left(), 151);
+      QCOMPARE(m.bottomPanel->width(), m.deviceList->width());
+      QCOMPARE(m.bottomPanel->geometry().bottom(), height - 4);
+      QVERIFY(m.deviceList->geometry().bottom() < m.bottomPanel->geometry().top());
+    };
+    check(347, 329);
+    const int listHeight = m.deviceList->height();
     m.resize(m.width() + 100, m.height() + 50);
     QCoreApplication::processEvents();
-    QCOMPARE(m.bottomPanel->geometry(), QRect(0, 379 - 31, 447, 31));
-    QCOMPARE(m.deviceList->geometry(), QRect(151, 8, 185, 289));
-    QCOMPARE(m.familyList->geometry(), QRect(8, 8, 137, 73));
+    check(447, 379);
+    QCOMPARE(m.deviceList->height(), listHeight + 50);
+  }
+
+  void shortcuts() {
+    auto desktop = world->Start();
+    MainWindow& m = desktop->main();
+    QCOMPARE(m.openDatasheetAction->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
+    QCOMPARE(m.exitAction->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    QCOMPARE(m.helpAction->shortcut(), QKeySequence(Qt::Key_F1));
+  }
+
+  void enterInTheDeviceListStartsARun() {
+    auto desktop = world->StartAndShow();
+    MainWindow& m = desktop->main();
+    world->dialogs.shown.clear();
+    Choose(m.familyList, 0);
+    Choose(m.deviceList, 1);
+    QTest::keyClick(m.deviceList, Qt::Key_Return);
+    QCOMPARE(world->dialogs.Count(ShownDialog::Type::OpenFile), 1);
+    QCOMPARE(S(world->dialogs.shown.back().text), QString("*24EP32MC202.txt"));
+  }
+
+  void aDatasheetDroppedOnTheWindowIsReadForTheChosenDevice() {
+    const fs::path datasheet = world->root / "dropped.txt";
+    WriteFile(datasheet, "A datasheet without register headings.\r\n");
+    auto desktop = world->StartAndShow();
+    MainWindow& m = desktop->main();
+    Choose(m.familyList, 0);
+    Choose(m.deviceList, 0);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(datasheet.string()))});
+    const QPoint at = m.centralWidget()->geometry().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&m, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&m, &drop);
+    QCoreApplication::processEvents();
+    QCOMPARE(world->dialogs.Count(ShownDialog::Type::OpenFile), 0);
+    QVERIFY(fs::exists(world->outDir / "P24EP256GP202.bnf"));
+
+    // A folder is no datasheet: the drag is not taken.
+    QMimeData folder;
+    folder.setUrls({QUrl::fromLocalFile(QString::fromStdString(world->root.string()))});
+    QDragEnterEvent refused(at, Qt::CopyAction, &folder, Qt::LeftButton, Qt::NoModifier);
+    refused.setAccepted(false);
+    QCoreApplication::sendEvent(&m, &refused);
+    QVERIFY(!refused.isAccepted());
   }
 
   void menuItemsAndCaptions() {
@@ -74,11 +138,15 @@ class MainWindowTest : public QObject {
     QCOMPARE(m.settingsMenu->title(), QString("&Settings"));
     QCOMPARE(m.helpMenu->title(), QString("&Help"));
     QCOMPARE(MenuItems(m.fileMenu),
-             (QStringList{"openDatasheetAction=Open Converted PDF...", "fileSeparator=-", "exitAction=Exit"}));
+             (QStringList{"openDatasheetAction=Open Converted PDF...", "saveDatasheetTextAction=Save Datasheet Text...",
+                          "fileSeparator=-", "exitAction=Exit"}));
     QCOMPARE(MenuItems(m.settingsMenu),
              (QStringList{"outputFolderAction=Directory for BitName files...[" + S(world->outDir.string()) + "]",
                           "editPrivateAction=Edit Private SFRs", "settingsSeparator=-",
-                          "reloadPrivateAction=Reload Private files"}));
+                          "reloadPrivateAction=Reload Private files", "includeBitsSeparator=-",
+                          "includeBitsAction=Add Bits from the Include File"}));
+    QVERIFY(m.includeBitsAction->isCheckable());
+    QVERIFY(!m.includeBitsAction->isChecked());
     QCOMPARE(MenuItems(m.helpMenu), (QStringList{"helpAction=Help", "aboutAction=About"}));
     for (const QMenu* menu : {m.fileMenu, m.settingsMenu, m.helpMenu})
       for (const QAction* a : menu->actions()) QVERIFY2(a->isEnabled(), qPrintable(a->objectName()));
@@ -124,16 +192,16 @@ class MainWindowTest : public QObject {
     QTest::mouseClick(m.deviceList->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(m.deviceList->viewport(), Qt::LeftButton, {}, at);
     QCoreApplication::processEvents();
-    // The run asks for the converted datasheet of the device; cancelled, it ends without message or file.
+    // The run asks for the datasheet of the device; cancelled, it ends without message or file.
     QCOMPARE(world->dialogs.Count(ShownDialog::Type::OpenFile), 1);
-    QCOMPARE(S(world->dialogs.shown.back().text), QString("*24EP32MC202.txt"));
+    QVERIFY(S(world->dialogs.shown.back().filter).endsWith("|*24EP32MC202.txt"));
     QCOMPARE(world->dialogs.Messages().size(), size_t{0});
     QVERIFY(!fs::exists(world->outDir / "P24EP32MC202.bnf"));
   }
 
   void pressingTheButtonWritesTheFileAndShowsDone() {
     const fs::path datasheet = world->root / "PIC24EP256GP202.txt";
-    WriteFile(datasheet, "A datasheet without register headings.\r\n");
+    WriteFile(datasheet, CrLf({"PIC24EP256GP202, whose one heading describes nothing", "REGISTER 1-1: SPARE:"}));
     auto desktop = world->StartAndShow();
     MainWindow& m = desktop->main();
     Choose(m.familyList, 0);
@@ -149,6 +217,15 @@ class MainWindowTest : public QObject {
              S(CrLf({"** BITNAMES **", "", "CTL=\"Control register\" 0x0200", ""})));
     QCOMPARE(m.generateButton->text(), QString("Done"));
     QVERIFY(!m.generateButton->isEnabled());
+    // The file written and its counts stay in sight, with a way to its folder.
+    QVERIFY(m.savedFilePane->isVisible());
+    QCOMPARE(m.savedFileLabel->text(),
+             QString("Written: P24EP256GP202.bnf\n1 registers: 0 from the datasheet, 0 from a family, 1 by default, "
+                     "0 without; 0 bit lines"));
+    world->opened.clear();
+    QTest::mouseClick(m.openFolderButton, Qt::LeftButton);
+    QCOMPARE(world->opened.size(), size_t{1});
+    QCOMPARE(S(ToUtf8(world->opened.front())), S(world->outDir.string()));
   }
 
   void closingSavesTheWindowsPlace() {
@@ -168,7 +245,7 @@ class MainWindowTest : public QObject {
 
   void anUnattendedRunAsksTheProgramToEnd() {
     const fs::path datasheet = world->root / "PIC24EP256GP202.txt";
-    WriteFile(datasheet, "A datasheet without register headings.\r\n");
+    WriteFile(datasheet, CrLf({"PIC24EP256GP202, whose one heading describes nothing", "REGISTER 1-1: SPARE:"}));
     auto desktop = world->Start({"24EP256GP202", datasheet.string()});
     QSignalSpy quit(&desktop->main(), &MainWindow::quitRequested);
     desktop->main().show();
@@ -178,6 +255,7 @@ class MainWindowTest : public QObject {
     QVERIFY(!desktop->main().familyList->isEnabled());
     QVERIFY(!desktop->main().deviceList->isEnabled());
     QVERIFY(fs::exists(world->outDir / "P24EP256GP202.bnf"));
+    QCOMPARE(desktop->presenter().exitStatus(), 0);
   }
 
  private:

@@ -80,18 +80,20 @@ class WindowsTest : public QObject {
     QVERIFY(help.helpText->toPlainText().startsWith("Vexlar"));
   }
 
-  void helpEditsLastWhileTheProgramRuns() {
+  void helpTextCannotBeEdited() {
     auto desktop = world->StartAndShow();
     HelpWindow& help = desktop->help();
-    help.helpText->appendPlainText("my note");
-    QTimer::singleShot(0, &help, [&] { QTest::mouseClick(help.closeButton, Qt::LeftButton); });
+    const QString text = help.helpText->toPlainText();
+    QVERIFY(help.helpText->isReadOnly());
+    QTimer::singleShot(0, &help, [&] {
+      help.helpText->setFocus();
+      QTest::keyClicks(help.helpText, "my note");
+      QTest::keyClick(help.helpText, Qt::Key_Backspace);
+      QTest::mouseClick(help.closeButton, Qt::LeftButton);
+    });
     desktop->main().helpAction->trigger();
     QVERIFY(!help.isVisible());
-    QTimer::singleShot(0, &help, [&] { help.close(); });
-    desktop->main().helpAction->trigger();
-    QVERIFY(help.helpText->toPlainText().endsWith("my note"));
-    auto again = world->Start();
-    QVERIFY(!again->help().helpText->toPlainText().contains("my note"));
+    QCOMPARE(help.helpText->toPlainText(), text);
   }
 
   void aboutClosesOnAnyClick_data() {

@@ -32,9 +32,8 @@ using test::WriteFile;
 
 constexpr unsigned kNobody = 65534;
 
-// What a datasheet that describes nothing gives, and an include file without registers.
+// What a datasheet that describes nothing gives when it is written all the same.
 const std::string kNothingDescribed = CrLf({"** BITNAMES **", "", "WAIT=\"Wait state register\" 0x0230", ""});
-const std::string kNoRegisters = CrLf({"** BITNAMES **", ""});
 const std::string kEarlier = "earlier file\r\n";
 
 /// Bytes of a fixed pseudo-random sequence (the same on every platform).
@@ -55,7 +54,7 @@ long long ReportValue(const std::string& report, const std::string& label) {
 
 /// A datasheet that opens the bit table's every row: one register, 70000 single bits of bit 0.
 std::string FillingDatasheet() {
-  std::string s = "REGISTER 4-1: CTL: Control register\r\n";
+  std::string s = "PIC24TEST1\r\nREGISTER 4-1: CTL: Control register\r\n";
   for (int i = 0; i < 70000; ++i) s += "bit 0 B" + std::to_string(i) + ": Bit " + std::to_string(i) + "\r\n";
   return s;
 }
@@ -119,8 +118,6 @@ struct OddCase {
 };
 
 TEST_F(BadInputTest, OddDatasheetsStillGiveTheFileAndTheReportCountsWhatWasDropped) {
-  const std::string include = CrLf(kInclude);
-  const std::string program = ReadFile(kProgram);
   std::string noFinalLineFeed = CrLf(kDatasheet);
   noFinalLineFeed.resize(noFinalLineFeed.size() - 2);
   std::string utf16 = "\xFF\xFE";
@@ -128,22 +125,20 @@ TEST_F(BadInputTest, OddDatasheetsStillGiveTheFileAndTheReportCountsWhatWasDropp
   const std::string nul("\0", 1);
   const std::string giantHeading(8'000'000, 'x'), giantBit(5'000'000, 'y');
   const std::vector<OddCase> cases{
-      {"random bytes", [] { return RandomBytes(256 * 1024, 1); }, kNothingDescribed, {}},
       {"NUL bytes inside the lines (kept as they are)",
        [&] {
          return CrLf({kDatasheet[0], kDatasheet[1], "REGISTER 4-1: CTL: Control" + nul + " register",
-                      "bit 0 E" + nul + "N: Enable bit", nul + nul + nul});
+                      "bit 0 E" + nul + "N: Enable bit", nul + nul + nul, kDatasheet.back()});
        },
        CrLf({"** BITNAMES **", "", "CTL=\"Control" + nul + " register\" 0x0200 (page 42)",
              "E" + nul + "N=CTL.0,\"Enable bit\"", "", "WAIT=\"Wait state register\" 0x0230", ""}),
        {}},
       {"no line feed after the last line", [&] { return noFinalLineFeed; }, kExpected, {}},
-      {"empty file", [] { return std::string(); }, kNothingDescribed, {}},
-      {"UTF-16 text, the wrong encoding", [&] { return utf16; }, kNothingDescribed, {}},
+      {"UTF-16 text with its byte-order mark", [&] { return utf16; }, kExpected, {}},
       {"lines of several megabytes: 999 characters are taken",
        [&] {
          return CrLf({kDatasheet[0], kDatasheet[1], "REGISTER 4-1: CTL: Control " + giantHeading,
-                      "bit 0 EN: " + giantBit});
+                      "bit 0 EN: " + giantBit, kDatasheet.back()});
        },
        CrLf({"** BITNAMES **", "", "CTL=\"Control " + std::string(981, 'x') + "\" 0x0200 (page 42)",
              "EN=CTL.0,\"" + std::string(999, 'y') + "\"", "", "WAIT=\"Wait state register\" 0x0230", ""}),
@@ -155,20 +150,18 @@ TEST_F(BadInputTest, OddDatasheetsStillGiveTheFileAndTheReportCountsWhatWasDropp
                       "File Name\tAddr\tBit 15\tBit 14\tBit 13\tBit 12\tBit 11\tBit 10\tBit 9\tBit 8\tAll Resets",
                       "CTL\t0200\t—\t—\t—\tEN\tMD\t—\t—\t—\t0000", "PIN1 | 0210 | x | x | x | : | : | xxxx",
                       "bit 15 bit 14 bit 13 bit 12 bit 11 bit 10 bit 9 bit 8", "Legend: x = unknown value on Reset",
-                      "\t\t\t\t", "::::::::", "DS12345B-page 43"});
+                      "\t\t\t\t", "::::::::", "DS12345B-page 43", kDatasheet.back()});
        },
        "", {{"described by the datasheet under their own name", 1}, {"Bit lines written", 3}}},
-      {"the include file instead of the datasheet", [&] { return include; }, kNothingDescribed, {}},
-      {"a program instead of the datasheet", [&] { return program; }, kNothingDescribed, {}},
       {"70000 bits: the bit table is full", FillingDatasheet, "",
        {{"Bit lines written", 65536}, {"bit table: rows dropped", 70000 - 65535}},
        BitRowsLeftOut("4465")},
       {"a bit field of 2147483648 bits",
-       [] { return CrLf({"REGISTER 4-1: CTL: Control register", "bit 2147483647-0 AB<1:0>: Wide"}); }, "",
+       [] { return CrLf({"PIC24TEST1", "REGISTER 4-1: CTL: Control register", "bit 2147483647-0 AB<1:0>: Wide"}); }, "",
        {{"Bit lines written", 65536}, {"bit table: rows dropped", 2147483648LL - 65536 + 1}},
        BitRowsLeftOut("2147418113")},
       {"a bit field of a hundred million bits",
-       [] { return CrLf({"REGISTER 4-1: CTL: Control register", "bit 99999999-0 V<1:0>: Value"}); }, "",
+       [] { return CrLf({"PIC24TEST1", "REGISTER 4-1: CTL: Control register", "bit 99999999-0 V<1:0>: Value"}); }, "",
        {{"Bit lines written", 65536}, {"bit table: rows dropped", 100000000 - 65536 + 1}},
        BitRowsLeftOut("99934465")},
   };
@@ -189,6 +182,38 @@ TEST_F(BadInputTest, OddDatasheetsStillGiveTheFileAndTheReportCountsWhatWasDropp
   }
 }
 
+// ---------------------------------------------------------- no datasheet of the device: refused
+
+TEST_F(BadInputTest, TextsThatDescribeNoRegisterOfTheDeviceAreRefusedUnlessForced) {
+  const std::string include = CrLf(kInclude);
+  const std::string program = ReadFile(kProgram);
+  const std::vector<std::pair<std::string, std::function<std::string()>>> cases{
+      {"random bytes", [] { return RandomBytes(256 * 1024, 1); }},
+      {"empty file", [] { return std::string(); }},
+      {"the include file instead of the datasheet", [&] { return include; }},
+      {"a program instead of the datasheet", [&] { return program; }},
+  };
+  const fs::path odd = dir / "odd.txt";
+  const std::string refusal = "vxt-bnf: " + odd.string() + ": no register heading matched a register of 24TEST1 (";
+  const std::string question = " headings read): is it the datasheet of this device, converted as plain text in "
+                               "reading order?\n";
+  for (const auto& [name, bytes] : cases) {
+    WriteFile(odd, bytes());
+    WriteFile(Bnf(), kEarlier);
+    CliResult r = Run(Args({"24TEST1", odd.string()}));
+    EXPECT_EQ(r.code, 3) << name;
+    EXPECT_EQ(r.err.rfind(refusal, 0), 0u) << name << "\n" << r.err;
+    EXPECT_TRUE(r.err.ends_with(question)) << name << "\n" << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << name;
+    EXPECT_EQ(r.out, "") << name;
+    ExpectEarlierKept(name);
+
+    r = Run(Args({"--force", "24TEST1", odd.string()}));
+    EXPECT_EQ(r.code, 0) << name << "\n" << r.err;
+    EXPECT_EQ(ReadFile(Bnf()), kNothingDescribed) << name;
+  }
+}
+
 // ---------------------------------------------------------- odd include files
 
 struct IncludeCase {
@@ -204,15 +229,16 @@ TEST_F(BadInputTest, OddIncludeFiles) {
   const std::string nul("\0", 1);
   std::string cut = CrLf(kInclude);
   cut.resize(cut.find("[REGEND]") - 2);  // neither an end marker nor a line feed after the last register
-  std::string many = "[REGSTART]\r\n";
+  std::string many = "[REGSTART]\r\nCTL EQU 0X0200\r\n";
   for (int i = 1; i <= 5000; ++i) many += "R" + std::to_string(i) + " EQU 0X1000\r\n";
-  many += "CTL EQU 0X0200\r\n[REGEND]\r\n";
+  many += "[REGEND]\r\n";
   const std::vector<IncludeCase> cases{
       {"5000 registers: the register table is full", [&](const fs::path& f) { WriteFile(f, many); }, 0, "",
        {{"Registers in the include file", 4096}, {"register table: rows dropped", 905}},
        "vxt-bnf: warning: P24TEST1.bnf is incomplete: the tables were full: 905 register(s) of the include file "
        "were left out\n"},
-      {"random bytes", [](const fs::path& f) { WriteFile(f, RandomBytes(64 * 1024, 2)); }, 0, kNoRegisters, {}},
+      // Without registers no heading of the datasheet can match: it is refused as none of the device's.
+      {"random bytes", [](const fs::path& f) { WriteFile(f, RandomBytes(64 * 1024, 2)); }, 3, "", {}},
       {"NUL bytes inside the lines (kept as they are)",
        [&](const fs::path& f) {
          WriteFile(f, CrLf({"[REGSTART]", "CTL EQU 0X02" + nul + "0", "W" + nul + "AIT EQU 0X0230", "[REGEND]"}));
@@ -222,7 +248,7 @@ TEST_F(BadInputTest, OddIncludeFiles) {
              "MD=CTL.4,\"Mode bit\"", ""}),
        {}},
       {"no end marker and no final line feed", [&](const fs::path& f) { WriteFile(f, cut); }, 0, kExpected, {}},
-      {"empty file", [](const fs::path& f) { WriteFile(f, ""); }, 0, kNoRegisters, {}},
+      {"empty file", [](const fs::path& f) { WriteFile(f, ""); }, 3, "", {}},
       {"a line of several megabytes",
        [](const fs::path& f) {
          WriteFile(f, CrLf({"[REGSTART]", "CTL EQU 0X0200 ; " + std::string(8'000'000, 'c'), "PIN1 EQU 0X0210",
@@ -240,8 +266,11 @@ TEST_F(BadInputTest, OddIncludeFiles) {
     CliResult r = Run(Args({"--report", "24TEST1", (dir / "ds.txt").string()}));
     EXPECT_EQ(r.code, c.code) << c.name << "\n" << r.err;
     if (c.code != 0) {
-      EXPECT_EQ(r.err, "vxt-bnf: no include file for device 24TEST1: looked for P24TEST1.PPI in '" +
-                           (dir / "inc").string() + "/'\n")
+      EXPECT_EQ(r.err, c.code == 3 ? "vxt-bnf: " + (dir / "ds.txt").string() +
+                                         ": no register heading matched a register of 24TEST1 (1 headings read): is "
+                                         "it the datasheet of this device, converted as plain text in reading order?\n"
+                                   : "vxt-bnf: no include file for device 24TEST1: looked for P24TEST1.PPI in '" +
+                                         (dir / "inc").string() + "/'\n")
           << c.name;
       EXPECT_EQ(r.out, "") << c.name;
       ExpectEarlierKept(c.name);
@@ -334,7 +363,8 @@ TEST_F(BadInputTest, DeviceNamesThatWouldLeaveTheFolders) {
       {"line feed", {"24TEST1\n/../x", ds}, 1, "vxt-bnf: invalid device name: it must not contain control characters\n"},
       // One dot stays in the folders: the files are named P..PPI and P..bnf.
       {"one dot", {".", ds}, 2,
-       "vxt-bnf: no include file for device .: looked for P..PPI in '" + (dir / "inc").string() + "/'\n"},
+       "vxt-bnf: no include file for device .: looked for P..PPI in '" + (dir / "inc").string() + "/'\n"
+       "vxt-bnf: did you mean 24TEST1? (vxt-bnf --list-devices lists them all)\n"},
   };
   WriteFile(Bnf(), kEarlier);
   for (const RefusedCase& c : cases) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 
 namespace vxt {
 namespace {
@@ -58,7 +59,7 @@ TEST_F(CliTest, VersionAndHelp) {
   EXPECT_EQ(v.err, "");
   CliResult h = Run({"--help"});
   EXPECT_EQ(h.code, 0);
-  EXPECT_EQ(h.out.rfind("Usage: vxt-bnf [options] DEVICE DATASHEET\n", 0), 0u) << h.out;
+  EXPECT_EQ(h.out.rfind("Usage: vxt-bnf [options] DEVICE DATASHEET [DOCUMENT...]\n", 0), 0u) << h.out;
   EXPECT_NE(h.out.find("Settings: " + (dir / "config" / "vxt-bnf-tool" / "registry.reg").string() + "\n"),
             std::string::npos);
   EXPECT_EQ(h.err, "");
@@ -75,8 +76,8 @@ TEST_F(CliTest, WritesTheFileAndPrintsItsPath) {
 }
 
 TEST_F(CliTest, DefaultsComeFromTheSettingsFile) {
-  // The IDE's compiler gives the include folder; the desktop program's saved folder is the output folder;
-  // the private description file lies in the per-user folder below the data folder.
+  // The IDE's compiler gives the include folder; the private description file lies in the per-user folder below
+  // the data folder; the file goes to the current folder, not to the desktop program's saved folder.
   fs::create_directories(dir / "ide" / "bin" / "VXT" / "Includes" / "PPI");
   fs::copy_file(dir / "inc" / "P24TEST1.PPI", dir / "ide" / "bin" / "VXT" / "Includes" / "PPI" / "P24TEST1.PPI");
   fs::create_directories(dir / "saved");
@@ -89,12 +90,13 @@ TEST_F(CliTest, DefaultsComeFromTheSettingsFile) {
   CliResult r = Run({"24TEST1", (dir / "ds.txt").string()});
   EXPECT_EQ(r.err, "");
   ASSERT_EQ(r.code, 0);
-  const fs::path written = dir / "saved" / "P24TEST1.bnf";
+  const fs::path written = dir / "work" / "P24TEST1.bnf";
   EXPECT_EQ(r.out, written.string() + "\n");
   std::string expected = kExpected;
   expected.insert(expected.find("WAIT="), CrLf({"PIN1=\"Pin register 1\" 0x0210", ""}));
   EXPECT_EQ(ReadFile(written), expected);
   EXPECT_FALSE(fs::exists(userFolder / "PrivateBit16.txt"));  // the command line creates no templates
+  EXPECT_EQ(FilesIn(dir / "saved"), 0);
 }
 
 TEST_F(CliTest, StandardFileBesideTheProgramWhenTheCurrentFolderHasNone) {
@@ -124,7 +126,7 @@ TEST_F(CliTest, ExitStatusAndMessageOfTheProgram) {
       {"usage", {"--bogus"}, 1, "vxt-bnf: unknown option '--bogus'\n"},
       {"input", Explicit("24TEST1", ds + ".missing"), 2, "vxt-bnf: datasheet '" + ds + ".missing' does not exist\n"},
       {"scan", Explicit("24TEST1", (dir / "bad.txt").string()), 3,
-       "vxt-bnf: " + (dir / "bad.txt").string() + ":6: '''' is not a valid integer value\n"},
+       "vxt-bnf: " + (dir / "bad.txt").string() + ":7: '''' is not a valid integer value\n"},
       {"output", {"--include-dir", (dir / "inc").string(), "--output-dir", ds, "24TEST1", ds}, 4,
        "vxt-bnf: output folder '" + ds + "' is a file, not a folder\n"},
   };
@@ -151,8 +153,81 @@ TEST_F(CliTest, ReportFollowsThePath) {
                            "    described by a default description               1\n",
                            "    without a description                            1\n",
                            "  Bit lines written                                  2\n",
+                           "Registers described by the datasheet under their own name (1)\n  CTL\n",
+                           "Registers described by a default description (1)\n  WAIT\n",
                            "Registers without a description (1)\n  PIN1\n"})
     EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n---\n" << r.out;
+}
+
+TEST_F(CliTest, JsonReportIsAllThatIsPrinted) {
+  std::vector<std::string> args = Explicit("24TEST1", (dir / "ds.txt").string());
+  args.insert(args.begin(), "--report=json");
+  CliResult r = Run(args);
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("{\n  \"counts\": {\"registers\": 3, \"datasheet\": 1, \"genericFamily\": 0, \"default\": 1, "
+                        "\"none\": 1, \"bitLines\": 2},\n  \"files\": {\"bitNameFile\": \"" + Out() + "\"",
+                        0),
+            0u)
+      << r.out;
+  EXPECT_NE(r.out.find("    \"none\": [\"PIN1\"]\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.back(), '\n');
+  EXPECT_EQ(r.out.find("\n}\n"), r.out.size() - 3) << "one document, nothing after it";
+}
+
+// The examples of --help work as they stand, pasted in the project's folder.
+TEST_F(CliTest, HelpExamplesWorkWhenPasted) {
+  const CliResult help = Run({"--help"});
+  ASSERT_EQ(help.code, 0);
+  const size_t from = help.out.find("Examples:\n");
+  ASSERT_NE(from, std::string::npos) << help.out;
+  std::vector<std::vector<std::string>> examples;
+  std::istringstream lines(help.out.substr(from));
+  for (std::string line; std::getline(lines, line) && !line.empty();) {
+    if (line.rfind("  vxt-bnf ", 0) != 0) continue;
+    std::istringstream words(line.substr(10));
+    examples.emplace_back();
+    for (std::string w; words >> w;) examples.back().push_back(w);
+  }
+  ASSERT_EQ(examples.size(), 2u) << help.out;
+  fs::create_directories(dir / "project");
+  fs::copy(fs::path(VXT_SOURCE_DIR) / "examples", dir / "project" / "examples", fs::copy_options::recursive);
+  for (const auto& args : examples) {
+    fs::remove(dir / "project" / "P24FJ128GA010.bnf");
+    CliResult r = test::RunProgram(kProgram, args, dir / "project", {{"XDG_CONFIG_HOME", (dir / "config").string()},
+                                                                      {"XDG_DATA_HOME", (dir / "data").string()}});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(fs::exists(dir / "project" / "P24FJ128GA010.bnf")) << args.front();
+  }
+}
+
+// The bash completion offers the options, then the devices of the include folder, then files.
+TEST_F(CliTest, BashCompletion) {
+  if (!fs::exists("/bin/bash")) GTEST_SKIP() << "no bash";
+  for (const char* name : {"P24FJ64GA002.PPI", "P24FJ64GA004.PPI", "P33FJ16GS502.PPI"})
+    WriteFile(dir / "inc" / name, CrLf(kInclude));
+  const std::string script = (fs::path(VXT_SOURCE_DIR) / "cli" / "share" / "vxt-bnf.bash").string();
+  struct Case {
+    const char* name;
+    std::vector<std::string> words;  // the last one is completed
+    std::string offered;
+  };
+  const std::string inc = (dir / "inc").string();
+  const std::vector<Case> cases{
+      {"option", {"--rep"}, "--report\n--report=json\n"},
+      {"short and long", {"--q"}, "--quiet\n"},
+      {"device of the include folder", {"--include-dir", inc, "24fj"}, "24FJ64GA002\n24FJ64GA004\n"},
+      {"device after -o", {"-o", "out", "--include-dir", inc, "33"}, "33FJ16GS502\n"},
+      {"datasheet", {"--include-dir", inc, "24TEST1", "../ds"}, "../ds.txt\n"},
+  };
+  for (const Case& c : cases) {
+    std::string words = "'" + kProgram.string() + "'";
+    for (const std::string& w : c.words) words += " '" + w + "'";
+    const std::string command = "source '" + script + "'; COMP_WORDS=(" + words + "); COMP_CWORD=" +
+                                std::to_string(c.words.size()) + "; _vxt_bnf; printf '%s\\n' \"${COMPREPLY[@]}\"";
+    CliResult r = test::RunProgram("/bin/bash", {"-c", command}, dir / "work", {});
+    EXPECT_EQ(r.code, 0) << c.name << ": " << r.err;
+    EXPECT_EQ(r.out, c.offered) << c.name;
+  }
 }
 
 TEST_F(CliTest, GeneratesARealDevice) {

@@ -15,10 +15,10 @@ Coverage Sample() {
   return r;
 }
 
-const ReportFiles kFiles{"out/P24X.bnf", "inc/P24X.PPI", "ds.txt", "/home/me/PrivateSFR16.txt (not present)"};
+const ReportFiles kFiles{"out/P24X.bnf", "inc/P24X.PPI", "ds.txt", "/home/me/PrivateSFR16.txt", false};
 
 TEST(ReportFormatTest, GivesHeadedAlignedSections) {
-  EXPECT_EQ(FormatReport(Sample(), kFiles, 40),
+  EXPECT_EQ(FormatReport(MakeReport(Sample(), kFiles), 40),
             "Coverage report\n"
             "  BitName file:         out/P24X.bnf\n"
             "  Include file:         inc/P24X.PPI\n"
@@ -33,6 +33,15 @@ TEST(ReportFormatTest, GivesHeadedAlignedSections) {
             "    without a description                               4\n"
             "  Bit lines written                                  1234\n"
             "\n"
+            "Registers described by the datasheet under their own name (1)\n"
+            "  CTL\n"
+            "\n"
+            "Registers described through their generic family (1)\n"
+            "  PIN1\n"
+            "\n"
+            "Registers described by a default description (1)\n"
+            "  TMR2\n"
+            "\n"
             "Registers without a description (4)\n"
             "  ADC1BUF0  IC1BUF    TRISA     WREG10\n"
             "  To describe them, add lines NAME=description (a NAME may be the beginning of several\n"
@@ -42,15 +51,37 @@ TEST(ReportFormatTest, GivesHeadedAlignedSections) {
             "  line    95  RPOR9\n"
             "  line 10240  ALMINSEC\n"
             "\n"
+            "Documents (0)\n"
+            "  none\n"
+            "\n"
+            "Registers described from a document (1)\n"
+            "  CTL    document 1\n"
+            "\n"
+            "Bits of the include file\n"
+            "  none: the include file lists no bits\n"
+            "\n"
+            "Notes on the datasheet (0)\n"
+            "  none\n"
+            "\n"
             "Full tables\n"
             "  none: no rows were dropped\n");
+}
+
+TEST(ReportFormatTest, ListsTheNotesOnTheDatasheet) {
+  Coverage r = Sample();
+  r.datasheetNotes = {"datasheet 'ds.txt' never names 24X: is it this device's datasheet?", "second note"};
+  EXPECT_NE(FormatReport(r, kFiles).find("Notes on the datasheet (2)\n"
+                                         "  datasheet 'ds.txt' never names 24X: is it this device's datasheet?\n"
+                                         "  second note\n"
+                                         "\nFull tables\n"),
+            std::string::npos);
 }
 
 TEST(ReportFormatTest, WrapsNamesToTheWidthAndListsFullTables) {
   Coverage r = Sample();
   r.registerRowsDropped = 3;
   r.defaultRowsDropped = 12;
-  std::string text = FormatReport(r, kFiles, 30);
+  std::string text = FormatReport(MakeReport(r, kFiles), 30);
   EXPECT_NE(text.find("  ADC1BUF0  IC1BUF    TRISA\n  WREG10\n"), std::string::npos) << text;
   EXPECT_NE(text.find("Full tables\n"
                       "  register table: rows dropped               3\n"
@@ -59,13 +90,95 @@ TEST(ReportFormatTest, WrapsNamesToTheWidthAndListsFullTables) {
       << text;
 }
 
+TEST(ReportFormatTest, NamesEachDocumentWithItsHeadingsAndTheDocumentOfEachRegister) {
+  Coverage r;
+  r.registers = {{u"CTL", DescriptionSource::Datasheet, 0, u"5"},
+                 {u"PIN1", DescriptionSource::Datasheet, 1, u"123"},
+                 {u"WAIT", DescriptionSource::Default}};
+  r.documents = {{"ds.txt", {}, {{3, u"CTL"}}}, {"uart.pdf", {}, {{7, u"PIN1", 1}, {9, u"CTL", 1}, {20, u"PIN1", 1}}}};
+  r.documents[0].facts.headingsRead = 2;
+  r.documents[0].facts.headingsMatched = 1;
+  r.documents[1].facts.headingsRead = 3;
+  r.documents[1].facts.headingsMatched = 3;
+  r.unmatchedHeadings = {{4, u"NOPE", 0}, {31, u"ZZZ", 1}};
+  const std::string text = FormatReport(r, kFiles);
+  EXPECT_NE(text.find("Datasheet headings that matched no register (2)\n"
+                      "  document 1 line  4  NOPE\n"
+                      "  document 2 line 31  ZZZ\n"
+                      "\n"
+                      "Documents (2)\n"
+                      "  1. ds.txt: 2 headings read, 1 matched a register\n"
+                      "  CTL\n"
+                      "  2. uart.pdf: 3 headings read, 3 matched a register\n"
+                      "  PIN1  CTL\n"
+                      "\n"
+                      "Registers described from a document (2)\n"
+                      "  CTL   page 5    document 1\n"
+                      "  PIN1  page 123  document 2\n"),
+            std::string::npos)
+      << text;
+}
+
+TEST(ReportFormatTest, HoldsTheBitLinesAgainstTheIncludeFile) {
+  Coverage r;
+  r.bitCheck.includeBits = 12;
+  r.bitCheck.givenByDatasheet = 7;
+  r.bitCheck.addedFromInclude = 2;
+  r.bitCheck.misnamed = {{u"PMAEN", u"PTEN0", 2, {u"PTEN2"}}, {u"SR", u"IPL", 5, {u"IPL0", u"IPL_0"}}};
+  r.bitCheck.missing = {{u"CTL", {u"GO", u"MD"}}, {u"GONE", {u"X"}}};
+  r.includeBitsDropped = 4;
+  const std::string text = FormatReport(r, kFiles);
+  EXPECT_NE(text.find("Bits of the include file\n"
+                      "  Bits in the include file's bit section            12\n"
+                      "    given by a bit line from the documents           7\n"
+                      "    written from the include file (--include-bits)   2\n"
+                      "    given by no bit line                             3\n"
+                      "\n"
+                      "Bit lines whose name differs from the include file's (2)\n"
+                      "  PTEN0=PMAEN.2  include file: PTEN2\n"
+                      "  IPL=SR.5       include file: IPL0, IPL_0\n"
+                      "\n"
+                      "Include file bits that no bit line gives (3, in 2 registers)\n"
+                      "  CTL (2)\n"
+                      "    GO  MD\n"
+                      "  GONE (1)\n"
+                      "    X\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("  include file bit section: lines dropped   4\n"), std::string::npos) << text;
+}
+
 TEST(ReportFormatTest, EmptySectionsSayNone) {
   Coverage r;
   r.registers = {{u"CTL", DescriptionSource::Datasheet}};
-  std::string text = FormatReport(r, kFiles);
+  std::string text = FormatReport(MakeReport(r, {"f.bnf", "f.PPI", "ds.txt", "", false}));
+  EXPECT_NE(text.find("  Private descriptions: none\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("Registers described by a default description (0)\n  none\n"), std::string::npos) << text;
   EXPECT_NE(text.find("Registers without a description (0)\n  none\n"), std::string::npos) << text;
   EXPECT_NE(text.find("Datasheet headings that matched no register (0)\n  none\n"), std::string::npos) << text;
   EXPECT_EQ(text.find("To describe them"), std::string::npos);
+}
+
+TEST(ReportFormatTest, JsonHasTheCountsFirstAndEscapesItsTexts) {
+  Coverage r = Sample();
+  r.bitRowsDropped = 7;
+  r.unmatchedHeadings = {{12, u"A\"B\\C"}};
+  const ReportFiles files{"out/P\"x\".bnf", "inc/P24X.PPI", "C:\\ds\ttab.txt", "", false};
+  EXPECT_EQ(FormatReportJson(MakeReport(r, files)),
+            "{\n"
+            "  \"counts\": {\"registers\": 7, \"datasheet\": 1, \"genericFamily\": 1, \"default\": 1, \"none\": 4, "
+            "\"bitLines\": 1234},\n"
+            "  \"files\": {\"bitNameFile\": \"out/P\\\"x\\\".bnf\", \"includeFile\": \"inc/P24X.PPI\", "
+            "\"datasheet\": \"C:\\\\ds\\ttab.txt\", \"privateDescriptions\": null, \"privateDescriptionsPresent\": false},\n"
+            "  \"registers\": {\n"
+            "    \"datasheet\": [\"CTL\"],\n"
+            "    \"genericFamily\": [\"PIN1\"],\n"
+            "    \"default\": [\"TMR2\"],\n"
+            "    \"none\": [\"ADC1BUF0\", \"IC1BUF\", \"TRISA\", \"WREG10\"]\n"
+            "  },\n"
+            "  \"unmatchedHeadings\": [{\"line\": 12, \"name\": \"A\\\"B\\\\C\"}],\n"
+            "  \"droppedRows\": {\"registerTable\": 0, \"bitTable\": 7, \"defaultTable\": 0}\n"
+            "}\n");
 }
 
 }  // namespace

@@ -126,9 +126,27 @@ INSTANTIATE_TEST_SUITE_P(
                 "../out/P24TEST1.bnf\n", "", "out/P24TEST1.bnf"},
         RunCase{"OperandsAfterDoubleDash", {"--include-dir", "../inc", "--output-dir", "../out", "--", "24TEST1",
                 "../ds.txt"}, 0, "../out/P24TEST1.bnf\n", "", "out/P24TEST1.bnf"},
-        RunCase{"OutputFolderOfTheDesktopProgram", {"--include-dir", "../inc", "24TEST1", "../ds.txt"}, 0,
-                "../out/P24TEST1.bnf\n", "", "out/P24TEST1.bnf",
+        // The desktop program's output folder is its own: the command line writes to the current folder.
+        RunCase{"CurrentFolderNotTheDesktopProgramsFolder", {"--include-dir", "../inc", "24TEST1", "../ds.txt"}, 0,
+                "{dir}/work/P24TEST1.bnf\n", "", "work/P24TEST1.bnf",
                 std::string(kToolKey) + "\"BNFLocation16\"=\"../out\"\n"},
+        // The desktop program's output folder is not read at all, whatever its type.
+        RunCase{"SavedOutputFolderOfAnotherTypeIsNotRead", {"--include-dir", "../inc", "24TEST1", "../ds.txt"}, 0,
+                "{dir}/work/P24TEST1.bnf\n", "", "work/P24TEST1.bnf",
+                std::string(kToolKey) + "\"BNFLocation16\"=dword:00000001\n"},
+        RunCase{"ShortOutputOption", {"--include-dir", "../inc", "-o", "../out", "24TEST1", "../ds.txt"}, 0,
+                "../out/P24TEST1.bnf\n", "", "out/P24TEST1.bnf"},
+        RunCase{"DeviceAsIncludeFileName", Given({"P24TEST1.ppi", "../ds.txt"}), 0, "../out/P24TEST1.bnf\n", "",
+                "out/P24TEST1.bnf"},
+        RunCase{"DeviceAsIncludeFilePath", {"-o", "../out", "../inc/P24TEST1.PPI", "../ds.txt"}, 0,
+                "../out/P24TEST1.bnf\n", "", "out/P24TEST1.bnf"},
+        RunCase{"QuietPrintsNothing", Given({"-q", "24TEST1", "../ds.txt"}), 0, "", "", "out/P24TEST1.bnf"},
+        RunCase{"VerboseNamesTheFiles", Given({"--verbose", "--private", "../nope.txt", "24TEST1", "../ds.txt"}), 2, "",
+                "vxt-bnf: include folder: ../inc/\n"
+                "vxt-bnf: datasheet: ../ds.txt\n"
+                "vxt-bnf: standard description file: {dir}/work/StandardSFR16.txt\n"
+                "vxt-bnf: private description file: ../nope.txt (not present)\n"
+                "vxt-bnf: private description file '../nope.txt' does not exist\n"},
         RunCase{"BlankSavedOutputFolderMeansTheCurrentFolder", {"--include-dir", "../inc", "24TEST1", "../ds.txt"}, 0,
                 "{dir}/work/P24TEST1.bnf\n", "", "work/P24TEST1.bnf",
                 std::string(kToolKey) + "\"BNFLocation16\"=\"  \"\n"},
@@ -146,8 +164,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "vxt-bnf: expected DEVICE and DATASHEET, got 0 operands (see vxt-bnf --help)\n"},
         RunCase{"OneOperand", {"24TEST1"}, 1, "",
                 "vxt-bnf: expected DEVICE and DATASHEET, got 1 operand (see vxt-bnf --help)\n"},
-        RunCase{"ThreeOperands", Given({"24TEST1", "../ds.txt", "x"}), 1, "",
-                "vxt-bnf: expected DEVICE and DATASHEET, got 3 operands (see vxt-bnf --help)\n"},
+        RunCase{"LaterDocumentMissing", Given({"24TEST1", "../ds.txt", "x"}), 2, "",
+                "vxt-bnf: datasheet 'x' does not exist\n"},
         RunCase{"UnknownOption", Given({"--bogus", "24TEST1", "../ds.txt"}), 1, "",
                 "vxt-bnf: unknown option '--bogus'\n"},
         RunCase{"UnknownOptionBesideVersion", {"--version", "--bogus"}, 1, "", "vxt-bnf: unknown option '--bogus'\n"},
@@ -158,8 +176,15 @@ INSTANTIATE_TEST_SUITE_P(
                 "vxt-bnf: --standard needs a file, not an empty text\n"},
         RunCase{"OptionTwice", Given({"--include-dir", "../inc", "24TEST1", "../ds.txt"}), 1, "",
                 "vxt-bnf: --include-dir is given more than once\n"},
-        RunCase{"FlagWithAValue", Given({"--report=yes", "24TEST1", "../ds.txt"}), 1, "",
-                "vxt-bnf: --report takes no value\n"},
+        RunCase{"ReportInAnUnknownFormat", Given({"--report=yes", "24TEST1", "../ds.txt"}), 1, "",
+                "vxt-bnf: --report takes text or json, not 'yes'\n"},
+        RunCase{"FlagWithAValue", Given({"--list-devices=yes"}), 1, "", "vxt-bnf: --list-devices takes no value\n"},
+        RunCase{"QuietAndVerbose", Given({"-q", "-v", "24TEST1", "../ds.txt"}), 1, "",
+                "vxt-bnf: --quiet and --verbose cannot be given together\n"},
+        RunCase{"ListDevicesWithOperands", Given({"--list-devices", "24TEST1"}), 1, "",
+                "vxt-bnf: --list-devices takes no DEVICE or DATASHEET\n"},
+        RunCase{"IncludeFilePathAndIncludeFolder", Given({"../inc/P24TEST1.PPI", "../ds.txt"}), 1, "",
+                "vxt-bnf: give the include file's path or --include-dir, not both\n"},
         RunCase{"UnknownCodePage", Given({"--codepage", "no-such-page", "24TEST1", "../ds.txt"}), 1, "",
                 "vxt-bnf: unknown code page 'no-such-page'\n"},
         RunCase{"DeviceLeavingTheFolder", Given({"../x", "../ds.txt"}), 1, "",
@@ -178,14 +203,17 @@ INSTANTIATE_TEST_SUITE_P(
     Input, RunTest,
     ::testing::Values(
         RunCase{"NoIncludeFile", Given({"other", "../ds.txt"}), 2, "",
-                "vxt-bnf: no include file for device OTHER: looked for POTHER.PPI in '../inc/'\n"},
+                "vxt-bnf: no include file for device OTHER: looked for POTHER.PPI in '../inc/'\n"
+                "vxt-bnf: did you mean 24TEST1? (vxt-bnf --list-devices lists them all)\n"},
+        RunCase{"IncludeFilePathMissing", {"-o", "../out", "../inc/P24NOPE.PPI", "../ds.txt"}, 2, "",
+                "vxt-bnf: include file '../inc/P24NOPE.PPI' does not exist\n"},
         RunCase{"IncludeFolderMissing",
                 {"--include-dir", "../inc/nope", "--output-dir", "../out", "24TEST1", "../ds.txt"}, 2, "",
                 "vxt-bnf: include folder '../inc/nope/' does not exist\n"},
         RunCase{"NoIncludeFolderConfigured", {"--output-dir", "../out", "24TEST1", "../ds.txt"}, 2, "",
                 "vxt-bnf: no include folder: give --include-dir DIR, or add the IDE's key "
-                "[HKEY_CURRENT_USER\\Software\\Tellurane\\VexlarIDE\\Install] with its \"Compiler\" value to "
-                "{settings}\n"},
+                "[HKEY_CURRENT_USER\\Software\\Tellurane\\VexlarIDE\\Install] with its \"Compiler\" value (a path with "
+                "its folder) to {settings}\n"},
         RunCase{"DatasheetMissing", Given({"24TEST1", "../nope.txt"}), 2, "",
                 "vxt-bnf: datasheet '../nope.txt' does not exist\n"},
         RunCase{"DatasheetIsAFolder", Given({"24TEST1", "../inc"}), 2, "",
@@ -198,18 +226,14 @@ INSTANTIATE_TEST_SUITE_P(
                 "vxt-bnf: private description file 'nope.txt' does not exist\n"},
         RunCase{"BrokenSettingsFile", {"--include-dir", "../inc", "24TEST1", "../ds.txt"}, 2, "",
                 "vxt-bnf: settings file {settings}:4: the value's text has no closing double quote\n", "",
-                std::string(kToolKey) + "\"BNFLocation16\"=\"/unterminated\n"},
-        RunCase{"SavedOutputFolderOfAnotherType", {"--include-dir", "../inc", "24TEST1", "../ds.txt"}, 2, "",
-                "vxt-bnf: settings file {settings}:4: value \"BNFLocation16\" of key "
-                "\"Software\\Brimwick\\VXT BNF Tool\" is a 32-bit integer, not a text\n",
-                "", std::string(kToolKey) + "\"BNFLocation16\"=dword:00000001\n"}),
+                std::string(kToolKey) + "\"BNFLocation16\"=\"/unterminated\n"}),
     test::ByName());
 
 INSTANTIATE_TEST_SUITE_P(
     ScanAndOutput, RunTest,
     ::testing::Values(
         RunCase{"DatasheetStopsTheScan", Given({"24TEST1", "../bad.txt"}), 3, "",
-                "vxt-bnf: ../bad.txt:6: '''' is not a valid integer value\n"},
+                "vxt-bnf: ../bad.txt:7: '''' is not a valid integer value\n"},
         RunCase{"OutputFolderMissing",
                 {"--include-dir", "../inc", "--output-dir", "../out/nope", "24TEST1", "../ds.txt"}, 4, "",
                 "vxt-bnf: output folder '../out/nope' does not exist\n"},

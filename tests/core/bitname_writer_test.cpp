@@ -487,4 +487,18 @@ TEST_F(WriterTest, BytesAreInTheCodePageWithCrLfAndNoByteOrderMark) {
 }
 
 }  // namespace
+// A large file is the same bytes whatever the length of its lines: every line whole, with its CR LF, in order.
+TEST(BitNameFileBytesTest, ALargeFileIsEveryLineInOrder) {
+  std::vector<u16> lines;
+  std::string expected;
+  for (int i = 0; i < 3000; ++i) {
+    const int width = (i * 37) % 300;
+    lines.push_back(u"B" + FromUtf8(std::to_string(i)) + u"=CTL.0,\"" + u16(static_cast<size_t>(width), u'\u00E9') + u"\"");
+    expected += "B" + std::to_string(i) + "=CTL.0,\"" + std::string(static_cast<size_t>(width), '\xE9') + "\"\r\n";
+  }
+  lines.push_back(u16(size_t{1} << 17, u'x'));  // one line longer than any piece the bytes are made in
+  expected += std::string(size_t{1} << 17, 'x') + "\r\n";
+  EXPECT_EQ(BitNameFileBytes(lines, Codepage::SystemDefault()), expected);
+}
+
 }  // namespace vxt

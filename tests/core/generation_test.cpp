@@ -42,6 +42,7 @@ class GenerationTest : public ::testing::Test {
     request.device = u"24TEST";
     request.includeFolder = includeFolder();
     request.datasheet = dir / "datasheet.txt";
+    request.acceptUnmatched = true;  // most datasheets here describe no register; their refusal is tested apart
     WriteFile(request.datasheet, "");
   }
 
@@ -368,13 +369,13 @@ INSTANTIATE_TEST_SUITE_P(
                   GenerationErrorKind::MissingInput,
                   [](const R& r) { return "cannot read " + Quoted(r.descriptionFiles[0].path) + ": it is a folder"; },
                   FirstDescriptionFile},
-        ErrorCase{"output folder missing", [](E& t, R& r) { r.outputFolder = FromPath(t.dir / "out"); },
+        ErrorCase{"output folder missing", [](E& t, R& r) { r.outputFolder = t.dir / "out"; },
                   GenerationErrorKind::OutputFailed,
-                  [](const R& r) { return "output folder '" + ToUtf8(*r.outputFolder) + "' does not exist"; },
+                  [](const R& r) { return "output folder " + Quoted(*r.outputFolder) + " does not exist"; },
                   nullptr},
-        ErrorCase{"output folder is a file", [](E&, R& r) { r.outputFolder = FromPath(r.datasheet); },
+        ErrorCase{"output folder is a file", [](E&, R& r) { r.outputFolder = r.datasheet; },
                   GenerationErrorKind::OutputFailed,
-                  [](const R& r) { return "output folder '" + ToUtf8(*r.outputFolder) + "' is a file, not a folder"; },
+                  [](const R& r) { return "output folder " + Quoted(*r.outputFolder) + " is a file, not a folder"; },
                   nullptr},
         ErrorCase{"scan stopped by a bit field",
                   [](E& t, R&) { t.Datasheet({"REGISTER 4-1: SR: CPU STATUS REGISTER", "", "bit 7, 6: Reserved"}); },
@@ -390,11 +391,11 @@ INSTANTIATE_TEST_SUITE_P(
                   nullptr},
         ErrorCase{"output folder checked before the datasheet",
                   [](E& t, R& r) {
-                    r.outputFolder = FromPath(t.dir / "out");
+                    r.outputFolder = t.dir / "out";
                     r.datasheet = t.dir / "absent.txt";
                   },
                   GenerationErrorKind::OutputFailed,
-                  [](const R& r) { return "output folder '" + ToUtf8(*r.outputFolder) + "' does not exist"; },
+                  [](const R& r) { return "output folder " + Quoted(*r.outputFolder) + " does not exist"; },
                   nullptr}),
     ByName());
 
@@ -421,10 +422,14 @@ TEST_F(GenerationTest, ScanErrorNamesTheLine) {
   EXPECT_EQ(result.error().file, request.datasheet.string());
 }
 
-TEST_F(GenerationTest, ExistingOutputFolderIsAccepted) {
+TEST_F(GenerationTest, TheOutputFolderIsTakenAsItIsGiven) {
   Include({"SR EQU 0X0042"});
-  request.outputFolder = FromPath(dir.path()) + u"  ";
-  EXPECT_TRUE(Generate(request).ok()) << "the folder is trimmed";
+  request.outputFolder = dir.path();
+  EXPECT_TRUE(Generate(request).ok());
+  request.outputFolder = dir.path().string() + "  ";  // another folder, which does not exist
+  const auto result = Generate(request);
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.error().message, "output folder '" + dir.path().string() + "  ' does not exist");
 }
 
 // ------------------------------------------------------------------ device names and the file's place

@@ -1,6 +1,7 @@
 // The device include file: its name, finding it in the include folder, and the register names and
 // addresses of its register section.
 #include "common/errors.h"
+#include "common/line_reader.h"
 #include "core/include_reader.h"
 #include "platform/files.h"
 #include "support/case_names.h"
@@ -187,9 +188,38 @@ TEST_F(IncludeReaderTest, ReadInTheCodePageGiven) {
   EXPECT_EQ(Read("P24T.PPI", Codepage::Named("windows-1251")), (std::vector<Reg>{{u"\u0410", u"0001"}}));
 }
 
-TEST_F(IncludeReaderTest, Utf8BytesAreReadInTheCodePage) {
-  WriteFile(dir / "P24T.PPI", "[REGSTART]\nR\xC3\xA9G EQU 0X0001\n[REGEND]\n");
-  EXPECT_EQ(Read("P24T.PPI"), (std::vector<Reg>{{u"R\u00C3\u00A9G", u"0001"}})) << "an include file is never UTF-8";
+// Read as the datasheet is: UTF-8 when the bytes are UTF-8 with a character above U+007F, else the code page.
+TEST_F(IncludeReaderTest, Utf8BytesAreReadAsUtf8) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    u16 register0;
+  };
+  const Case cases[] = {
+      {"utf-8", "[REGSTART]\nR\xC3\xA9G EQU 0X0001\n[REGEND]\n", u"R\u00E9G"},
+      {"utf-8 with byte-order mark", "\xEF\xBB\xBF[REGSTART]\nR\xC3\xA9G EQU 0X0001\n[REGEND]\n", u"R\u00E9G"},
+      {"utf-8 then a byte of the code page", "[REGSTART]\nR\xC3\xA9G EQU 0X0001\n; \xE9\n[REGEND]\n",
+       u"R\u00C3\u00A9G"},
+  };
+  for (const Case& c : cases) {
+    WriteFile(dir / "P24T.PPI", c.bytes);
+    EXPECT_EQ(Read("P24T.PPI"), (std::vector<Reg>{{c.register0, u"0001"}})) << c.name;
+  }
+}
+
+TEST_F(IncludeReaderTest, LinesEndedByCarriageReturnsAlone) {
+  WriteFile(dir / "P24T.PPI", "; old\r[REGSTART]\rA EQU 0X0001\rB EQU 0X0002\r[REGEND]\r");
+  EXPECT_EQ(Read("P24T.PPI"), (std::vector<Reg>{{u"A", u"0001"}, {u"B", u"0002"}}));
+}
+
+TEST_F(IncludeReaderTest, ALineLongerThan16MiBIsAnErrorNamingTheFileAndLine) {
+  WriteFile(dir / "P24T.PPI", "[REGSTART]\nA EQU 0X0001\n" + std::string(kMaxLineLength + 1, 'x') + "\n[REGEND]\n");
+  try {
+    Read("P24T.PPI");
+    FAIL() << "no error";
+  } catch (const LocatedError& e) {
+    EXPECT_EQ(std::string(e.what()), (dir / "P24T.PPI").string() + ":3: line longer than 16 MiB: not an include file");
+  }
 }
 
 TEST_F(IncludeReaderTest, RegistersInFileOrderWithRepeatsKept) {
@@ -221,6 +251,78 @@ TEST_F(IncludeReaderTest, EmptyFile) {
 TEST_F(IncludeReaderTest, EndMarkerInACommentClosesTheSection) {
   WriteFile(dir / "P24T.PPI", "[REGSTART]\r\nA EQU 0X0001\r\n; end of list [REGEND]\r\nB EQU 0X0002\r\n");
   EXPECT_EQ(Read("P24T.PPI"), (std::vector<Reg>{{u"A", u"0001"}}));
+}
+
+// ------------------------------------------------------------------ the bit section
+
+struct Bit {
+  u16 registerName;
+  u16 bitName;
+  int number;
+  bool operator==(const Bit&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Bit& b) {
+  return os << ToUtf8(b.registerName) << "." << ToUtf8(b.bitName) << "=" << b.number;
+}
+
+std::vector<Bit> BitsOf(const IncludeFile& file) {
+  std::vector<Bit> out;
+  for (const IncludeBit& b : file.bits) out.push_back({b.registerName, b.bitName, b.number});
+  return out;
+}
+
+TEST_F(IncludeReaderTest, BitSectionGivesRegisterBitNameAndNumberInFileOrder) {
+  WriteFile(dir / "P24T.PPI",
+            "[REGSTART]\r\nSR EQU 0X0042\r\n[REGEND]\r\nSR.Z EQU 1\r\n[bitstart]\r\nSR.DC EQU 8\r\n"
+            "; comment\r\n\r\n SR.IPL2\tequ   7 ; priority\r\nSR.C EQU 0\r\nSR.C EQU 0\r\n[BITEND]\r\nSR.N EQU 3\r\n");
+  const IncludeFile file = ReadIncludeFile(dir / "P24T.PPI", Codepage::SystemDefault());
+  EXPECT_EQ(file.registers.size(), 1u);
+  EXPECT_EQ(BitsOf(file), (std::vector<Bit>{{u"SR", u"DC", 8}, {u"SR", u"IPL2", 7}, {u"SR", u"C", 0}, {u"SR", u"C", 0}}));
+  EXPECT_EQ(file.bitsDropped, 0);
+}
+
+struct OddBitLineCase {
+  const char* name;
+  const char* line;
+};
+
+class OddBitLineTest : public IncludeReaderTest, public ::testing::WithParamInterface<OddBitLineCase> {};
+
+TEST_P(OddBitLineTest, IsPassedOver) {
+  WriteFile(dir / "P24T.PPI", std::string("[REGSTART]\r\n[REGEND]\r\n[BITSTART]\r\nA.B EQU 1\r\n") +
+                                  GetParam().line + "\r\nC.D EQU 2\r\n[BITEND]\r\n");
+  EXPECT_EQ(BitsOf(ReadIncludeFile(dir / "P24T.PPI", Codepage::SystemDefault())),
+            (std::vector<Bit>{{u"A", u"B", 1}, {u"C", u"D", 2}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OddBitLineTest,
+                         ::testing::Values(OddBitLineCase{"NoDot", "C EQU 0"}, OddBitLineCase{"NoEqu", "A.C 3"},
+                                           OddBitLineCase{"NoRegister", ".C EQU 3"},
+                                           OddBitLineCase{"NoBitName", "A. EQU 3"},
+                                           OddBitLineCase{"NoNumber", "A.C EQU"},
+                                           OddBitLineCase{"HexNumber", "A.C EQU 0X03"},
+                                           OddBitLineCase{"NegativeNumber", "A.C EQU -3"},
+                                           OddBitLineCase{"NumberTooLarge", "A.C EQU 99999999999"},
+                                           OddBitLineCase{"BlankInName", "A .C EQU 3"}),
+                         ByName());
+
+TEST_F(IncludeReaderTest, NoBitSectionOrOneWithoutEndGivesWhatItHolds) {
+  WriteFile(dir / "P24T.PPI", "[REGSTART]\r\nA EQU 0X0001\r\n[REGEND]\r\n");
+  EXPECT_TRUE(ReadIncludeFile(dir / "P24T.PPI", Codepage::SystemDefault()).bits.empty());
+  WriteFile(dir / "P24T.PPI", "[REGSTART]\r\n[REGEND]\r\n[BITSTART]\r\nA.B EQU 4\r\n");
+  EXPECT_EQ(BitsOf(ReadIncludeFile(dir / "P24T.PPI", Codepage::SystemDefault())),
+            (std::vector<Bit>{{u"A", u"B", 4}}));
+}
+
+TEST_F(IncludeReaderTest, AFullBitSectionKeepsItsFirstBitsAndCountsTheRest) {
+  std::string text = "[REGSTART]\r\n[REGEND]\r\n[BITSTART]\r\n";
+  for (size_t i = 0; i < IncludeFile::kBitCapacity + 3; ++i) text += "R.B" + std::to_string(i) + " EQU 1\r\n";
+  WriteFile(dir / "P24T.PPI", text + "[BITEND]\r\n");
+  const IncludeFile file = ReadIncludeFile(dir / "P24T.PPI", Codepage::SystemDefault());
+  ASSERT_EQ(file.bits.size(), IncludeFile::kBitCapacity);
+  EXPECT_EQ(file.bits.back().bitName, u"B" + IntToText(static_cast<long long>(IncludeFile::kBitCapacity) - 1));
+  EXPECT_EQ(file.bitsDropped, 3);
 }
 
 TEST_F(IncludeReaderTest, UnreadableFileIsAFileErrorNamingIt) {

@@ -301,6 +301,17 @@ TEST(FindStandardDescriptionFileTest, WorkingFolderFirstThenTheProgramsFolder) {
   EXPECT_TRUE(FindStandardDescriptionFile({}, {}).empty());
 }
 
+TEST(FindStandardDescriptionFileTest, InstalledDataFolderWhenTheProgramsFolderHasNone) {
+  // An installed program lies in <prefix>/bin and its description file in <prefix>/share/vxt-bnf.
+  ScratchDir working, prefix;
+  fs::create_directories(prefix / "bin");
+  fs::create_directories(prefix / "share" / "vxt-bnf");
+  WriteFile(prefix / "share" / "vxt-bnf" / "StandardSFR16.txt", "A=a\r\n");
+  EXPECT_EQ(FindStandardDescriptionFile(working.path(), prefix / "bin"), prefix / "share" / "vxt-bnf" / "StandardSFR16.txt");
+  WriteFile(prefix / "bin" / "StandardSFR16.txt", "A=a\r\n");
+  EXPECT_EQ(FindStandardDescriptionFile(working.path(), prefix / "bin"), prefix / "bin" / "StandardSFR16.txt");
+}
+
 TEST(StandardDescriptionFileTest, ShippedFileLoadsWithoutDroppedLines) {
   DefaultDescriptions d;
   d.Load(fs::path(VXT_SOURCE_DIR) / "dictionaries" / "StandardSFR16.txt", Codepage::SystemDefault());

@@ -8,6 +8,7 @@
 #include "core/datasheet_scanner.h"
 #include "core/generation.h"
 #include "core/include_reader.h"
+#include "core/pdf_text.h"
 #include "core/register_table.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/linear_lookups.h"
@@ -94,6 +95,10 @@ void CheckFile(const GenerationResult& result) {
   const bool dropped = c.registerRowsDropped > 0 || c.bitRowsDropped > 0 || c.defaultRowsDropped > 0;
   VXT_FUZZ_CHECK(result.warnings.empty() != dropped);
 
+  // The save of lines already saved and read back would change nothing: it is checked for new lines only.
+  static std::vector<u16>* saved = new std::vector<u16>;  // kept at exit
+  if (lines == *saved) return;
+  *saved = lines;
   const std::filesystem::path bnf = ScratchFolder() / "P24FUZZ.bnf";
   VXT_FUZZ_CHECK(BitNameFilePath(FromPath(ScratchFolder()), result.device) == bnf);
   VXT_FUZZ_CHECK(!SaveBitNameFile(lines, bnf, AnsiCodepage()));
@@ -112,6 +117,7 @@ Outcome Run(size_t datasheetLines) {
   request.datasheet = DatasheetFile();
   request.defaults = &Defaults();
   request.codepage = AnsiCodepage();
+  request.acceptUnmatched = true;  // a datasheet none of whose headings matches is written all the same here
   const auto result = Generate(request);
   Outcome out;
   if (!result) {
@@ -134,16 +140,23 @@ Outcome Run(size_t datasheetLines) {
 
 /// The tables after a scan of the datasheet: rows in use are whole, and every lookup finds what a scan of the
 /// rows from the first finds.
-void CheckTables(const Outcome& run) {
-  const IncludeFile include = ReadIncludeFile(ScratchFolder() / "P24FUZZ.PPI", AnsiCodepage());
+void CheckTables(const Outcome& run, bool fixedInclude, std::string_view datasheet) {
+  // The fixed include file, which most inputs use, is read once.
+  static const RegisterTable* fixed = nullptr;
   RegisterTable registers;
-  for (const IncludeRegister& r : include.registers) registers.Append(r.name, r.address);
+  if (fixedInclude && fixed) {
+    registers = *fixed;
+  } else {
+    const IncludeFile include = ReadIncludeFile(ScratchFolder() / "P24FUZZ.PPI", AnsiCodepage());
+    for (const IncludeRegister& r : include.registers) registers.Append(r.name, r.address);
+    if (fixedInclude) fixed = new RegisterTable(registers);
+  }
   const size_t fromInclude = registers.size();
   BitTable bits;
   DatasheetScanner scanner(registers, bits, u"24FUZZ");
   std::optional<std::string> failure;
   {
-    std::unique_ptr<ByteSource> source = OpenFileBytes(DatasheetFile());
+    std::unique_ptr<ByteSource> source = std::make_unique<fuzz::MemorySource>(datasheet);  // the file's bytes
     const TextFormat format = DetectTextFormat(*source);
     LineReader lines(std::move(source), format, AnsiCodepage());
     try {
@@ -193,7 +206,8 @@ void CheckTables(const Outcome& run) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   std::string_view include, datasheet;
-  if (!fuzz::SplitInput(bytes, include, datasheet)) {
+  const bool fixedInclude = !fuzz::SplitInput(bytes, include, datasheet);
+  if (fixedInclude) {
     datasheet = bytes;
     include = kFixedInclude;
   }
@@ -213,6 +227,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     padded.append(unpadded);
     datasheet = padded;
   }
+  // A datasheet that begins as a PDF goes to the PDF library, which this target does not feed.
+  if (LooksLikePdf(datasheet) || LooksLikePdf(unpadded)) return 0;
   fuzz::WriteScratch("datasheet.txt", datasheet);
   const auto lineCount = [](std::string_view text) {
     return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
@@ -220,10 +236,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const Outcome run = Run(lineCount(datasheet));
   // Small runs look into the tables.
-  if (size <= 8192 && padded.empty()) CheckTables(run);
+  if (size <= 8192 && padded.empty()) CheckTables(run, fixedInclude, datasheet);
   // Blank lines change nothing: the text read across the block boundary gives the file it gives alone
   // (unless it starts with a byte-order mark, which counts only at the start of a file).
-  if (!padded.empty() && unpadded.substr(0, 3) != "\xEF\xBB\xBF") {
+  if (!padded.empty() && unpadded.substr(0, 3) != "\xEF\xBB\xBF" && unpadded.substr(0, 2) != "\xFF\xFE" &&
+      unpadded.substr(0, 2) != "\xFE\xFF") {
     fuzz::WriteScratch("datasheet.txt", unpadded);
     const Outcome plain = Run(lineCount(unpadded));
     VXT_FUZZ_CHECK(run.failure == plain.failure);

@@ -2,12 +2,14 @@
 // and the check that ends the run on a broken invariant.
 #pragma once
 
+#include "common/line_reader.h"
 #include "common/text.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -54,9 +56,13 @@ inline const std::filesystem::path& ScratchFolder() {
   return *folder;
 }
 
-/// Writes bytes to a file of the scratch folder, replacing it.
+/// Writes bytes to a file of the scratch folder, replacing it; a file that holds them already is left as it is.
 inline std::filesystem::path WriteScratch(const std::string& name, std::string_view bytes) {
   const std::filesystem::path p = ScratchFolder() / name;
+  static std::map<std::string, std::string>* written = new std::map<std::string, std::string>;  // kept at exit
+  const auto it = written->find(name);
+  if (it != written->end() && it->second == bytes) return p;
+  (*written)[name] = std::string(bytes);
   std::ofstream out(p, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   out.close();
@@ -66,6 +72,22 @@ inline std::filesystem::path WriteScratch(const std::string& name, std::string_v
   }
   return p;
 }
+
+/// Bytes in memory handed out as one block, as a small file would be.
+class MemorySource : public ByteSource {
+ public:
+  explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
+  std::string_view NextBlock() override {
+    const std::string_view block = done_ ? std::string_view() : bytes_;
+    done_ = true;
+    return block;
+  }
+  void Rewind() override { done_ = false; }
+
+ private:
+  std::string_view bytes_;
+  bool done_ = false;
+};
 
 /// The line that separates the two files of one input.
 inline constexpr std::string_view kSeparator = "#####";

@@ -134,6 +134,26 @@ TEST(ReadingFilesTest, ReadsEveryByteAcrossBlocksAndAgainAfterRewind) {
   EXPECT_EQ(ReadFileBytes(dir / "empty.txt"), "");
 }
 
+// A small file (one block) is read again after a rewind as well, whether the first reading ended or not, as often as
+// the reader wants; so is an empty one.
+TEST(ReadingFilesTest, ASmallFileIsReadAgainAfterEveryRewind) {
+  ScratchDir dir;
+  for (const std::string& bytes : {std::string("small\r\nfile\0\xFF", 13), std::string("x"), std::string()}) {
+    WriteFile(dir / "small.txt", bytes);
+    const auto source = OpenFileBytes(dir / "small.txt");
+    EXPECT_EQ(Drain(*source), bytes);
+    EXPECT_TRUE(source->NextBlock().empty()) << "the end stays the end";
+    for (int again = 0; again < 3; ++again) {
+      source->Rewind();
+      EXPECT_EQ(Drain(*source), bytes) << again;
+    }
+    source->Rewind();
+    EXPECT_EQ(std::string(source->NextBlock()), bytes);  // a rewind before the end was seen
+    source->Rewind();
+    EXPECT_EQ(Drain(*source), bytes);
+  }
+}
+
 // ------------------------------------------------------------------------------------------- writing
 
 TEST(WriteFileBytesTest, CreatesOrReplacesTheWholeFile) {

@@ -58,19 +58,19 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, IdeFolderTest,
     ::testing::Values(
         FolderCase{"NoIdeKey", nullptr, "", ""},
-        FolderCase{"NoValues", "", "/VXT/Includes/PPI/", "/CompilerBitnames/"},
+        // No "Compiler" value, or one without a folder part: no include folder, as without the key.
+        FolderCase{"NoValues", "", "", "/CompilerBitnames/"},
         FolderCase{"PosixPaths", "\"Compiler\"=\"/opt/ide/bin/vxtc\"\n\"Plugin\"=\"/opt/ide/plugins\"\n",
                    "/opt/ide/bin/VXT/Includes/PPI/", "/opt/ide/plugins/CompilerBitnames/"},
         // Windows-style values: "\" separates folders as "/" does.
         FolderCase{"WindowsPaths",
                    "\"Compiler\"=\"C:\\\\IDE\\\\bin\\\\compiler.exe\"\n\"Plugin\"=\"C:\\\\IDE\\\\Plugins\\\\\"\n",
                    "C:/IDE/bin/VXT/Includes/PPI/", "C:/IDE/Plugins/CompilerBitnames/"},
-        // No folder part: the folder at the root.
-        FolderCase{"NoFolderPart", "\"Compiler\"=\"compiler.exe\"\n\"Plugin\"=\"   \"\n", "/VXT/Includes/PPI/",
-                   "/CompilerBitnames/"},
+        FolderCase{"NoFolderPart", "\"Compiler\"=\"compiler.exe\"\n\"Plugin\"=\"   \"\n", "", "/CompilerBitnames/"},
+        FolderCase{"BlankCompiler", "\"Compiler\"=\"   \"\n", "", "/CompilerBitnames/"},
         FolderCase{"DriveLetterOnly", "\"Compiler\"=\"C:compiler.exe\"\n", "C:/VXT/Includes/PPI/", "/CompilerBitnames/"},
         // Surrounding blanks and a trailing separator give the folder of the bare name.
-        FolderCase{"BlanksAndTrailingSeparator", "\"Plugin\"=\"  /opt/ide/plugins/  \"\n", "/VXT/Includes/PPI/",
+        FolderCase{"BlanksAndTrailingSeparator", "\"Plugin\"=\"  /opt/ide/plugins/  \"\n", "",
                    "/opt/ide/plugins/CompilerBitnames/"}),
     test::ByName());
 
@@ -136,8 +136,7 @@ TEST_F(LocationsTest, PerUserFolderIsBelowTheApplicationDataFolder) {
   const std::string expected = (dir / "data").string() + "/Brimwick/Vexlar BNF Tool";
   EXPECT_EQ(ToUtf8(UserFilesFolder(s, false)), expected);
   EXPECT_FALSE(std::filesystem::exists(dir / "data"));
-  // Each level is created when missing; the application-data folder itself must be there.
-  std::filesystem::create_directories(dir / "data");
+  // The folder is created with its parents, the application-data folder included (a fresh account has none).
   EXPECT_EQ(ToUtf8(UserFilesFolder(s, true)), expected);
   EXPECT_TRUE(std::filesystem::is_directory(expected));
 }

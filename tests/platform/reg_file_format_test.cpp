@@ -52,11 +52,31 @@ TEST(RegFileFormatTest, ParsesSectionsAndEntriesWithTheirLines) {
   EXPECT_EQ(tool.entries[3].raw, (std::vector<u16>{u"\"Path\"=hex(2):25,00,\\", u"  41,00,00,00"}));
   EXPECT_EQ(tool.entries[4].type, ValueType::Other);
 
-  // Written back, every line is as it was, each ended by a line feed.
-  u16 lf;
-  for (char16_t c : text)
-    if (c != u'\r') lf.push_back(c);
-  EXPECT_EQ(Serialize(doc), lf);
+  // Written back, every line is as it was, with the file's own line ends.
+  EXPECT_TRUE(doc.form.crlf);
+  EXPECT_EQ(Serialize(doc), text);
+}
+
+TEST(RegFileFormatTest, TheFirstLineEndDecidesTheLineEndsWrittenBack) {
+  struct Case {
+    u16 text;
+    u16 written;
+  };
+  const Case cases[] = {
+      {u"REGEDIT4\n[HKEY_CURRENT_USER\\K]\r\n\"V\"=\"x\"",
+       u"Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\K]\n\"V\"=\"x\"\n"},
+      {u"REGEDIT4\r\n[HKEY_CURRENT_USER\\K]\n\"V\"=\"x\"\n",
+       u"Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\K]\r\n\"V\"=\"x\"\r\n"},
+      // Carriage returns doubled before a line feed are one line end, whichever the file's line ends are.
+      {u"REGEDIT4\n\r\r\n[HKEY_CURRENT_USER\\K]\r\r\n\"V\"=\"x\"\r\r\n",
+       u"Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\K]\n\"V\"=\"x\"\n"},
+  };
+  for (const Case& c : cases) {
+    const u16 written = Serialize(Parse(c.text, "f"));
+    EXPECT_EQ(Serialize(Parse(written, "f")), written) << "written again unchanged: " << ToUtf8(c.text);
+  }
+  for (const Case& c : cases) EXPECT_EQ(Serialize(Parse(c.text, "f")), c.written) << ToUtf8(c.text);
+  EXPECT_FALSE(Document().form.crlf) << "a new file ends its lines with LF";
 }
 
 TEST(RegFileFormatTest, TheOlderHeaderIsReadAndTheCurrentOneWritten) {
@@ -96,12 +116,26 @@ TEST(RegFileFormatTest, EntriesAreWrittenAsTheRegistryEditorWritesThem) {
   EXPECT_EQ(back.sections[0].entries[0].text, u"a\r\nb");
 }
 
-TEST(RegFileFormatTest, DecodesUtf8AndUtf16WithTheirByteOrderMarks) {
-  EXPECT_EQ(DecodeBytes("caf\xC3\xA9", "f"), u"caf\u00E9");
-  EXPECT_EQ(DecodeBytes("\xEF\xBB\xBFx", "f"), u"x");
-  EXPECT_EQ(DecodeBytes(std::string("\xFF\xFEx\0\xE9\0", 6), "f"), u"x\u00E9");
+TEST(RegFileFormatTest, DecodesUtf8AndUtf16WithTheirByteOrderMarksAndEncodesThemAgain) {
+  struct Case {
+    std::string bytes;
+    u16 text;
+    FileForm::Encoding encoding;
+  };
+  const Case cases[] = {
+      {"caf\xC3\xA9", u"caf\u00E9", FileForm::Encoding::Utf8},
+      {"\xEF\xBB\xBFx\xC3\xA9", u"x\u00E9", FileForm::Encoding::Utf8WithByteOrderMark},
+      {std::string("\xFF\xFEx\0\xE9\0\x3D\xD8\x00\xDE", 10), u"x\u00E9\U0001F600", FileForm::Encoding::Utf16LE},
+  };
+  for (const Case& c : cases) {
+    FileForm form;
+    EXPECT_EQ(DecodeBytes(c.bytes, "f", form), c.text) << c.bytes;
+    EXPECT_EQ(form.encoding, c.encoding) << c.bytes;
+    EXPECT_EQ(EncodeText(c.text, form), c.bytes) << "written back as it was read";
+  }
+  FileForm form;
   try {
-    DecodeBytes("line 1\nline 2\nline \xE9 3\n", "settings.reg");
+    DecodeBytes("line 1\nline 2\nline \xE9 3\n", "settings.reg", form);
     FAIL() << "no error";
   } catch (const SettingsError& e) {
     EXPECT_EQ(std::string(e.what()), "settings.reg:3: the text is not UTF-8");

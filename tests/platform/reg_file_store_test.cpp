@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <csignal>
 #include <string>
+#include <tuple>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -422,7 +423,8 @@ TEST_F(RegFileStoreTest, AFileWithoutFinalLineFeedIsReadAndKeptWhenWritten) {
   RegFileSettingsStore store(file);
   EXPECT_EQ(store.ReadString(u"K", u"V"), u16(u"x"));
   store.WriteString(u"K", u"W", u"y");
-  EXPECT_EQ(ReadFile(file), "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\K]\n\"V\"=\"x\"\n\"W\"=\"y\"\n");
+  EXPECT_EQ(ReadFile(file),
+            "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\K]\r\n\"V\"=\"x\"\r\n\"W\"=\"y\"\r\n");
 }
 
 TEST_F(RegFileStoreTest, ATruncatedUtf16FileNamesItsFault) {
@@ -473,6 +475,70 @@ TEST_F(RegFileStoreTest, AnEmptyOrMissingFileIsAnEmptyStore) {
   RegFileSettingsStore blank(file);
   EXPECT_FALSE(blank.KeyExists(kTool));
   EXPECT_TRUE(blank.KeyExists(u""));
+}
+
+// A write keeps the file's encoding and line ends; a new file is UTF-8 with LF, readable by the user alone.
+TEST_F(RegFileStoreTest, AFileIsWrittenBackInItsOwnFormAndANewOneIsTheUsersAlone) {
+  const auto utf16 = [](const std::string& ascii) {
+    std::string bytes = "\xFF\xFE";
+    for (char c : ascii) bytes += std::string{c, '\0'};
+    return bytes;
+  };
+  const std::string head = "Windows Registry Editor Version 5.00";
+  for (const auto& [name, bom, wide, end] :
+       {std::tuple{"UTF-8, LF", "", false, "\n"}, std::tuple{"UTF-8 with byte-order mark, CR LF", "\xEF\xBB\xBF", false, "\r\n"},
+        std::tuple{"UTF-16LE, CR LF", "", true, "\r\n"}, std::tuple{"UTF-16LE, LF", "", true, "\n"}}) {
+    const std::string e = end;
+    const std::string before = head + e + e + "[HKEY_CURRENT_USER\\K]" + e + "\"V\"=\"x\"" + e;
+    const std::string after = head + e + e + "[HKEY_CURRENT_USER\\K]" + e + "\"V\"=\"x\"" + e + "\"W\"=\"y\"" + e;
+    WriteFile(file, wide ? utf16(before) : bom + before);
+    RegFileSettingsStore store(file);
+    store.WriteString(u"K", u"W", u"y");
+    EXPECT_EQ(ReadFile(file), wide ? utf16(after) : bom + after) << name;
+  }
+
+  std::filesystem::remove(file);
+  RegFileSettingsStore fresh(file);
+  fresh.CreateKey(u"K");
+  struct stat st {};
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_EQ(ReadFile(file), "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\K]\n\n");
+}
+
+// The settings file written through a link that another user planted in a shared folder would write the link's
+// target: such a link is refused and nothing is written.
+TEST_F(RegFileStoreTest, ALinkAnotherUserPlantedIsNotWrittenThrough) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a link to another user needs root";
+  const std::filesystem::path shared = dir / "shared";
+  std::filesystem::create_directories(shared);
+  ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+  const std::string victim = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Mine]\n";
+  WriteFile(dir / "victim", victim);
+  const std::filesystem::path link = shared / "registry.reg";
+  std::filesystem::create_symlink(dir / "victim", link);
+  ASSERT_EQ(::lchown(link.c_str(), 65534, 65534), 0);
+  RegFileSettingsStore store(link);
+  try {
+    store.CreateKey(u"K");
+    FAIL() << "no error";
+  } catch (const SettingsError& e) {
+    EXPECT_EQ(std::string(e.what()), link.string() + ": cannot be written: it is a symbolic link owned by another user");
+  }
+  EXPECT_EQ(ReadFile(dir / "victim"), victim);
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+}
+
+// No settings file is that large: one over 16 MiB is refused before it is decoded.
+TEST_F(RegFileStoreTest, AFileOver16MiBIsRefused) {
+  WriteFile(file, "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\K]\n\"V\"=\"" +
+                      std::string(size_t{16} << 20, 'x') + "\"\n");
+  try {
+    RegFileSettingsStore store(file);
+    FAIL() << "no error";
+  } catch (const SettingsError& e) {
+    EXPECT_EQ(std::string(e.what()), file.string() + ": cannot be read: it is larger than 16 MiB, which no settings file is");
+  }
 }
 
 }  // namespace

@@ -6,7 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
+#include <filesystem>
 #include <spawn.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +18,10 @@ extern char** environ;
 
 namespace vxt {
 namespace {
+
+namespace fs = std::filesystem;
+
+constexpr unsigned kNobody = 65534;
 
 class SingleInstanceTest : public ::testing::Test {
  protected:
@@ -94,14 +102,97 @@ TEST_F(SingleInstanceTest, AProgramStartedByACrashedHolderDoesNotKeepTheGuard) {
   ::kill(sleeper, SIGKILL);
 }
 
-TEST_F(SingleInstanceTest, WithoutARuntimeFolderTheTemporaryFolderServesPerUser) {
+TEST_F(SingleInstanceTest, WithoutARuntimeFolderAPrivateFolderOfTheUsersServes) {
   env.Set("XDG_RUNTIME_DIR", std::nullopt);
+  struct Case {
+    const char* name;
+    std::optional<std::string> cache, home;
+    fs::path lockFile;
+  };
+  const Case cases[] = {
+      {"cache folder", (dir / "cache").string(), (dir / "home").string(),
+       dir / "cache" / "vxt-bnf-tool" / "VexlarKeldaneCreator.lock"},
+      {"home folder", std::nullopt, (dir / "home").string(),
+       dir / "home" / ".cache" / "vxt-bnf-tool" / "VexlarKeldaneCreator.lock"},
+  };
+  for (const Case& c : cases) {
+    env.Set("XDG_CACHE_HOME", c.cache);
+    env.Set("HOME", c.home);
+    EXPECT_EQ(SingleInstanceGuard::LockFileFor("VexlarKeldaneCreator"), c.lockFile.string()) << c.name;
+    SingleInstanceGuard a, b;
+    EXPECT_TRUE(a.Acquired()) << c.name << ": " << a.error();
+    EXPECT_EQ(b.state(), SingleInstanceGuard::State::HeldElsewhere) << c.name;
+    struct stat st {};
+    ASSERT_EQ(::stat(c.lockFile.parent_path().c_str(), &st), 0) << c.name;
+    EXPECT_EQ(st.st_mode & 07777, 0700u) << c.name << ": the folder is the user's alone";
+  }
+  // Without any home folder the temporary folder serves, one file per user.
+  env.Set("XDG_CACHE_HOME", std::nullopt);
+  env.Set("HOME", std::nullopt);
   env.Set("TMPDIR", dir.path().string());
   EXPECT_EQ(SingleInstanceGuard::LockFileFor("VexlarKeldaneCreator"),
             (dir / ("VexlarKeldaneCreator-" + std::to_string(::getuid()) + ".lock")).string());
-  SingleInstanceGuard a, b;
-  EXPECT_TRUE(a.Acquired()) << a.error();
-  EXPECT_EQ(b.state(), SingleInstanceGuard::State::HeldElsewhere);
+}
+
+TEST_F(SingleInstanceTest, APrivateFolderThatOthersMayWriteIntoIsNotUsed) {
+  env.Set("XDG_RUNTIME_DIR", std::nullopt);
+  env.Set("XDG_CACHE_HOME", (dir / "cache").string());
+  fs::create_directories(dir / "cache" / "vxt-bnf-tool");
+  fs::permissions(dir / "cache" / "vxt-bnf-tool", fs::perms(0777));
+  SingleInstanceGuard guard;
+  EXPECT_EQ(guard.state(), SingleInstanceGuard::State::Unavailable);
+  EXPECT_EQ(guard.error(), "'" + (dir / "cache" / "vxt-bnf-tool").string() + "' is not a private folder of this user's");
+}
+
+// Another user who makes the guard file first in a folder open to all, and holds it, must not keep the program
+// from starting: a file of another user's is no guard.
+TEST_F(SingleInstanceTest, AGuardFileOfAnotherUserIsNotTaken) {
+  const fs::path shared = dir / "shared";
+  fs::create_directories(shared);
+  fs::permissions(shared, fs::perms(01777));
+  fs::permissions(dir.path(), fs::perms(0755));
+  env.Set("XDG_RUNTIME_DIR", shared.string());
+  const std::string lockFile = (shared / "VexlarKeldaneCreator.lock").string();
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t other = ::fork();
+  ASSERT_GE(other, 0);
+  if (other == 0) {  // the other user: makes the file open to all and holds a lock on it
+    char c = 'n';
+    if (::geteuid() == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0) {
+      const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT, 0666);
+      if (fd >= 0 && ::fchmod(fd, 0666) == 0 && ::flock(fd, LOCK_EX) == 0) c = 'y';
+    }
+    (void)!::write(ready[1], &c, 1);
+    ::pause();
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  ::close(ready[0]);
+  if (c != 'y') {
+    ::kill(other, SIGKILL);
+    ::waitpid(other, nullptr, 0);
+    GTEST_SKIP() << "cannot act as user " << kNobody << " (the test must run as root)";
+  }
+  {
+    SingleInstanceGuard guard;
+    EXPECT_EQ(guard.state(), SingleInstanceGuard::State::Unavailable);
+    EXPECT_EQ(guard.error(), "'" + lockFile + "' is not a file of this user's");
+  }
+  ::kill(other, SIGKILL);
+  ::waitpid(other, nullptr, 0);
+}
+
+TEST_F(SingleInstanceTest, ALinkPlantedUnderTheGuardsNameIsNotFollowed) {
+  test::WriteFile(dir / "target", "keep");
+  fs::create_symlink(dir / "target", dir / "VexlarKeldaneCreator.lock");
+  SingleInstanceGuard guard;
+  EXPECT_EQ(guard.state(), SingleInstanceGuard::State::Unavailable);
+  EXPECT_EQ(guard.error(), "cannot open '" + (dir / "VexlarKeldaneCreator.lock").string() +
+                               "': Too many levels of symbolic links");
+  EXPECT_EQ(test::ReadFile(dir / "target"), "keep");
 }
 
 TEST_F(SingleInstanceTest, ANameThatCouldLeaveTheFolderIsRefused) {

@@ -9,6 +9,7 @@ namespace vxt::test {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::EndsWith;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 
@@ -112,7 +113,7 @@ TEST_F(Catalogue, ADeviceChoiceBringsUpTheButtonAndAnotherFamilyKeepsIt) {
   // The button still generates the device chosen earlier: its datasheet is asked for.
   presenter->GenerateClicked();
   ASSERT_EQ(world.dialogs.Count(ShownDialog::Type::OpenFile), 1);
-  EXPECT_EQ(world.dialogs.shown.back().text, "*24FV16KM202.txt");
+  EXPECT_THAT(world.dialogs.shown.back().filter, EndsWith("|Converted text of 24FV16KM202 (*24FV16KM202.txt)|*24FV16KM202.txt"));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,20 +14,47 @@ namespace vxt::test {
 
 /// One dialog as it was shown.
 struct ShownDialog {
-  enum class Type { Message, OpenFile, Folder } type;
+  enum class Type { Message, OpenFile, SaveFile, Folder } type;
   std::string text;  ///< message text, file-name mask or folder prompt (UTF-8)
   MsgKind kind = MsgKind::Plain;
   MsgButtons buttons = MsgButtons::Ok;
-  std::string filter;  ///< filter of a file dialog
+  std::string filter;  ///< filter of a file dialog; the folder a folder dialog starts in
+};
+
+/// One report of a long piece of work to its progress dialog.
+struct ProgressReport {
+  std::string text;
+  int done = 0;
+  int total = 0;
+};
+
+/// A progress dialog as the work saw it: its reports go to a list, and Cancel is pressed once a given number of
+/// reports has come.
+class FakeProgress : public WorkProgress {
+ public:
+  FakeProgress(std::vector<ProgressReport>& reports, std::optional<int> cancelAfter)
+      : reports_(reports), cancelAfter_(cancelAfter) {}
+  void Report(const u16& text, int done, int total) override { reports_.push_back({ToUtf8(text), done, total}); }
+  bool Cancelled() const override { return cancelAfter_ && static_cast<int>(reports_.size()) >= *cancelAfter_; }
+
+ private:
+  std::vector<ProgressReport>& reports_;
+  std::optional<int> cancelAfter_;
 };
 
 /// Dialogs answered from queues; an unscripted message is answered Ok (No for a question),
-/// an unscripted file or folder dialog is cancelled.
+/// an unscripted file or folder dialog is cancelled. Work under a progress dialog runs at once, on the
+/// calling thread.
 class FakeDialogs : public Dialogs {
  public:
   std::deque<MsgAnswer> answers;     ///< answers to messages, in order
   std::deque<std::string> files;     ///< answers to file dialogs ("" cancels)
+  std::deque<std::vector<std::string>> fileSets;  ///< answers to dialogs of several files, before files (none cancels)
   std::deque<std::string> folders;   ///< answers to folder dialogs ("" cancels)
+  std::deque<std::string> saveFiles; ///< answers to save dialogs ("" cancels)
+  std::vector<std::string> progressCaptions;  ///< the caption of every progress dialog shown, in order
+  std::vector<ProgressReport> progressReports;  ///< every report of the work, in order
+  std::optional<int> cancelAfter;    ///< Cancel is pressed once this many reports have come
   std::vector<ShownDialog> shown;    ///< every dialog shown, in order
   /// Called while a dialog is shown, before it is answered (to look at the windows then).
   std::function<void(const ShownDialog&)> onShow;
@@ -46,8 +74,28 @@ class FakeDialogs : public Dialogs {
     return Next(files);
   }
 
-  u16 BrowseForFolder(const u16& prompt) override {
-    Show({ShownDialog::Type::Folder, ToUtf8(prompt), MsgKind::Plain, MsgButtons::Ok, {}});
+  std::vector<u16> OpenFiles(const u16& fileName, const u16& filter) override {
+    if (fileSets.empty()) return Dialogs::OpenFiles(fileName, filter);
+    Show({ShownDialog::Type::OpenFile, ToUtf8(fileName), MsgKind::Plain, MsgButtons::Ok, ToUtf8(filter)});
+    std::vector<u16> chosen;
+    for (const std::string& f : fileSets.front()) chosen.push_back(FromUtf8(f));
+    fileSets.pop_front();
+    return chosen;
+  }
+
+  u16 SaveFile(const u16& fileName, const u16& filter) override {
+    Show({ShownDialog::Type::SaveFile, ToUtf8(fileName), MsgKind::Plain, MsgButtons::Ok, ToUtf8(filter)});
+    return Next(saveFiles);
+  }
+
+  void RunWithProgress(const u16& caption, const std::function<void(WorkProgress&)>& work) override {
+    progressCaptions.push_back(ToUtf8(caption));
+    FakeProgress progress(progressReports, cancelAfter);
+    work(progress);
+  }
+
+  u16 BrowseForFolder(const u16& prompt, const u16& startFolder) override {
+    Show({ShownDialog::Type::Folder, ToUtf8(prompt), MsgKind::Plain, MsgButtons::Ok, ToUtf8(startFolder)});
     return Next(folders);
   }
 

@@ -24,11 +24,14 @@ class FakeMainView : public MainView {
   GenerateButtonState button{false, false, u"(never set)"};
   bool openDatasheetEnabled = true;
   bool reloadEnabled = true;
+  bool includeBitsChecked = false;
   std::string outputFolderCaption = "Directory for BitName files...";
   WindowFrame frame{0, 0, 355, 370};   ///< where the platform would put the window
   std::optional<WindowPlace> movedTo;  ///< the last place the presenter moved the window to
   int closes = 0;
   int quits = 0;
+  std::optional<SavedFileSummary> savedFile;  ///< the last summary shown
+  int broughtToFront = 0;
   MainPresenter* presenter = nullptr;  ///< told of a Close, as a real window's close handling would
 
   void SetTitle(const u16& caption) override { title = ToUtf8(caption); }
@@ -38,6 +41,7 @@ class FakeMainView : public MainView {
   void SetGenerateButton(const GenerateButtonState& state) override { button = state; }
   void SetOpenDatasheetEnabled(bool enabled) override { openDatasheetEnabled = enabled; }
   void SetReloadEnabled(bool enabled) override { reloadEnabled = enabled; }
+  void SetIncludeBitsChecked(bool checked) override { includeBitsChecked = checked; }
   void SetOutputFolderCaption(const u16& caption) override { outputFolderCaption = ToUtf8(caption); }
   void MoveTo(int left, int top) override {
     movedTo = WindowPlace{left, top};
@@ -45,6 +49,8 @@ class FakeMainView : public MainView {
     frame.top = top;
   }
   WindowFrame Frame() const override { return frame; }
+  void ShowSavedFile(const SavedFileSummary& summary) override { savedFile = summary; }
+  void BringToFront() override { ++broughtToFront; }
   void Close() override {
     ++closes;
     if (presenter) presenter->Closing();

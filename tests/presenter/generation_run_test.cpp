@@ -12,6 +12,7 @@ namespace vxt::test {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::EndsWith;
 using ::testing::IsEmpty;
 using ::testing::StartsWith;
 
@@ -19,8 +20,8 @@ const std::string kCopied = "The BitName file will be copied to the specified sa
 const std::string kDevice = "24FJ64GA002";
 const std::string kOldBnf = "** BITNAMES **\r\n\r\nOLD=\"made by an earlier run\" 0x0100\r\n\r\n";
 
-/// The file the small device gives with a datasheet that describes nothing: CTL from the standard file, RSV's
-/// line removed as unimplemented (its empty line stays), WAIT without any description.
+/// The file the small device gives with the datasheet that describes nothing: CTL from the standard file, RSV's
+/// line removed as unimplemented (its empty line stays), WAIT and SPARE without any description.
 std::string Expected() { return CrLf({"** BITNAMES **", "", "CTL=\"Control register\" 0x0200", "", ""}); }
 
 /// Names of the files in a folder, sorted.
@@ -36,11 +37,13 @@ class GenerationRun : public PresenterTest {
   void SetUp() override {
     world.InstallIde();
     world.SetToolKey(std::nullopt, std::nullopt, world.outDir);
-    world.AddInclude("P24FJ64GA002.PPI", {"CTL 0200", "RSV 0210", "WAIT 0220"});
+    world.AddInclude("P24FJ64GA002.PPI", {"CTL 0200", "RSV 0210", "WAIT 0220", "SPARE 0230"});
     WriteFile(world.work / "StandardSFR16.txt", "CTL=Control register\r\nRSV=Unimplemented\r\n");
     datasheet = world.root / "docs" / "PIC24FJ64GA002.txt";
     fs::create_directories(datasheet.parent_path());
-    WriteFile(datasheet, "A datasheet without register headings.\r\n");
+    // One heading matches a register that nothing else describes, and describes nothing: the datasheet is taken
+    // and changes nothing.
+    WriteFile(datasheet, CrLf({"The PIC24FJ64GA002 datasheet, whose one heading describes nothing.", "REGISTER 1-1: SPARE:"}));
     bnf = world.outDir / ("P" + kDevice + ".bnf");
   }
 
@@ -65,13 +68,19 @@ TEST_F(GenerationRun, AsksForTheDatasheetSaysWhereTheFileGoesAndWritesIt) {
 
   ASSERT_EQ(world.dialogs.shown.size(), 2u);
   EXPECT_EQ(world.dialogs.shown[0].type, ShownDialog::Type::OpenFile);
-  EXPECT_EQ(world.dialogs.shown[0].text, "*24FJ64GA002.txt");
-  EXPECT_EQ(world.dialogs.shown[0].filter, "Converted PDF (*.txt)|*.txt");
+  EXPECT_EQ(world.dialogs.shown[0].text, "");
+  EXPECT_EQ(world.dialogs.shown[0].filter,
+            "Datasheets (*.pdf *.txt)|*.pdf;*.txt|PDF datasheets (*.pdf)|*.pdf|Converted text (*.txt)|*.txt|"
+            "Converted text of 24FJ64GA002 (*24FJ64GA002.txt)|*24FJ64GA002.txt");
   EXPECT_EQ(world.dialogs.shown[1].text, kCopied + world.Text(world.outDir));
   EXPECT_EQ(world.dialogs.shown[1].kind, MsgKind::Plain);
   EXPECT_EQ(atMessage, (GenerateButtonState{true, false, u"Done"}));
   EXPECT_EQ(ReadFile(bnf), Expected());
   EXPECT_EQ(view.button, (GenerateButtonState{true, false, u"Done"}));
+
+  // The window names the file written and its counts.
+  ASSERT_TRUE(view.savedFile);
+  EXPECT_EQ(*view.savedFile, (SavedFileSummary{FromPath(bnf), FromPath(world.outDir), 3, 0, 0, 2, 1, 0}));
 
   // Choosing the device again makes the button ready for the next run.
   presenter->DeviceChosen(view.DeviceRow(kDevice));
@@ -246,6 +255,7 @@ TEST_F(GenerationRun, FullTablesAreToldAfterTheFileIsWritten) {
   for (int i = 0; i < 5000; ++i) registers.push_back("R" + std::to_string(10000 + i) + " " + std::to_string(1000 + i));
   world.AddInclude("P24FJ64GA002.PPI", registers);
   WriteFile(world.work / "StandardSFR16.txt", "R=Register \r\n");
+  WriteFile(datasheet, CrLf({"PIC24FJ64GA002", "REGISTER 1-1: R10000: Register 10"}));
   StartAndShow({kDevice, datasheet.string()});
   EXPECT_THAT(world.dialogs.Messages(),
               ElementsAre(kCopied + world.Text(world.outDir),
@@ -330,6 +340,38 @@ INSTANTIATE_TEST_SUITE_P(
                       DescriptionFault{"private file a named pipe", "private", "fifo", "it is not a regular file"}),
     ByName());
 
+// --- a datasheet dropped on the window ------------------------------------------
+
+TEST_F(GenerationRun, ADroppedDatasheetRunsForTheChosenDeviceWithoutAPrompt) {
+  StartAndShow();
+  ChooseDevice("24F", kDevice);
+  presenter->DatasheetDropped(FromPath(datasheet));
+  EXPECT_EQ(world.dialogs.Count(ShownDialog::Type::OpenFile), 0);
+  EXPECT_THAT(world.dialogs.Messages(), ElementsAre(kCopied + world.Text(world.outDir)));
+  EXPECT_EQ(ReadFile(bnf), Expected());
+  // The next press of the button asks for the datasheet again.
+  presenter->DeviceChosen(view.DeviceRow(kDevice));
+  presenter->GenerateClicked();
+  EXPECT_EQ(world.dialogs.Count(ShownDialog::Type::OpenFile), 1);
+}
+
+TEST_F(GenerationRun, ADroppedDatasheetWithoutADeviceIsToldAndReadsNothing) {
+  StartAndShow();
+  presenter->DatasheetDropped(FromPath(datasheet));
+  EXPECT_THAT(world.dialogs.Messages(),
+              ElementsAre("Choose a device first: the dropped file is read as the datasheet of the device chosen in "
+                          "the list."));
+  EXPECT_TRUE(fs::is_empty(world.outDir));
+  EXPECT_FALSE(view.savedFile);
+}
+
+TEST_F(GenerationRun, AFailedRunShowsNoSummary) {
+  StartAndShow();
+  ChooseDevice("24F", kDevice);
+  presenter->DatasheetDropped(FromPath(world.root / "gone.txt"));
+  EXPECT_FALSE(view.savedFile);
+}
+
 // --- the unattended start -----------------------------------------------------
 
 struct DeviceArgument {
@@ -344,6 +386,7 @@ TEST_P(UnattendedStart, WritesTheFileAndEndsWithoutSaving) {
   StartAndShow({GetParam().argument, datasheet.string()});
   EXPECT_TRUE(presenter->terminateRequested());
   EXPECT_EQ(view.quits, 1);
+  EXPECT_EQ(presenter->exitStatus(), 0);
   EXPECT_FALSE(view.listsEnabled);
   EXPECT_EQ(world.dialogs.Count(ShownDialog::Type::OpenFile), 0);
   EXPECT_THAT(world.dialogs.Messages(), ElementsAre(kCopied + world.Text(world.outDir)));
@@ -368,13 +411,14 @@ struct RefusedDevice {
 
 class UnattendedBadDevice : public GenerationRun, public ::testing::WithParamInterface<RefusedDevice> {};
 
-TEST_P(UnattendedBadDevice, IsRefusedBeforeAnyFileIsLookedAtAndTheProgramStaysOpen) {
+TEST_P(UnattendedBadDevice, IsRefusedBeforeAnyFileIsLookedAtAndTheProgramEndsWithStatus1) {
   WriteFile(world.bitnamesDir / "P.bnf", "installed");  // what an empty name would ask about
   StartAndShow({GetParam().argument, datasheet.string()});
   EXPECT_THAT(world.dialogs.Messages(), ElementsAre(GetParam().error));
   EXPECT_EQ(world.dialogs.shown.back().kind, MsgKind::Error);
-  EXPECT_FALSE(presenter->terminateRequested());
-  EXPECT_FALSE(view.listsEnabled);
+  EXPECT_TRUE(presenter->terminateRequested());
+  EXPECT_EQ(view.quits, 1);
+  EXPECT_EQ(presenter->exitStatus(), 1);
   EXPECT_TRUE(fs::is_empty(world.outDir));
 }
 
@@ -399,23 +443,28 @@ TEST_F(GenerationRun, UnattendedStartAnsweredNoEnds) {
   EXPECT_THAT(world.dialogs.Messages(),
               ElementsAre("The Bitname file for 24FJ64GA002 already exists.\rContinue anyway?"));
   EXPECT_TRUE(fs::is_empty(world.outDir));
+  EXPECT_EQ(presenter->exitStatus(), 1) << "no file was written";
 }
 
-TEST_F(GenerationRun, UnattendedStartWithoutIncludeFileStaysOpen) {
+// A failed unattended start is shown, then the program ends with status 1 (no window is left open).
+TEST_F(GenerationRun, UnattendedStartWithoutIncludeFileEndsWithStatus1) {
   StartAndShow({"dsPIC33EP512MU810", datasheet.string()});
-  EXPECT_FALSE(presenter->terminateRequested());
-  EXPECT_FALSE(view.listsEnabled);
+  EXPECT_TRUE(presenter->terminateRequested());
+  EXPECT_EQ(view.quits, 1);
+  EXPECT_EQ(presenter->exitStatus(), 1);
   EXPECT_THAT(world.dialogs.Messages(),
               ElementsAre(StartsWith("The include file PDSPIC33EP512MU810.PPI could not be found.")));
   EXPECT_TRUE(fs::is_empty(world.outDir));
 }
 
-TEST_F(GenerationRun, UnattendedStartWithAMissingDatasheetStaysOpen) {
+TEST_F(GenerationRun, UnattendedStartWithAMissingDatasheetEndsWithStatus1) {
   const fs::path gone = world.root / "docs" / "gone.txt";
   StartAndShow({"pic" + kDevice, gone.string()});
   EXPECT_THAT(world.dialogs.Messages(), ElementsAre("datasheet '" + gone.string() + "' does not exist"));
   EXPECT_EQ(world.dialogs.shown.back().kind, MsgKind::Error);
-  EXPECT_FALSE(presenter->terminateRequested());
+  EXPECT_TRUE(presenter->terminateRequested());
+  EXPECT_EQ(view.quits, 1);
+  EXPECT_EQ(presenter->exitStatus(), 1);
   EXPECT_TRUE(fs::is_empty(world.outDir));
 }
 
@@ -435,14 +484,14 @@ TEST_F(RunWithoutIde, TakesTheIncludeFileFromTheCurrentFolder) {
   WriteFile(world.work / "P24FJ64GA002.PPI", CrLf({"[REGSTART]", "CTL\tEQU 0X0200", "[REGEND]"}));
   WriteFile(world.work / "StandardSFR16.txt", "CTL=Control register\r\n");
   const fs::path datasheet = world.root / "datasheet.txt";
-  WriteFile(datasheet, "A datasheet without register headings.\r\n");
+  WriteFile(datasheet, CrLf({"PIC24FJ64GA002", "REGISTER 1-1: CTL: Control register"}));
   const fs::path before = fs::current_path();
   fs::current_path(world.work);
   StartAndShow({kDevice, datasheet.string()});
   fs::current_path(before);
   EXPECT_THAT(world.dialogs.Messages(), ElementsAre(kCopied + world.Text(world.outDir)));
   EXPECT_EQ(ReadFile(world.outDir / "P24FJ64GA002.bnf"),
-            CrLf({"** BITNAMES **", "", "CTL=\"Control register\" 0x0200", ""}));
+            CrLf({"** BITNAMES **", "", "CTL=\"Control register\" 0x0200 (page -1)", ""}));
 }
 
 struct ArgumentCount {
@@ -480,7 +529,8 @@ INSTANTIATE_TEST_SUITE_P(Counts, OtherArgumentCounts,
 TEST_F(GenerationRun, ADoubleClickWithoutSelectionRunsForTheDeviceChosenLast) {
   StartAndShow();
   presenter->DeviceDoubleClicked(std::nullopt);  // nothing chosen yet: a run for an empty device name
-  EXPECT_EQ(world.dialogs.shown.at(0).text, "*.txt");
+  EXPECT_EQ(world.dialogs.shown.at(0).filter,
+            "Datasheets (*.pdf *.txt)|*.pdf;*.txt|PDF datasheets (*.pdf)|*.pdf|Converted text (*.txt)|*.txt");
   EXPECT_THAT(world.dialogs.Messages(), ElementsAre(StartsWith("The include file P.PPI could not be found.")));
 
   world.dialogs.shown.clear();
@@ -488,7 +538,7 @@ TEST_F(GenerationRun, ADoubleClickWithoutSelectionRunsForTheDeviceChosenLast) {
   presenter->DeviceChosen(std::nullopt);
   world.dialogs.files = {datasheet.string()};
   presenter->DeviceDoubleClicked(std::nullopt);
-  EXPECT_EQ(world.dialogs.shown.at(0).text, "*24FJ64GA002.txt");
+  EXPECT_THAT(world.dialogs.shown.at(0).filter, EndsWith("|*24FJ64GA002.txt"));
   EXPECT_EQ(ReadFile(bnf), Expected());
 }
 

@@ -59,6 +59,18 @@ TEST_F(Startup, FirstRunTakesTheChosenFolderAndLeavesNoTestFile) {
   EXPECT_TRUE(fs::is_empty(world.outDir));
 }
 
+// The write test makes a file of its own and removes only that: a file the user keeps under the old test name
+// stays as it is.
+TEST_F(Startup, TheWriteTestLeavesTheFilesOfTheFolderAlone) {
+  WriteFile(world.outDir / "_____test.txt", "the user's own file");
+  world.SetToolKey(100, 100, world.outDir);
+  StartAndShow();
+  EXPECT_THAT(world.dialogs.Messages(), IsEmpty());
+  EXPECT_EQ(view.outputFolderCaption, MenuCaption(world.Text(world.outDir)));
+  EXPECT_EQ(ReadFile(world.outDir / "_____test.txt"), "the user's own file");
+  EXPECT_EQ(std::distance(fs::directory_iterator(world.outDir), fs::directory_iterator()), 1);
+}
+
 struct UnwritableCase {
   std::string name;
   friend void PrintTo(const UnwritableCase& c, std::ostream* os) { *os << c.name; }
@@ -170,6 +182,9 @@ TEST_F(Startup, FolderChosenThroughTheMenuFollowsTheCaptionRuleAndIsNotTested) {
   presenter->OutputFolderClicked();  // cancelled: nothing changes
   EXPECT_EQ(view.outputFolderCaption, MenuCaption(world.Text(other)));
   EXPECT_EQ(world.dialogs.shown.back().text, kPrompt);
+  // Each dialog starts in the output folder of its moment.
+  EXPECT_EQ(world.dialogs.shown.at(world.dialogs.shown.size() - 2).filter, world.Text(world.outDir));
+  EXPECT_EQ(world.dialogs.shown.back().filter, world.Text(other));
   EXPECT_TRUE(fs::is_empty(other));
   presenter->Closing();
   EXPECT_EQ(world.store->ReadString(kToolKey, u"BNFLocation16"), FromPath(other));
@@ -180,7 +195,10 @@ TEST_F(Startup, KeyThatCannotBeMadeIsToldAndEndsTheProgramWithoutSaving) {
   world.store = std::make_unique<RegFileSettingsStore>(world.root / "blocker" / "registry.reg");
   Start();
   ASSERT_EQ(world.dialogs.shown.size(), 1u);
-  EXPECT_EQ(world.dialogs.shown[0].text, "Unable to create key! Exiting.");
+  // The reason follows on a line of its own.
+  EXPECT_EQ(world.dialogs.shown[0].text, "Unable to create key! Exiting.\r\n" +
+                                             world.Text(world.root / "blocker" / "registry.reg") +
+                                             ": cannot create its folder: Not a directory");
   EXPECT_EQ(world.dialogs.shown[0].kind, MsgKind::Error);
   EXPECT_EQ(world.dialogs.shown[0].buttons, MsgButtons::OkCancel);
   EXPECT_TRUE(presenter->terminateRequested());
@@ -198,7 +216,8 @@ TEST_F(Startup, StepsRunInOrderAndAFailingStepDoesNotStopTheNext) {
   fs::create_directories(world.work / "StandardSFR16.txt");  // a folder in place of the standard file
   Start();
   EXPECT_THAT(world.dialogs.Messages(),
-              ElementsAre("Unable to create key! Exiting.",
+              ElementsAre("Unable to create key! Exiting.\r\n" + world.Text(world.root / "blocker" / "registry.reg") +
+                              ": cannot create its folder: Not a directory",
                           "cannot read '" + world.Text(world.work / "StandardSFR16.txt") + "': it is a folder"));
 }
 
@@ -221,6 +240,38 @@ TEST_F(Startup, EditPrivateSFRsOpensThePrivateFileAndEnablesReload) {
   presenter->EditPrivateClicked();
   EXPECT_THAT(world.opened, ElementsAre(FromPath(world.userFiles / "PrivateSFR16.txt")));
   EXPECT_TRUE(view.reloadEnabled);
+}
+
+TEST_F(Startup, EditPrivateSFRsWithoutAProgramForTheFileNamesTheFileAndItsFolder) {
+  Start();
+  view.reloadEnabled = false;
+  PresenterServices services = world.Services();
+  services.shellOpen = [](u16v) { return int{kOpenNoAssociation}; };
+  MainPresenter withoutOpener(view, std::move(services));
+  world.dialogs.shown.clear();
+  withoutOpener.EditPrivateClicked();
+  EXPECT_THAT(world.dialogs.Messages(),
+              ElementsAre("No program could open the private description file PrivateSFR16.txt.\r\nIt is in the folder " +
+                          world.Text(world.userFiles) +
+                          "\r\nEdit it with a text editor, then choose Settings > Reload Private files."));
+  EXPECT_TRUE(view.reloadEnabled) << "the file may be edited another way";
+}
+
+// On a fresh account not even the data folder exists: the per-user folder is made with all its parents.
+TEST_F(Startup, FreshAccountGetsThePerUserFolderWithItsParentsAndNoMessage) {
+  const fs::path appData = world.root / "fresh" / ".local" / "share";
+  world.store->WriteString(kVolatileEnvKey, u"APPDATA", FromPath(appData));
+  world.SetToolKey(100, 100, world.outDir);
+  StartAndShow();
+  EXPECT_THAT(world.dialogs.Messages(), IsEmpty());
+  EXPECT_TRUE(fs::exists(appData / "Brimwick" / "Vexlar BNF Tool" / "PrivateSFR16.txt"));
+  EXPECT_TRUE(fs::exists(appData / "Brimwick" / "Vexlar BNF Tool" / "PrivateBit16.txt"));
+}
+
+TEST_F(Startup, AnotherStartBringsTheWindowToTheFront) {
+  StartAndShow();
+  presenter->AnotherStartRequested();
+  EXPECT_EQ(view.broughtToFront, 1);
 }
 
 TEST_F(Startup, ASettingsStoreThatCannotBeWrittenAtCloseIsToldAndKeptAsItWas) {

@@ -1,15 +1,72 @@
 // One generation run from the main window: the question about an installed
-// BitName file, the datasheet prompt, the include file, the core's Generate, the
-// "Done" caption and the message naming the output folder, then the save.
+// BitName file, the datasheet prompt, the include file, the core's Generate under a
+// progress dialog, the question about a datasheet that matched no register, the
+// "Done" caption and the message naming the output folder, then the save. And the
+// datasheet's text saved on request.
+#include "common/errors.h"
 #include "core/generation.h"
 #include "core/include_reader.h"
+#include "platform/files.h"
 #include "presenter/main_presenter.h"
+
+#include <functional>
+#include <optional>
 
 namespace vxt {
 
 namespace {
 
-constexpr const char16_t* kDatasheetFilter = u"Converted PDF (*.txt)|*.txt";
+constexpr const char16_t* kDatasheetFilter =
+    u"Datasheets (*.pdf *.txt)|*.pdf;*.txt|PDF datasheets (*.pdf)|*.pdf|Converted text (*.txt)|*.txt";
+constexpr const char16_t* kTextFilter = u"Text files (*.txt)|*.txt";
+constexpr const char16_t* kReadingCaption = u"Reading the datasheet";
+
+/// The datasheet filters, then the text files whose names end with the device name, when one is chosen.
+u16 DatasheetFilter(const u16& device) {
+  if (device.empty()) return kDatasheetFilter;
+  const u16 mask = u"*" + device + u".txt";
+  return u16(kDatasheetFilter) + u"|Converted text of " + device + u" (" + mask + u")|" + mask;
+}
+
+/// Runs work for the request: a PDF, whose reading takes a while, under a progress dialog that shows its pages
+/// read and can stop it; a text file at once.
+void RunReading(Dialogs& dialogs, GenerationRequest& request, const std::function<void()>& work) {
+  bool pdf = false;
+  try {
+    pdf = IsPdfFile(request.datasheet);
+  } catch (const FileError&) {
+    // A datasheet that cannot be read is named by the work itself.
+  }
+  if (!pdf) return work();
+  dialogs.RunWithProgress(kReadingCaption, [&](WorkProgress& progress) {
+    request.progress.pageRead = [&progress](int done, int pages) {
+      progress.Report(u"Page " + IntToText(done) + u" of " + IntToText(pages), done, pages);
+    };
+    request.progress.cancelled = [&progress] { return progress.Cancelled(); };
+    work();
+  });
+}
+
+/// The bit lines held against the include file's bits, for the message after a run; empty when the include file
+/// lists no bits.
+u16 BitCheckSummary(const BitCrossCheck& check) {
+  if (check.includeBits == 0) return {};
+  constexpr size_t kShown = 10;  // misnamed bits named in the message; the command line's report has them all
+  u16 text = u"\r\n\r\nBits of the include file: " + IntToText(check.includeBits) + u", given by the datasheet: " +
+             IntToText(check.givenByDatasheet) + u", added from the include file: " + IntToText(check.addedFromInclude) +
+             u", given by no bit line: " + IntToText(check.MissingCount()) + u" (in " +
+             IntToText(static_cast<long long>(check.missing.size())) + u" registers).";
+  text += u"\r\nBit lines whose name differs from the include file's: " +
+          IntToText(static_cast<long long>(check.misnamed.size()));
+  for (size_t i = 0; i < check.misnamed.size() && i < kShown; ++i) {
+    const MisnamedBit& m = check.misnamed[i];
+    text += u"\r\n  " + m.bitName + u"=" + m.registerName + u"." + IntToText(m.number) + u" vs ";
+    for (size_t n = 0; n < m.includeNames.size(); ++n) text += (n == 0 ? u"" : u", ") + m.includeNames[n];
+  }
+  if (check.misnamed.size() > kShown)
+    text += u"\r\n  and " + IntToText(static_cast<long long>(check.misnamed.size() - kShown)) + u" more";
+  return text;
+}
 
 }  // namespace
 
@@ -17,12 +74,51 @@ void MainPresenter::GenerateClicked() {
   Guarded([&] { Run(); });
 }
 
+void MainPresenter::DatasheetDropped(const u16& file) {
+  if (unattended_) return;
+  if (device_.empty()) {
+    Guarded([&] {
+      services_.dialogs.Message(u"Choose a device first: the dropped file is read as the datasheet of the device "
+                                u"chosen in the list.",
+                                MsgKind::Information);
+    });
+    return;
+  }
+  documents_ = {file};
+  datasheetDropped_ = true;
+  Guarded([&] { Run(); });
+  datasheetDropped_ = false;
+}
+
 void MainPresenter::OpenDatasheetClicked() {
   Guarded([&] { AskForDatasheet(); });
 }
 
-void MainPresenter::AskForDatasheet() {
-  datasheet_ = services_.dialogs.OpenFile(u"*" + device_ + u".txt", kDatasheetFilter);
+void MainPresenter::SaveDatasheetTextClicked() {
+  Guarded([&] { SaveDatasheetText(); });
+}
+
+void MainPresenter::AskForDatasheet() { documents_ = services_.dialogs.OpenFiles(u"", DatasheetFilter(device_)); }
+
+void MainPresenter::SaveDatasheetText() {
+  const u16 datasheet = services_.dialogs.OpenFile(u"", DatasheetFilter(device_));
+  if (datasheet.empty()) return;
+  const std::filesystem::path source = ToPath(datasheet);
+  const u16 proposed = FromPath(source.parent_path() / source.stem()) + u"-text.txt";
+  const u16 target = services_.dialogs.SaveFile(proposed, kTextFilter);
+  if (target.empty()) return;
+
+  GenerationRequest request;
+  request.datasheet = source;
+  request.codepage = services_.codepage;
+  std::optional<Expected<std::string, GenerationError>> text;
+  RunReading(services_.dialogs, request, [&] { text = DatasheetText(request); });
+  if (!*text) {
+    if (text->error().kind != GenerationErrorKind::Cancelled) ShowError(text->error().message);
+    return;
+  }
+  WriteFileAtomically(ToPath(target), text->value());
+  services_.dialogs.Message(u"The text of the datasheet was saved to " + target);
 }
 
 bool MainPresenter::CheckOriginal() {
@@ -32,8 +128,9 @@ bool MainPresenter::CheckOriginal() {
 }
 
 bool MainPresenter::Run() {
+  wroteFile_ = false;
   if (!CheckOriginal()) return true;
-  if (services_.arguments.empty()) AskForDatasheet();
+  if (services_.arguments.empty() && !datasheetDropped_) AskForDatasheet();
   // Without an include folder the include file is looked for in the current folder.
   const std::filesystem::path includeFile = FindIncludeFile(ToPath(includeFolder_), device_);
   if (includeFile.empty()) {
@@ -42,33 +139,71 @@ bool MainPresenter::Run() {
                               includeFolder_ + u"\r\n");
     return false;
   }
-  if (datasheet_.empty()) return true;
+  if (documents_.empty()) return true;
 
   GenerationRequest request;
   request.device = device_;
   request.includeFolder = includeFile.parent_path();
-  request.datasheet = ToPath(datasheet_);
+  request.datasheet = ToPath(documents_.front());
+  for (size_t i = 1; i < documents_.size(); ++i) request.moreDocuments.push_back(ToPath(documents_[i]));
+  request.addIncludeBits = includeBits_;
   request.defaults = &defaults_;
   request.codepage = services_.codepage;
   button_.enabled = false;  // while the datasheet is read; a failed run leaves it so until the next device choice
   ShowButton();
-  Expected<GenerationResult, GenerationError> result = Generate(request);
+  std::optional<Expected<GenerationResult, GenerationError>> outcome;
+  RunReading(services_.dialogs, request, [&] { outcome = Generate(request); });
+  const GenerationResult* result = outcome->ok() ? &outcome->value() : nullptr;
   if (!result) {
-    ShowError(result.error().message);
-    return false;
+    const GenerationError& error = outcome->error();
+    if (error.kind == GenerationErrorKind::Cancelled) {  // nothing is written, and the run may start again
+      button_.enabled = true;
+      ShowButton();
+      return false;
+    }
+    if (error.kind != GenerationErrorKind::NotADatasheet || !error.refused) {
+      ShowError(error.message);
+      return false;
+    }
+    if (services_.dialogs.Message(FromUtf8(error.message) + u"\r\nWrite it anyway?", MsgKind::Information,
+                                  MsgButtons::YesNo) != MsgAnswer::Yes)
+      return false;
+    result = error.refused.get();
   }
   button_.caption = u"Done";
   ShowButton();
-  services_.dialogs.Message(u"The BitName file will be copied to the specified save location " + outputFolder_);
+  u16 copied = u"The BitName file will be copied to the specified save location " + outputFolder_;
+  for (const std::string& note : result->coverage.datasheetNotes) copied += u"\r\n\r\n" + FromUtf8(note);
+  copied += BitCheckSummary(result->coverage.bitCheck);
+  services_.dialogs.Message(copied);
   const std::filesystem::path file = BitNameFilePath(outputFolder_, result->device);
   if (std::optional<GenerationError> failed = SaveBitNameFile(result->lines, file, services_.codepage)) {
     ShowError(failed->message);
     return false;
   }
+  wroteFile_ = true;
+  ShowSavedFile(file, result->coverage);
+  for (const std::string& warning : result->inputWarnings)
+    services_.dialogs.Message(FromUtf8(warning), MsgKind::Information);
   for (const std::string& warning : result->warnings)
     services_.dialogs.Message(FromPath(file.filename()) + u" is incomplete: " + FromUtf8(warning),
                               MsgKind::Information);
   return true;
+}
+
+void MainPresenter::ShowSavedFile(const std::filesystem::path& file, const Coverage& coverage) {
+  SavedFileSummary summary{FromPath(file), outputFolder_};
+  for (const RegisterCoverage& r : coverage.registers) {
+    ++summary.registers;
+    switch (r.source) {
+      case DescriptionSource::Datasheet: ++summary.byDatasheet; break;
+      case DescriptionSource::Generic: ++summary.byGenericFamily; break;
+      case DescriptionSource::Default: ++summary.byDefault; break;
+      case DescriptionSource::None: ++summary.undescribed; break;
+    }
+  }
+  summary.bitLines = coverage.bitLines;
+  view_.ShowSavedFile(summary);
 }
 
 }  // namespace vxt

@@ -1,5 +1,6 @@
 #include "presenter/main_presenter.h"
 
+#include "common/errors.h"
 #include "common/text_helpers.h"
 #include "common/version.h"
 #include "core/generation.h"
@@ -53,15 +54,19 @@ void MainPresenter::LoadToolKey() {
   ToolSettings tool;
   try {
     tool = LoadToolSettings(services_.store);
-  } catch (const SettingsError&) {
+  } catch (const SettingsError& e) {
     if (existed) throw;  // a value of another type: shown as any other error
-    services_.dialogs.Message(u"Unable to create key! Exiting.", MsgKind::Error, MsgButtons::OkCancel);
+    // The reason (a read-only file system, a lock held by another program) on a line of its own.
+    services_.dialogs.Message(u"Unable to create key! Exiting.\r\n" + FromUtf8(e.what()), MsgKind::Error,
+                              MsgButtons::OkCancel);
     RequestTerminate();
     return;
   }
   if (tool.keyCreated) return;  // first run: the platform places the window, no output folder yet
   view_.MoveTo(tool.left.value_or(kDefaultWindowPos), tool.top.value_or(kDefaultWindowPos));
   outputFolder_ = tool.outputFolder;
+  includeBits_ = SavedIncludeBits(services_.store);
+  view_.SetIncludeBitsChecked(includeBits_);
 }
 
 void MainPresenter::LoadDescriptionFiles() {
@@ -87,12 +92,15 @@ void MainPresenter::UnattendedStart() {
   view_.SetListsEnabled(false);
   const u16& given = services_.arguments[0];
   device_ = NormaliseDeviceName(given);
+  // The program ends after the run whatever its outcome; the exit status tells whether the file was written.
+  unattended_ = true;
   if (std::optional<GenerationError> refused = DeviceNameError(given)) {
-    ShowError(refused->message);  // the program stays open, as after any failed run
-    return;
+    ShowError(refused->message);
+  } else {
+    documents_ = {services_.arguments[1]};
+    Guarded([&] { Run(); });
   }
-  datasheet_ = services_.arguments[1];
-  if (Run()) RequestTerminate();
+  RequestTerminate();
 }
 
 void MainPresenter::RequestTerminate() {
@@ -120,11 +128,29 @@ void MainPresenter::ExitClicked() { view_.Close(); }
 
 void MainPresenter::EditPrivateClicked() {
   Guarded([&] {
-    // Whether the shell could open the file is not reported.
-    services_.shellOpen(userFilesFolder_ + kFolderSeparator + kPrivateDescriptionFile);
+    if (services_.shellOpen(userFilesFolder_ + kFolderSeparator + kPrivateDescriptionFile) <= 32)
+      services_.dialogs.Message(u"No program could open the private description file " +
+                                    u16(kPrivateDescriptionFile) + u".\r\nIt is in the folder " + userFilesFolder_ +
+                                    u"\r\nEdit it with a text editor, then choose Settings > Reload Private files.",
+                                MsgKind::Information);
     view_.SetReloadEnabled(true);
   });
 }
+
+void MainPresenter::IncludeBitsClicked() {
+  includeBits_ = !includeBits_;
+  view_.SetIncludeBitsChecked(includeBits_);
+  Guarded([&] { SaveIncludeBits(services_.store, includeBits_); });
+}
+
+void MainPresenter::OpenOutputFolderClicked() {
+  Guarded([&] {
+    if (services_.shellOpen(outputFolder_) <= 32)
+      services_.dialogs.Message(u"No program could open the folder " + outputFolder_, MsgKind::Information);
+  });
+}
+
+void MainPresenter::AnotherStartRequested() { view_.BringToFront(); }
 
 void MainPresenter::ReloadPrivateClicked() {
   Guarded([&] { LoadDescriptionFiles(); });
@@ -150,7 +176,7 @@ void MainPresenter::HelpClicked() {
 
 void MainPresenter::ShowError(const std::string& message) {
   try {
-    services_.dialogs.Message(FromUtf8(message), MsgKind::Error, MsgButtons::Ok);
+    services_.dialogs.Message(FromUtf8(VisibleNuls(message)), MsgKind::Error, MsgButtons::Ok);
   } catch (...) {
     // A message box that cannot be shown leaves nothing else to tell.
   }

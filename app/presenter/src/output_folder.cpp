@@ -1,10 +1,7 @@
 // The output folder: the folder dialog, the write test of the first showing with
 // its fallback to the temporary folder, and the menu caption that names the folder.
-#include "common/errors.h"
-#include "common/text_helpers.h"
+#include "platform/files.h"
 #include "presenter/main_presenter.h"
-
-#include <system_error>
 
 namespace vxt {
 
@@ -20,7 +17,7 @@ void MainPresenter::OutputFolderClicked() {
 }
 
 void MainPresenter::ChooseOutputFolder() {
-  u16 folder = services_.dialogs.BrowseForFolder(kFolderPrompt);
+  u16 folder = services_.dialogs.BrowseForFolder(kFolderPrompt, outputFolder_);
   if (folder.empty()) return;
   outputFolder_ = std::move(folder);
   ShowOutputFolder();
@@ -34,19 +31,8 @@ bool MainPresenter::CheckUserDir() {
   const u16 temporary = services_.temporaryFolder();
   if (outputFolder_.empty()) ChooseOutputFolder();
   while (!outputFolder_.empty()) {
-    const std::filesystem::path test = ToPath(outputFolder_ + kFolderSeparator + u"_____test.txt");
-    bool written = false;
-    try {
-      WriteFileBytes(test, "test accessibility\r\n");
-      written = FileExists(test);
-    } catch (const FileError&) {
-      written = false;
-    }
-    if (written) {
-      std::error_code ec;
-      std::filesystem::remove(test, ec);
-      break;
-    }
+    // A test file of a fresh name: a file or link that stands in the folder is never written or removed.
+    if (ProbeWithTestFile(ToPath(outputFolder_), u"_____test", "test accessibility\r\n")) break;
     services_.dialogs.Message(u"The testfile could not be created, please select a different location");
     outputFolder_.clear();
     ChooseOutputFolder();

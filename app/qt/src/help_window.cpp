@@ -28,6 +28,7 @@ HelpWindow::HelpWindow(QWidget* parent) : QDialog(parent) {
   helpText->setFont(PixelFont(kLargeFontPx));
   helpText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   helpText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  helpText->setReadOnly(true);
   layout->addWidget(helpText, 1);
 
   bottomPanel = new QWidget(this);

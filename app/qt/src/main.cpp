@@ -1,8 +1,10 @@
 // The desktop program: one instance per user; it creates its three windows, shows
 // the main window (whose first showing performs an unattended run when exactly two
 // arguments are given) and runs until the main window is closed or the program is
-// asked to end.
+// asked to end. A second start brings the running window to the front and leaves.
+#include "common/version.h"
 #include "desktop/desktop.h"
+#include "desktop/instance_beacon.h"
 #include "desktop/qt_dialogs.h"
 #include "desktop/qt_text.h"
 #include "desktop/screenshot_tour.h"
@@ -13,16 +15,47 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: vxt-bnf-tool [DEVICE DATASHEET]\n"
+    "The desktop program that writes the BitName file P<DEVICE>.bnf of a 16-bit device from its include file\n"
+    "and its datasheet converted to plain text.\n"
+    "\n"
+    "Without arguments it opens its window. With DEVICE and DATASHEET it writes the file without asking for the\n"
+    "datasheet, then ends: exit status 0 when the file was written, 1 otherwise.\n"
+    "\n"
+    "  --help      print this help and exit\n"
+    "  --version   print the version and exit\n"
+    "\n"
+    "The command line vxt-bnf does the same without a window.\n";
+
+/// Prints text; the exit status of the program (1 when it cannot be printed).
+int Print(const char* text) { return std::fputs(text, stdout) >= 0 && std::fflush(stdout) == 0 ? 0 : 1; }
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
+  // --help and --version alone print and exit, without a window or a display.
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) return Print(kUsage);
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) return Print("vxt-bnf-tool " VXT_VERSION "\n");
+
   vxt::SingleInstanceGuard guard;
-  if (guard.state() == vxt::SingleInstanceGuard::State::HeldElsewhere) return 0;  // another copy runs: leave silently
+  if (guard.state() == vxt::SingleInstanceGuard::State::HeldElsewhere) {
+    // Another copy runs: it is asked to come to the front, and this one leaves without a window.
+    QCoreApplication app(argc, argv);
+    vxt::InstanceBeacon::AskToComeForward(guard.lockFile());
+    return 0;
+  }
   if (guard.state() == vxt::SingleInstanceGuard::State::Unavailable)
     std::fprintf(stderr, "vxt-bnf-tool: no single-instance guard: %s\n", guard.error().c_str());
 
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("vxt-bnf-tool"));
+  QApplication::setDesktopFileName(QStringLiteral("com.brimwick.VxtBnfTool"));
 
   vxt::QtDialogs dialogs;
   // A settings file that cannot be read is never overwritten: the user is told and the program ends.
@@ -37,16 +70,25 @@ int main(int argc, char* argv[]) {
   vxt::Desktop desktop(std::move(services));
   vxt::MainWindow& main = desktop.main();
   dialogs.SetOwner(&main);
-  QObject::connect(&main, &vxt::MainWindow::quitRequested, &app, [] { QCoreApplication::exit(0); },
-                   Qt::QueuedConnection);
-  if (desktop.presenter().terminateRequested()) return 0;  // the settings key could not be made
+  vxt::MainPresenter& presenter = desktop.presenter();
+  QObject::connect(&main, &vxt::MainWindow::quitRequested, &app,
+                   [&presenter] { QCoreApplication::exit(presenter.exitStatus()); }, Qt::QueuedConnection);
+  std::unique_ptr<vxt::InstanceBeacon> beacon;
+  if (guard.Acquired()) {
+    beacon = std::make_unique<vxt::InstanceBeacon>(guard.lockFile());
+    QObject::connect(beacon.get(), &vxt::InstanceBeacon::comeForwardRequested, &main,
+                     [&presenter] { presenter.AnotherStartRequested(); });
+  }
+  if (presenter.terminateRequested()) return 0;  // the settings key could not be made
 
   main.show();
-  if (desktop.presenter().terminateRequested()) return 0;  // an unattended run has ended; nothing is saved
-  // Documentation pictures: VXT_SCREENSHOT_DIR names the folder, VXT_SCREENSHOT_DEVICE "family/device".
+  if (presenter.terminateRequested()) return presenter.exitStatus();  // an unattended run has ended; nothing is saved
+  // Documentation pictures: VXT_SCREENSHOT_DIR names the folder, VXT_SCREENSHOT_DEVICE "family/device",
+  // VXT_SCREENSHOT_DATASHEET a datasheet for a run.
   if (const QString dir = qEnvironmentVariable("VXT_SCREENSHOT_DIR"); !dir.isEmpty()) {
     const QString choice = qEnvironmentVariable("VXT_SCREENSHOT_DEVICE", QStringLiteral("24F/"));
-    vxt::StartScreenshotTour(desktop, dir, choice.section(QLatin1Char('/'), 0, 0), choice.section(QLatin1Char('/'), 1));
+    vxt::StartScreenshotTour(desktop, dir, choice.section(QLatin1Char('/'), 0, 0), choice.section(QLatin1Char('/'), 1),
+                             qEnvironmentVariable("VXT_SCREENSHOT_DATASHEET"));
   }
   const int status = QApplication::exec();
   guard.Release();

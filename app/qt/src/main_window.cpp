@@ -5,9 +5,17 @@
 #include "presenter/main_presenter.h"
 
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QShowEvent>
@@ -21,8 +29,12 @@ namespace {
 
 /// Height of every list item.
 constexpr int kItemHeight = 13;
-/// Height of the bottom panel.
-constexpr int kPanelHeight = 31;
+/// Width of the family list.
+constexpr int kFamilyListWidth = 137;
+/// Height of the family list.
+constexpr int kFamilyListHeight = 73;
+/// Height of the generate button.
+constexpr int kButtonHeight = 25;
 
 /// A menu caption shows "&" as itself, not as a shortcut mark.
 QString MenuText(const u16& s) { return Q(s).replace(QLatin1Char('&'), QStringLiteral("&&")); }
@@ -34,6 +46,13 @@ QAction* NewAction(QMenu* menu, const char* name, const QString& caption) {
 }
 
 void NewSeparator(QMenu* menu, const char* name) { menu->addSeparator()->setObjectName(QString::fromLatin1(name)); }
+
+/// The one local file of a drag, or the empty text.
+QString DroppedFile(const QMimeData* data) {
+  if (!data || !data->hasUrls() || data->urls().size() != 1 || !data->urls().first().isLocalFile()) return {};
+  const QString file = data->urls().first().toLocalFile();
+  return QFileInfo(file).isFile() ? file : QString();
+}
 
 /// The selected row of a list, or nothing.
 std::optional<std::size_t> SelectedRow(const QListWidget* list) {
@@ -56,38 +75,90 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   client->setAutoFillBackground(true);
   setCentralWidget(client);
 
+  familyLabel = new QLabel(QStringLiteral("&Family"), client);
+  familyLabel->setObjectName(QStringLiteral("familyLabel"));
+  deviceLabel = new QLabel(QStringLiteral("&Device"), client);
+  deviceLabel->setObjectName(QStringLiteral("deviceLabel"));
+
   familyList = new QListWidget(client);
   familyList->setObjectName(QStringLiteral("familyList"));
-  familyList->setGeometry(8, 8, 137, 73);
+  familyList->setFixedSize(kFamilyListWidth, kFamilyListHeight);
+  familyLabel->setBuddy(familyList);
 
   deviceList = new QListWidget(client);
   deviceList->setObjectName(QStringLiteral("deviceList"));
-  deviceList->setGeometry(151, 8, 185, 289);
   deviceList->setSortingEnabled(false);
+  deviceList->setMinimumHeight(kFamilyListHeight);
   deviceList->viewport()->installEventFilter(this);
+  deviceList->installEventFilter(this);  // Enter starts a run
+  deviceLabel->setBuddy(deviceList);
+
+  savedFilePane = new QWidget(client);
+  savedFilePane->setObjectName(QStringLiteral("savedFilePane"));
+  savedFileLabel = new QLabel(savedFilePane);
+  savedFileLabel->setObjectName(QStringLiteral("savedFileLabel"));
+  savedFileLabel->setWordWrap(true);
+  savedFileLabel->setTextFormat(Qt::PlainText);
+  savedFileLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  openFolderButton = new QPushButton(QStringLiteral("Open folder"), savedFilePane);
+  openFolderButton->setObjectName(QStringLiteral("openFolderButton"));
+  auto* paneLayout = new QHBoxLayout(savedFilePane);
+  paneLayout->setContentsMargins(0, 0, 0, 0);
+  paneLayout->addWidget(savedFileLabel, 1);
+  paneLayout->addWidget(openFolderButton, 0, Qt::AlignVCenter);
+  savedFilePane->setVisible(false);
 
   bottomPanel = new QWidget(client);
   bottomPanel->setObjectName(QStringLiteral("bottomPanel"));
+  bottomPanel->setFixedHeight(kButtonHeight);
   generateButton = new QPushButton(bottomPanel);
   generateButton->setObjectName(QStringLiteral("generateButton"));
-  generateButton->setGeometry(151, 2, 185, 25);
+  generateButton->setFixedHeight(kButtonHeight);
   generateButton->setVisible(false);
-  client->installEventFilter(this);  // the panel follows the client area's width and bottom edge
+  auto* panelLayout = new QHBoxLayout(bottomPanel);
+  panelLayout->setContentsMargins(0, 0, 0, 0);
+  panelLayout->addWidget(generateButton);
+
+  // The family list keeps its size at the top left; the device list, the summary and the button take the rest.
+  auto* grid = new QGridLayout(client);
+  grid->setContentsMargins(8, 6, 11, 3);
+  grid->setHorizontalSpacing(6);
+  grid->setVerticalSpacing(3);
+  grid->addWidget(familyLabel, 0, 0);
+  grid->addWidget(deviceLabel, 0, 1);
+  grid->addWidget(familyList, 1, 0, Qt::AlignTop);
+  grid->addWidget(deviceList, 1, 1);
+  grid->addWidget(savedFilePane, 2, 0, 1, 2);
+  grid->addWidget(bottomPanel, 3, 1);
+  grid->setColumnMinimumWidth(0, kFamilyListWidth);
+  grid->setColumnStretch(1, 1);
+  grid->setRowStretch(1, 1);
+
+  setAcceptDrops(true);  // a datasheet dropped on the window is read for the chosen device
 
   fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
   fileMenu->setObjectName(QStringLiteral("fileMenu"));
   openDatasheetAction = NewAction(fileMenu, "openDatasheetAction", QStringLiteral("Open Converted PDF..."));
+  openDatasheetAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+  saveDatasheetTextAction =
+      NewAction(fileMenu, "saveDatasheetTextAction", QStringLiteral("Save Datasheet Text..."));
   NewSeparator(fileMenu, "fileSeparator");
   exitAction = NewAction(fileMenu, "exitAction", QStringLiteral("Exit"));
+  exitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
   settingsMenu = menuBar()->addMenu(QStringLiteral("&Settings"));
   settingsMenu->setObjectName(QStringLiteral("settingsMenu"));
   outputFolderAction = NewAction(settingsMenu, "outputFolderAction", QStringLiteral("Directory for BitName files..."));
   editPrivateAction = NewAction(settingsMenu, "editPrivateAction", QStringLiteral("Edit Private SFRs"));
   NewSeparator(settingsMenu, "settingsSeparator");
   reloadPrivateAction = NewAction(settingsMenu, "reloadPrivateAction", QStringLiteral("Reload Private files"));
+  NewSeparator(settingsMenu, "includeBitsSeparator");
+  includeBitsAction =
+      NewAction(settingsMenu, "includeBitsAction", QStringLiteral("Add Bits from the Include File"));
+  includeBitsAction->setCheckable(true);
   helpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
   helpMenu->setObjectName(QStringLiteral("helpMenu"));
   helpAction = NewAction(helpMenu, "helpAction", QStringLiteral("Help"));
+  helpAction->setShortcut(QKeySequence(Qt::Key_F1));
   aboutAction = NewAction(helpMenu, "aboutAction", QStringLiteral("About"));
 
   // Keyboard focus order: device list, family list, bottom panel.
@@ -104,11 +175,14 @@ void MainWindow::Connect(MainPresenter& presenter) {
   connect(familyList, &QListWidget::itemSelectionChanged, this, [this, p] { p->FamilyChosen(SelectedRow(familyList)); });
   connect(deviceList, &QListWidget::itemSelectionChanged, this, [this, p] { p->DeviceChosen(SelectedRow(deviceList)); });
   connect(generateButton, &QPushButton::clicked, this, [p] { p->GenerateClicked(); });
+  connect(openFolderButton, &QPushButton::clicked, this, [p] { p->OpenOutputFolderClicked(); });
   connect(openDatasheetAction, &QAction::triggered, this, [p] { p->OpenDatasheetClicked(); });
+  connect(saveDatasheetTextAction, &QAction::triggered, this, [p] { p->SaveDatasheetTextClicked(); });
   connect(exitAction, &QAction::triggered, this, [p] { p->ExitClicked(); });
   connect(outputFolderAction, &QAction::triggered, this, [p] { p->OutputFolderClicked(); });
   connect(editPrivateAction, &QAction::triggered, this, [p] { p->EditPrivateClicked(); });
   connect(reloadPrivateAction, &QAction::triggered, this, [p] { p->ReloadPrivateClicked(); });
+  connect(includeBitsAction, &QAction::triggered, this, [p] { p->IncludeBitsClicked(); });
   connect(helpAction, &QAction::triggered, this, [p] { p->HelpClicked(); });
   connect(aboutAction, &QAction::triggered, this, [p] { p->AboutClicked(); });
 }
@@ -143,7 +217,32 @@ void MainWindow::SetOpenDatasheetEnabled(bool enabled) { openDatasheetAction->se
 
 void MainWindow::SetReloadEnabled(bool enabled) { reloadPrivateAction->setEnabled(enabled); }
 
+void MainWindow::SetIncludeBitsChecked(bool checked) { includeBitsAction->setChecked(checked); }
+
 void MainWindow::SetOutputFolderCaption(const u16& caption) { outputFolderAction->setText(MenuText(caption)); }
+
+void MainWindow::ShowSavedFile(const SavedFileSummary& summary) {
+  const QString file = Q(summary.file);
+  savedFileLabel->setText(
+      QStringLiteral("Written: %1\n%2 registers: %3 from the datasheet, %4 from a family, %5 by default, %6 without; "
+                     "%7 bit lines")
+          .arg(QFileInfo(file).fileName())
+          .arg(summary.registers)
+          .arg(summary.byDatasheet)
+          .arg(summary.byGenericFamily)
+          .arg(summary.byDefault)
+          .arg(summary.undescribed)
+          .arg(summary.bitLines));
+  savedFileLabel->setToolTip(file);
+  openFolderButton->setToolTip(Q(summary.folder));
+  savedFilePane->setVisible(true);
+}
+
+void MainWindow::BringToFront() {
+  if (isMinimized()) showNormal();
+  raise();
+  activateWindow();
+}
 
 void MainWindow::MoveTo(int left, int top) { move(left, top); }
 
@@ -174,11 +273,26 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     // The list handles the double click first; then the run starts, as a press of the button would.
     QMetaObject::invokeMethod(
         this, [this] { presenter_->DeviceDoubleClicked(SelectedRow(deviceList)); }, Qt::QueuedConnection);
-  } else if (watched == centralWidget() && event->type() == QEvent::Resize) {
-    const QWidget* client = centralWidget();
-    bottomPanel->setGeometry(0, client->height() - kPanelHeight, client->width(), kPanelHeight);
+  } else if (watched == deviceList && event->type() == QEvent::KeyPress && presenter_) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && deviceList->isEnabled()) {
+      presenter_->DeviceDoubleClicked(SelectedRow(deviceList));  // as a double click on the selected device
+      return true;
+    }
   }
   return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (!DroppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  const QString file = DroppedFile(event->mimeData());
+  if (file.isEmpty() || !presenter_) return;
+  event->acceptProposedAction();
+  // The run may show dialogs: it starts once the drop has ended.
+  QMetaObject::invokeMethod(this, [this, file] { presenter_->DatasheetDropped(FromQ(file)); }, Qt::QueuedConnection);
 }
 
 }  // namespace vxt

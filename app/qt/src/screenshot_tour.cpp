@@ -3,6 +3,7 @@
 #include "desktop/desktop.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
@@ -42,11 +43,13 @@ void WhileShown(QWidget* window, const QString& file, int delayMs) {
 
 }  // namespace
 
-void StartScreenshotTour(Desktop& desktop, const QString& dir, const QString& family, const QString& device) {
+void StartScreenshotTour(Desktop& desktop, const QString& dir, const QString& family, const QString& device,
+                         const QString& datasheet) {
   QDir().mkpath(dir);
   MainWindow* main = &desktop.main();
   QWidget* about = &desktop.about();
   QWidget* help = &desktop.help();
+  MainPresenter* presenter = &desktop.presenter();
   QTimer::singleShot(300, main, [=] {
     Choose(main->familyList, family);
     Choose(main->deviceList, device);
@@ -56,7 +59,35 @@ void StartScreenshotTour(Desktop& desktop, const QString& dir, const QString& fa
       main->aboutAction->trigger();
       WhileShown(help, dir + QStringLiteral("/help.png"), 300);
       main->helpAction->trigger();
-      QCoreApplication::exit(0);
+      // The folder dialog, cancelled: the output folder stays.
+      QTimer::singleShot(600, main, [=] {
+        if (QWidget* folder = QApplication::activeModalWidget()) {
+          Save(folder, dir + QStringLiteral("/folder.png"));
+          folder->close();
+        }
+      });
+      main->outputFolderAction->trigger();
+      if (datasheet.isEmpty()) {
+        QCoreApplication::exit(0);
+        return;
+      }
+      // A run with the datasheet dropped on the window: its message, then the window with the file's summary,
+      // then the same window made larger.
+      QTimer::singleShot(400, main, [=] {
+        if (QWidget* message = QApplication::activeModalWidget()) {
+          Save(message, dir + QStringLiteral("/message.png"));
+          message->close();
+        }
+      });
+      presenter->DatasheetDropped(datasheet.toStdU16String());
+      QTimer::singleShot(300, main, [=] {
+        Save(main, dir + QStringLiteral("/main-run.png"));
+        main->resize(main->width() + 220, main->height() + 140);
+        QTimer::singleShot(300, main, [=] {
+          Save(main, dir + QStringLiteral("/main-resized.png"));
+          QCoreApplication::exit(0);
+        });
+      });
     });
   });
 }

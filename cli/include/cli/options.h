@@ -19,18 +19,27 @@ struct Options {
   bool help = false;
   bool version = false;
   bool report = false;
+  bool force = false;                    ///< write even when no heading of the datasheet matched a register
+  bool includeBits = false;              ///< add the include file's bits that no datasheet line gives
+  std::optional<std::string> dumpText;   ///< write the datasheet's text to this file instead of the BitName file
+  bool reportJson = false;   ///< --report=json: the report alone, as one JSON document
+  bool listDevices = false;  ///< --list-devices: the devices of the include folder, by family
+  bool quiet = false;        ///< -q: nothing on the standard output when the file is written
+  bool verbose = false;      ///< -v: the files read and written, on the standard error
   std::optional<std::string> includeDir;
   std::optional<std::string> outputDir;
   std::optional<std::string> standardFile;
   std::optional<std::string> privateFile;
   std::optional<std::string> codepage;
   std::string device;     ///< as given, not yet normalised
-  std::string datasheet;  ///< as given
+  std::string datasheet;  ///< the first document, as given
+  std::vector<std::string> moreDocuments;  ///< the documents after it, as given
 };
 
 /// Parses the arguments (without the program's name); "--name VALUE" and "--name=VALUE" both work,
-/// options may stand before and after the operands, "--" ends the options. With --help or --version the
-/// operands may be missing. Throws UsageError.
+/// options may stand before and after the operands, "--" ends the options. The operands are the device and one
+/// or more documents. With --help or --version the operands may be missing, with --list-devices they must be.
+/// "-o" is "--output-dir". Throws UsageError.
 Options ParseOptions(const std::vector<std::string>& args);
 
 /// The text of --help: settingsPlace says where the settings are kept, defaultCodepage names the code page used

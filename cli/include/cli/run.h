@@ -12,13 +12,14 @@ enum ExitCode : int {
   kExitOk = 0,
   kExitUsage = 1,        ///< the command line cannot be used (unknown option, bad device name, unknown code page)
   kExitInput = 2,        ///< an input is missing or unreadable (include file, datasheet, description or settings file)
-  kExitScan = 3,         ///< the datasheet stopped the scan at one of its lines
+  kExitScan = 3,         ///< the datasheet stopped the scan at one of its lines, or none of its headings matched
   kExitOutput = 4,       ///< the BitName file cannot be written (or its folder does not exist), or its path cannot be printed
 };
 
 /// Runs the command line (arguments without the program's name): writes the path (and the report) to out,
 /// the one-line error, prefixed "vxt-bnf: ", to err. Never asks anything; writes no file on any error but a
 /// failed printing of the path, which comes after the file is written (exit kExitOutput, and the message says so).
-int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+/// When err is a terminal (errIsTerminal), the reading of a PDF shows its progress there on one line.
+int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool errIsTerminal = false);
 
 }  // namespace vxt::cli

@@ -5,6 +5,7 @@
 
 #include "common/text.h"
 
+#include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -47,5 +48,18 @@ class Codepage {
   std::string name_;
   std::shared_ptr<const Backend> backend_;
 };
+
+/// True when the characters of ASCII text (printable ones, tab, line feed and carriage return) are each written as
+/// the one byte of its own code, both ways: what every file of the programs needs of its code page.
+inline bool KeepsAsciiText(const Codepage& codepage) {
+  u16 text = u"\t\n\r";
+  for (char16_t c = 0x20; c < 0x7F; ++c) text.push_back(c);
+  const std::string bytes(text.begin(), text.end());
+  try {
+    return codepage.Encode(text) == bytes && codepage.Decode(bytes) == text;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
 
 }  // namespace vxt

@@ -4,22 +4,58 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace vxt {
+
+/// text with each NUL character written as the two characters "\0", so that a message shows all of it.
+inline std::string VisibleNuls(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (c == '\0') out += "\\0";
+    else out.push_back(c);
+  }
+  return out;
+}
 
 /// A file that cannot be opened, read, written or renamed; the message names the file and the system's reason.
 class FileError : public std::runtime_error {
  public:
   FileError(std::string path, const std::string& action, const std::string& reason)
-      : std::runtime_error(action + " '" + path + "': " + reason), path_(std::move(path)), reason_(reason) {}
+      : std::runtime_error(VisibleNuls(action + " '" + path + "': " + reason)), path_(std::move(path)), reason_(reason) {}
   /// The file at fault, UTF-8.
   const std::string& path() const { return path_; }
   /// The system's reason, without the file.
   const std::string& reason() const { return reason_; }
 
+ protected:
+  /// A message of its own about the file.
+  struct OwnMessage {
+    std::string text;
+  };
+  FileError(std::string path, std::string reason, OwnMessage message)
+      : std::runtime_error(VisibleNuls(message.text)), path_(std::move(path)), reason_(std::move(reason)) {}
+
  private:
   std::string path_;
   std::string reason_;
+};
+
+/// A symbolic link that is not written through: it belongs to another user and lies in a folder that every user
+/// may write into (with the sticky bit), where another user may have planted it.
+class ForeignLinkError : public FileError {
+ public:
+  explicit ForeignLinkError(const std::string& path)
+      : FileError(path, "it is a symbolic link owned by another user",
+                  OwnMessage{"'" + path + "' is a symbolic link owned by another user: not written"}) {}
+};
+
+/// Memory ran out while a file was read (its text is larger than memory holds).
+class OutOfMemoryError : public FileError {
+ public:
+  explicit OutOfMemoryError(const std::string& path)
+      : FileError(path, "out of memory", OwnMessage{"out of memory while reading '" + path + "'"}) {}
 };
 
 /// A fault at a place in a file: the message is "file:line: reason", "file: reason" without a line,
@@ -37,9 +73,9 @@ class LocatedError : public std::runtime_error {
 
  private:
   static std::string Compose(const std::string& file, int line, const std::string& reason) {
-    if (file.empty()) return reason;
-    if (line > 0) return file + ":" + std::to_string(line) + ": " + reason;
-    return file + ": " + reason;
+    if (file.empty()) return VisibleNuls(reason);
+    if (line > 0) return VisibleNuls(file + ":" + std::to_string(line) + ": " + reason);
+    return VisibleNuls(file + ": " + reason);
   }
   std::string file_;
   int line_;
@@ -50,7 +86,7 @@ class LocatedError : public std::runtime_error {
 class CodepageError : public std::runtime_error {
  public:
   explicit CodepageError(const std::string& name)
-      : std::runtime_error("unknown code page '" + name + "'"), name_(name) {}
+      : std::runtime_error(VisibleNuls("unknown code page '" + name + "'")), name_(name) {}
   /// The name as given.
   const std::string& name() const { return name_; }
 

@@ -104,7 +104,7 @@ class Utf8Validator {
   }
   /// True until an invalid byte was fed.
   bool Valid() const { return valid_; }
-  /// True when a byte above 127 was fed.
+  /// True when a valid sequence of a character above U+007F was fed (before any invalid one).
   bool SawHighByte() const { return high_; }
   /// Offset, from the first byte fed, of the sequence found invalid.
   unsigned long long InvalidOffset() const { return invalidAt_; }

@@ -19,11 +19,21 @@ namespace vxt {
 /// collation of the sorted lists, a register equal to an earlier one held once.
 std::vector<IncludeRegister> BitNameFileOrder(std::vector<IncludeRegister> registers);
 
+/// How the assembly uses the include file's bit section.
+struct IncludeBitUse {
+  const std::vector<IncludeBit>* bits = nullptr;  ///< the bit lines are checked against these; null: no check
+  /// Each register also gets the bits that no datasheet line gives, as bit lines with an empty description,
+  /// sorted in among its own bit lines.
+  bool addMissing = false;
+};
+
 /// The lines of the BitName file: "** BITNAMES **", an empty line, then a block per register of order (its
 /// register line from the datasheet, its generic family or a default description, then its bit lines). Records
-/// in coverage where each register's description came from and how many bit lines were written.
+/// in coverage where each register's description came from, how many bit lines were written, and how the bit
+/// lines compare with the include file's bits (as far as the "UNIMPLEMENTED" filter will leave them).
 std::vector<u16> AssembleBitNameLines(const std::vector<IncludeRegister>& order, const RegisterTable& registers,
-                                      const BitTable& bits, const DefaultDescriptions& defaults, Coverage& coverage);
+                                      const BitTable& bits, const DefaultDescriptions& defaults, Coverage& coverage,
+                                      const IncludeBitUse& includeBits = {});
 
 /// Removes every line that contains "UNIMPLEMENTED" in any letter case.
 void RemoveUnimplementedLines(std::vector<u16>& lines);

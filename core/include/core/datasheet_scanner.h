@@ -23,26 +23,53 @@ class ScanError : public LocatedError {
   using LocatedError::LocatedError;
 };
 
-/// A register heading of the datasheet whose register is in neither table.
-struct UnmatchedHeading {
-  int line = 0;  ///< datasheet line of the heading
-  u16 name;      ///< the register name as the heading writes it
+/// A register heading of a document, by its line and the register name it writes.
+struct HeadingLine {
+  HeadingLine() = default;
+  /// The heading on a line of a document.
+  HeadingLine(int onLine, u16 registerName, size_t inDocument = 0)
+      : line(onLine), name(std::move(registerName)), document(inDocument) {}
+
+  int line = 0;         ///< line of the heading in its document
+  u16 name;             ///< the register name as the heading writes it
+  size_t document = 0;  ///< the document of the run (0 for the first)
+};
+
+/// A register heading whose register is in neither table.
+using UnmatchedHeading = HeadingLine;
+
+/// What a scan saw of the text as a whole: enough to tell a text that is no datasheet of the device, or one
+/// converted in a way that the scan cannot read.
+struct ScanFacts {
+  int headingsRead = 0;         ///< lines taken as register headings
+  int headingsMatched = 0;      ///< of those, the ones whose register is in the include file, exactly or by family
+  int headingsWithoutName = 0;  ///< of those, the ones whose line (joined with the next when short) names no register
+  int bitLines = 0;             ///< lines that begin with "bit " and a digit
+  int columnBitLines = 0;       ///< of those, the ones where a bit number is followed by a run of blanks
+  bool namesDevice = false;     ///< some line names the device (with or without "PIC" before it)
 };
 
 /// One scan of a datasheet into the register and bit tables of a device.
 class DatasheetScanner {
  public:
   /// A scan into the tables, for the device named as the include file was read (headings naming other devices
-  /// only are passed over).
-  DatasheetScanner(RegisterTable& registers, BitTable& bits, u16 device);
+  /// only are passed over); document numbers the scanned document within the run, whose tables carry over from
+  /// one document to the next.
+  DatasheetScanner(RegisterTable& registers, BitTable& bits, u16 device, size_t document = 0);
 
   /// Reads every line of the text; throws ScanError naming fileName and the line, or FileError.
   void Scan(LineReader& lines, const std::string& fileName);
   /// The headings whose register matched no row, in datasheet order.
   const std::vector<UnmatchedHeading>& unmatchedHeadings() const { return unmatched_; }
+  /// The headings whose register matched a row, exactly or by family, in datasheet order.
+  const std::vector<HeadingLine>& matchedHeadings() const { return matched_; }
+  /// What the scan saw of the text as a whole.
+  const ScanFacts& facts() const { return facts_; }
 
  private:
   void Line();
+  void NoteLine();
+  bool NamesDevice() const;
   void Heading();
   void BitLine();
   void BitField(const u16& numberText, int cursor);
@@ -58,6 +85,7 @@ class DatasheetScanner {
   RegisterTable& registers_;
   BitTable& bits_;
   u16 device_;
+  size_t document_ = 0;
   LineReader* lines_ = nullptr;
   std::string fileName_;
   int lineNumber_ = 0;  // the line the current line starts on
@@ -76,6 +104,9 @@ class DatasheetScanner {
   std::optional<size_t> group_;         // the current register's group row in the bit table
 
   std::vector<UnmatchedHeading> unmatched_;
+  std::vector<HeadingLine> matched_;
+  ScanFacts facts_;
+  TextSearcher deviceSearch_;  // the device name, looked for until a line names it
 };
 
 }  // namespace vxt

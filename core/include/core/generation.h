@@ -9,9 +9,11 @@
 #include "common/expected.h"
 #include "common/text.h"
 #include "core/coverage.h"
+#include "core/pdf_text.h"
 #include "dictionaries/default_descriptions.h"
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,7 +26,11 @@ enum class GenerationErrorKind {
   MissingInput,   ///< an input (include folder or file, datasheet, description file) is missing or unreadable
   ScanStopped,    ///< a line of the datasheet stopped the scan
   OutputFailed,   ///< the output folder is missing, or the BitName file cannot be written
+  NotADatasheet,  ///< no register heading of the datasheet matched a register of the device
+  Cancelled,      ///< the reading of a PDF datasheet was cancelled
 };
+
+struct GenerationResult;
 
 /// Why a run failed: one line of text, and the file and line at fault where there are such.
 struct GenerationError {
@@ -32,6 +38,8 @@ struct GenerationError {
   std::string message;  ///< the whole message, UTF-8, naming the file (and line) itself
   std::string file;     ///< the file at fault, UTF-8; empty when none
   int line = 0;         ///< 1-based line in that file; 0 when none
+  /// NotADatasheet: what the run made all the same, for a front end that writes it when the user asks to.
+  std::shared_ptr<const GenerationResult> refused;
 };
 
 /// A description file to read, standard first.
@@ -45,11 +53,18 @@ struct DescriptionFile {
 struct GenerationRequest {
   u16 device;                            ///< as the user gave it; see NormaliseDeviceName
   std::filesystem::path includeFolder;   ///< the folder holding P<device>.PPI
-  std::filesystem::path datasheet;       ///< the datasheet converted to text
+  std::filesystem::path datasheet;       ///< the datasheet: a PDF, or its text
+  /// Further documents of the device (reference-manual chapters, say), PDF or text, scanned after the datasheet
+  /// in this order into the same tables: the first heading of a register, in any document, describes it.
+  std::vector<std::filesystem::path> moreDocuments;
   const DefaultDescriptions* defaults = nullptr;  ///< the loaded default descriptions; null: read descriptionFiles
   std::vector<DescriptionFile> descriptionFiles;  ///< read in order when defaults is null
-  std::optional<u16> outputFolder;       ///< when given, checked before anything is read
+  std::optional<std::filesystem::path> outputFolder;  ///< when given, checked (as it is) before anything is read
   Codepage codepage = Codepage::SystemDefault();  ///< of the include, description and BitName files
+  ReadProgress progress;                 ///< the pages of a PDF datasheet read, and whether to stop reading
+  bool acceptUnmatched = false;          ///< a datasheet none of whose headings matched a register is taken all the same
+  /// Every register also gets the include file's bits that no datasheet line gives, with an empty description.
+  bool addIncludeBits = false;
 };
 
 /// What a run made.
@@ -58,20 +73,29 @@ struct GenerationResult {
   std::filesystem::path includeFile;  ///< the include file read
   std::vector<u16> lines;             ///< the BitName file, "UNIMPLEMENTED" lines removed
   Coverage coverage;                  ///< where the descriptions came from, and what full tables left out
-  std::vector<std::string> warnings;  ///< one line each, UTF-8: the file is written all the same
+  std::vector<std::string> warnings;  ///< one line each, UTF-8: what the file lacks; it is written all the same
+  std::vector<std::string> inputWarnings;  ///< one line each, UTF-8: an input read otherwise than it looks
 };
 
-/// The device of a name as the user gives it: trimmed, a to z upper-cased, then a leading "PIC" and after it
+/// The device of a name as the user gives it (a name holding U+FFFD, such as bytes that are not UTF-8 become,
+/// is refused by Generate): trimmed, a to z upper-cased, then a leading "PIC" and after it
 /// a leading "P" removed ("pic24fj64ga002" gives "24FJ64GA002").
 u16 NormaliseDeviceName(u16v given);
 
 /// The error (InvalidDevice) that Generate answers for a device name it refuses, or nothing for a name it takes.
 std::optional<GenerationError> DeviceNameError(u16v given);
 
-/// The run: reads the include file and the datasheet, and assembles the BitName file.
+/// The run: reads the include file and the datasheet, and assembles the BitName file. A datasheet none of whose
+/// register headings matches a register of the device is refused (NotADatasheet) unless acceptUnmatched is set.
 Expected<GenerationResult, GenerationError> Generate(const GenerationRequest& request);
 
-/// The BitName file of a device in a folder: SlashDir(folder) + "P" + device + ".bnf".
+/// The documents' text as the scan reads it, UTF-8, each line ended by a line feed (a PDF's text, or a text
+/// file decoded), the datasheet first. Only the documents, the codepage and the progress of the request are used.
+Expected<std::string, GenerationError> DatasheetText(const GenerationRequest& request);
+
+/// The name of a device's BitName file: "P" + device + ".bnf".
+u16 BitNameFileName(u16v device);
+/// The BitName file of a device in a folder as the settings hold it: SlashDir(folder) + BitNameFileName(device).
 std::filesystem::path BitNameFilePath(u16v outputFolder, u16v device);
 
 /// Writes the lines to file in the code page, CR LF after each, through a temporary file renamed over it: a

@@ -18,6 +18,7 @@ struct RegisterRow {
   u16 address;      ///< hexadecimal digits without prefix; empty in a generic row
   u16 description;  ///< from the register's heading; empty until found
   u16 page;         ///< datasheet page of that heading as decimal text; empty until found
+  size_t document = 0;  ///< the document (0 for the first of a run) whose heading gave description and page
 };
 
 /// The register table, with room for kCapacity rows.
@@ -31,9 +32,9 @@ class RegisterTable {
   /// Appends a register of the include file; false (and counted as dropped) when the table is full.
   bool Append(u16 name, u16 address);
   /// Appends a generic row named as the datasheet names it; false (and counted as dropped) when full.
-  bool AppendGeneric(u16 name, u16 description, u16 page);
-  /// Sets the description and page of a row.
-  void Describe(size_t row, u16 description, u16 page);
+  bool AppendGeneric(u16 name, u16 description, u16 page, size_t document = 0);
+  /// Sets the description and page of a row, from the heading of a document.
+  void Describe(size_t row, u16 description, u16 page, size_t document = 0);
 
   /// First row whose name equals name exactly; none for a blank name.
   std::optional<size_t> Find(u16v name) const;

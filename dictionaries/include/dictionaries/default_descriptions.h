@@ -33,7 +33,7 @@ class DefaultDescriptions {
   /// Empties the table.
   void Clear();
   /// Appends the rows of a description file (lines "key=description", ";" comments); a missing file adds
-  /// nothing, an unreadable one throws FileError.
+  /// nothing, an unreadable one throws FileError, one with a line longer than kMaxLineLength LocatedError.
   void Load(const std::filesystem::path& file, const Codepage& codepage);
   /// The description for a register name: the row whose key is the longest beginning of the name (the first of
   /// equal keys), followed by the two characters after the key, L, H and U written out; empty when none.
@@ -45,14 +45,16 @@ class DefaultDescriptions {
   int dropped() const { return dropped_; }
 
  private:
+  void Read(const std::filesystem::path& file, const Codepage& codepage);
+
   std::vector<DefaultDescription> rows_;
   int dropped_ = 0;
   TextMap<size_t> firstRowOfKey_;  // key -> its first row
   size_t longestKey_ = 0;
 };
 
-/// The standard description file the programs read: in the working folder, else beside the program;
-/// empty when neither holds one.
+/// The standard description file the programs read: in the working folder, else beside the program, else in
+/// the installed data folder "../share/vxt-bnf" of the program's folder; empty when none holds one.
 std::filesystem::path FindStandardDescriptionFile(const std::filesystem::path& workingFolder,
                                                   const std::filesystem::path& programFolder);
 

@@ -33,8 +33,15 @@ void WriteFileBytes(const std::filesystem::path& path, std::string_view bytes);
 /// Writes bytes into a temporary file beside path and renames it over path, so that a failure leaves whatever
 /// was at path untouched. On Linux a replaced file keeps its permissions, a new one gets newFileMode less the
 /// umask; on Windows the file takes the permissions its folder gives, and a read-only file is not replaced.
-/// Throws FileError.
+/// A symbolic link at path stays, and the file it names is replaced, unless another user may have planted it: a
+/// link of another user in a folder that every user may write into (with the sticky bit) throws ForeignLinkError
+/// and nothing is written. The temporary file is removed when the write fails or the program is interrupted, and
+/// those of earlier writes whose program was killed are removed. Throws FileError.
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes, unsigned newFileMode = 0666);
+/// Tests that files can be made in folder: writes bytes into a new file of a fresh name (stem + a unique part +
+/// ".txt") and removes it again; nothing that was there before is followed, replaced or removed. True when the
+/// file could be created, written and closed.
+bool ProbeWithTestFile(const std::filesystem::path& folder, u16v stem, std::string_view bytes);
 
 /// True when a file (or folder) exists at path.
 bool FileExists(const std::filesystem::path& path);

@@ -28,7 +28,7 @@ inline constexpr std::int32_t kDefaultWindowPos = 100;
 u16 SettingsFolderPart(u16v value);
 
 /// The include folder: SlashDir(folder part of the IDE's "Compiler") + "VXT/Includes/PPI/"; empty when the IDE's
-/// key is missing. A missing "Compiler" value gives "/VXT/Includes/PPI/".
+/// key is missing, or its "Compiler" value is missing or has no folder part.
 u16 IncludeFolder(const SettingsStore& store);
 /// The IDE's folder of installed BitName files: SlashDir("Plugin") + "CompilerBitnames/"; empty without the key.
 u16 PluginBitnameFolder(const SettingsStore& store);
@@ -48,14 +48,22 @@ ToolSettings LoadToolSettings(SettingsStore& store);
 /// The output folder saved by the desktop program ("BNFLocation16"); empty when the key or value is absent.
 /// Reads only: never creates the key.
 u16 SavedOutputFolder(const SettingsStore& store);
+/// The tool's value that keeps whether the desktop program adds the include file's bits: a 32-bit integer, 1 on.
+inline constexpr const char16_t* kIncludeBitsValue = u"IncludeBits16";
+/// Whether the desktop program adds the include file's bits: true when kIncludeBitsValue holds 1. Reads only.
+bool SavedIncludeBits(const SettingsStore& store);
+/// Saves whether the desktop program adds the include file's bits, when the tool's key exists. Throws
+/// SettingsError when the store cannot be written.
+void SaveIncludeBits(SettingsStore& store, bool on);
+
 /// The close-time save: when the tool's key exists, writes "Top16", "Left16" and "BNFLocation16" (also when empty)
 /// in one write and answers true; answers false, saving nothing, when the key does not exist. Throws SettingsError
 /// when the store cannot be written (nothing of the three is saved then).
 bool SaveToolSettings(SettingsStore& store, std::int32_t top, std::int32_t left, u16v outputFolder);
 
 /// The per-user folder: "APPDATA" of "Volatile Environment" + "/Brimwick" + "/Vexlar BNF Tool" (no trailing
-/// separator); empty when that key does not exist. With createFolders, each of the two levels is created when
-/// missing (one level at a time; a failure is ignored), as the desktop program's start-up does.
+/// separator); empty when that key does not exist. With createFolders, the folder is created with every missing
+/// parent (a failure is ignored), as the desktop program's start-up does.
 u16 UserFilesFolder(const SettingsStore& store, bool createFolders);
 
 }  // namespace vxt

@@ -40,18 +40,30 @@ struct Section {
   std::vector<Entry> entries;
 };
 
+/// How a file's text is stored: a file is written back as it was read.
+struct FileForm {
+  enum class Encoding { Utf8, Utf8WithByteOrderMark, Utf16LE };
+  Encoding encoding = Encoding::Utf8;  ///< UTF-16LE always with its byte-order mark
+  bool crlf = false;                   ///< lines end with CR LF (as the registry editor writes them), else LF
+};
+
 /// A whole settings file.
 struct Document {
   std::vector<u16> preamble;      ///< lines between the header line and the first key line
   std::vector<Section> sections;  ///< in file order; a key may have several sections, the later ones win
+  FileForm form;                  ///< of the file read; UTF-8 with LF for a new one
 };
 
-/// Decodes the file's bytes: UTF-16LE after its byte-order mark, else UTF-8 (a byte-order mark is dropped).
-/// Throws SettingsError naming the line of a byte sequence that is not UTF-8.
-u16 DecodeBytes(std::string_view bytes, const std::string& file);
-/// Parses the text; an empty or blank text is an empty document. Throws SettingsError(file, line, reason).
+/// Decodes the file's bytes: UTF-16LE after its byte-order mark, else UTF-8 (a byte-order mark is dropped); the
+/// encoding found goes to form. Throws SettingsError naming the line of a byte sequence that is not UTF-8.
+u16 DecodeBytes(std::string_view bytes, const std::string& file, FileForm& form);
+/// The bytes of a text in the form's encoding (with the byte-order mark it has).
+std::string EncodeText(u16v text, const FileForm& form);
+/// Parses the text; an empty or blank text is an empty document. The line end of the first line decides the
+/// form's line end. Throws SettingsError(file, line, reason).
 Document Parse(u16v text, const std::string& file);
-/// The file text: the header line, the preamble, then every section with its entries' lines; "\n" after each line.
+/// The file text: the header line, the preamble, then every section with its entries' lines; the form's line end
+/// after each line.
 u16 Serialize(const Document& doc);
 
 /// A key path with its "\" runs made single and no "\" at either end.

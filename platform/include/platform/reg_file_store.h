@@ -8,9 +8,11 @@
 //   "Top16"=dword:00000064
 //
 // String values escape "\" and the double quote with a backslash. The file is
-// UTF-8 (a UTF-8 or UTF-16LE byte-order mark is accepted when read); it is
-// always written whole, into a temporary file that is renamed over it, under
-// a lock on the file "registry.reg.lock" beside it.
+// UTF-8 or, after its byte-order mark, UTF-16LE, with LF or CR LF line ends; it is
+// written back in the encoding and line ends it was read in (a new file: UTF-8
+// with LF), always whole, into a temporary file that is renamed over it, under a
+// lock on the file "registry.reg.lock" beside it. A file larger than 16 MiB is
+// refused.
 #pragma once
 
 #include "platform/settings_store.h"

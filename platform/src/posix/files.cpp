@@ -2,12 +2,14 @@
 
 #include "common/errors.h"
 #include "common/text_helpers.h"
+#include "temporary_files.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,8 +22,14 @@ namespace {
 
 std::string Reason(int err = errno) { return std::strerror(err); }
 
-/// Opens a file for reading; only a regular file is taken.
-int OpenForReading(const fs::path& path) {
+/// The system takes a name up to its first NUL character: a name holding one would name another file.
+constexpr const char* kNulInName = "its name holds a NUL character";
+
+bool HoldsNul(const fs::path& path) { return path.native().find('\0') != std::string::npos; }
+
+/// Opens a file for reading; only a regular file is taken. Its size at the opening goes to size.
+int OpenForReading(const fs::path& path, off_t& size) {
+  if (HoldsNul(path)) throw FileError(path.string(), "cannot open", kNulInName);
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) throw FileError(path.string(), "cannot open", Reason());
   struct stat st {};
@@ -33,46 +41,68 @@ int OpenForReading(const fs::path& path) {
     ::close(fd);
     throw FileError(path.string(), "cannot read", refusal);
   }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  size = st.st_size;  // O_NONBLOCK stays: it changes nothing for a regular file
   return fd;
 }
 
-/// Bytes read from a file per block, at the most: a small file gets a block of its own size, so that no memory is
+/// Bytes read from a file per block, at most: a small file gets a block of its own size, so that no memory is
 /// touched in vain.
 constexpr size_t kBlockBytes = size_t{1} << 16;
-
-size_t BlockBytesFor(int fd) {
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || st.st_size < 0) return kBlockBytes;
-  return std::clamp<size_t>(static_cast<size_t>(st.st_size) + 1, 4096, kBlockBytes);
-}
+/// Bytes read per block from a small file, at least.
+constexpr size_t kMinBlockBytes = 256;
 
 class FileByteSource : public ByteSource {
  public:
-  explicit FileByteSource(const fs::path& path)
-      : path_(path.string()), fd_(OpenForReading(path)), blockBytes_(BlockBytesFor(fd_)) {}
+  explicit FileByteSource(const fs::path& path) : path_(path.string()), fd_(OpenForReading(path, size_)) {}
   ~FileByteSource() override { ::close(fd_); }
   FileByteSource(const FileByteSource&) = delete;
   FileByteSource& operator=(const FileByteSource&) = delete;
 
   std::string_view NextBlock() override {
-    block_.resize(blockBytes_);
+    if (!block_) {
+      // Made at the first read, as large as the file (plus the byte that shows its end) within kMinBlockBytes and
+      // kBlockBytes, and never cleared: a small file costs little.
+      capacity_ = std::clamp<size_t>(static_cast<size_t>(std::max<off_t>(size_, 0)) + 1, kMinBlockBytes, kBlockBytes);
+      block_.reset(new char[capacity_]);
+    }
+    if (replay_ != Replay::None) {  // a file that one block holds is read again from the block
+      const std::string_view block = replay_ == Replay::Block ? std::string_view(block_.get(), held_) : std::string_view();
+      replay_ = replay_ == Replay::Block ? Replay::End : Replay::None;
+      return block;
+    }
     for (;;) {
-      const ssize_t got = ::read(fd_, block_.data(), block_.size());
-      if (got >= 0) return std::string_view(block_.data(), static_cast<size_t>(got));
+      const ssize_t got = ::read(fd_, block_.get(), capacity_);
+      if (got >= 0) {
+        ++blocksRead_;
+        if (blocksRead_ == 1) held_ = static_cast<size_t>(got);
+        else if (got == 0 && blocksRead_ == 2) whole_ = true;  // the first block held the whole file
+        return std::string_view(block_.get(), static_cast<size_t>(got));
+      }
       if (errno != EINTR) throw FileError(path_, "cannot read", Reason());
     }
   }
 
   void Rewind() override {
+    if (whole_) {
+      replay_ = Replay::Block;
+      return;
+    }
     if (::lseek(fd_, 0, SEEK_SET) < 0) throw FileError(path_, "cannot read", Reason());
+    blocksRead_ = 0;
   }
 
  private:
   std::string path_;
+  off_t size_ = 0;
   int fd_;
-  size_t blockBytes_;
-  std::string block_;
+  std::unique_ptr<char[]> block_;
+  size_t capacity_ = 0;
+  // A file whose first block held all of it is not read twice: the block is handed out again after a rewind.
+  enum class Replay { None, Block, End };
+  int blocksRead_ = 0;  // since the opening or the last rewind that went back in the file
+  size_t held_ = 0;     // bytes of the first block
+  bool whole_ = false;  // the first block holds the whole file, and still stands in block_
+  Replay replay_ = Replay::None;
 };
 
 void WriteAll(int fd, std::string_view bytes, const std::string& path) {
@@ -97,6 +127,7 @@ fs::path ArgumentPath(const std::string& argument) { return fs::path(argument); 
 std::unique_ptr<ByteSource> OpenFileBytes(const fs::path& path) { return std::make_unique<FileByteSource>(path); }
 
 void WriteFileBytes(const fs::path& path, std::string_view bytes) {
+  if (HoldsNul(path)) throw FileError(path.string(), "cannot create", kNulInName);
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) throw FileError(path.string(), "cannot create", Reason());
   try {
@@ -108,25 +139,57 @@ void WriteFileBytes(const fs::path& path, std::string_view bytes) {
   if (::close(fd) != 0) throw FileError(path.string(), "cannot write", Reason());
 }
 
+namespace {
+
+/// The folder of a path; "." for a bare name.
+fs::path FolderOf(const fs::path& path) { return path.has_parent_path() ? path.parent_path() : fs::path("."); }
+
+/// The file that a write to path replaces: path itself, or the file that its chain of symbolic links names. A link
+/// is followed as the system's protection of links in shared folders lets it be followed: when it belongs to the
+/// user, or to the owner of its folder, or its folder is not one that every user may write into with the sticky
+/// bit; any other link throws ForeignLinkError. A chain that ends at a missing file gives path itself, whose link
+/// the new file then replaces.
+fs::path WriteTarget(const fs::path& path) {
+  fs::path current = path;
+  for (int links = 0;; ++links) {
+    struct stat link {};
+    if (::lstat(current.c_str(), &link) != 0) {
+      if (errno == ENOENT) return path;
+      throw FileError(path.string(), "cannot create", Reason());
+    }
+    if (!S_ISLNK(link.st_mode)) return current;
+    if (links == 40) throw FileError(path.string(), "cannot create", Reason(ELOOP));
+    const fs::path folder = FolderOf(current);
+    struct stat dir {};
+    if (::stat(folder.c_str(), &dir) != 0) throw FileError(path.string(), "cannot create", Reason());
+    const bool shared = (dir.st_mode & S_ISVTX) != 0 && (dir.st_mode & S_IWOTH) != 0;
+    if (shared && link.st_uid != ::geteuid() && link.st_uid != dir.st_uid) throw ForeignLinkError(path.string());
+    std::error_code ec;
+    const fs::path named = fs::read_symlink(current, ec);
+    if (ec) throw FileError(path.string(), "cannot create", ec.message());
+    current = named.is_absolute() ? named : folder / named;
+  }
+}
+
+}  // namespace
+
 void WriteFileAtomically(const fs::path& path, std::string_view bytes, unsigned newFileMode) {
   static std::atomic<unsigned> counter{0};
-  fs::path target = path;
-  std::error_code ec;
-  if (fs::is_symlink(path, ec)) {
-    fs::path real = fs::canonical(path, ec);  // keep the link, replace the file it names
-    if (!ec) target = real;
-  }
+  if (HoldsNul(path)) throw FileError(path.string(), "cannot create", kNulInName);
+  const fs::path target = WriteTarget(path);
   struct stat st {};
   const bool replacing = ::stat(target.c_str(), &st) == 0;
-  const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  const fs::path dir = FolderOf(target);
+  const std::string name = target.filename().string();
+  posix::RemoveStaleTemporaries(dir, name);
   fs::path tmp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    tmp = dir / ("." + target.filename().string() + "." + std::to_string(::getpid()) + "." +
-                 std::to_string(counter++) + ".tmp");
-    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(newFileMode));
-    if (fd < 0 && errno != EEXIST) break;
+  std::optional<posix::InterruptibleTemporary> temporary;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    tmp = dir / posix::TemporaryName(name, static_cast<long>(::getpid()), counter++);
+    temporary.emplace(tmp, newFileMode);
+    if (temporary->fd() >= 0 || errno != EEXIST) break;
   }
+  const int fd = temporary->fd();
   if (fd < 0) throw FileError(path.string(), "cannot create", Reason());
   try {
     WriteAll(fd, bytes, path.string());
@@ -149,14 +212,40 @@ void WriteFileAtomically(const fs::path& path, std::string_view bytes, unsigned 
   }
 }
 
+bool ProbeWithTestFile(const fs::path& folder, u16v stem, std::string_view bytes) {
+  static std::atomic<unsigned> counter{0};
+  if (HoldsNul(folder) || stem.find(u'\0') != u16v::npos) return false;
+  const std::string prefix = ToUtf8(stem) + "." + std::to_string(::getpid()) + ".";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const fs::path file = folder / (prefix + std::to_string(counter++) + ".txt");
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return false;
+    }
+    bool written = true;
+    try {
+      WriteAll(fd, bytes, file.string());
+    } catch (const FileError&) {
+      written = false;
+    }
+    written = ::close(fd) == 0 && written;
+    struct stat st {};
+    written = written && ::lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    ::unlink(file.c_str());  // this file was created here: nothing else is removed
+    return written;
+  }
+  return false;
+}
+
 bool FileExists(const fs::path& path) {
   std::error_code ec;
-  return fs::exists(path, ec);
+  return !HoldsNul(path) && fs::exists(path, ec);
 }
 
 bool IsFolder(const fs::path& path) {
   std::error_code ec;
-  return fs::is_directory(path, ec);
+  return !HoldsNul(path) && fs::is_directory(path, ec);
 }
 
 fs::path ProgramFolder() {

@@ -28,6 +28,9 @@ struct RegFileSettingsStore::Document {
 
 namespace {
 
+/// Largest settings file read: the tool's few values take a few hundred bytes.
+constexpr size_t kMaxSettingsFileBytes = size_t{16} << 20;
+
 fs::path HomeFolder() {
   const char* h = std::getenv("HOME");
   if (h && *h == '/') return h;
@@ -48,6 +51,7 @@ regfile::Document Load(const fs::path& path) {
   const std::string file = path.string();
   std::error_code ec;
   fs::file_status st = fs::status(path, ec);
+  if (ec && st.type() != fs::file_type::not_found) throw SettingsError(file, 0, "cannot be read: " + ec.message());
   if (!fs::exists(st)) {
     regfile::Document empty;
     empty.preamble.push_back(u16());
@@ -56,11 +60,21 @@ regfile::Document Load(const fs::path& path) {
   // The codec layer refuses a folder, a pipe (it would block the start) and a device (it may never end).
   std::string bytes;
   try {
-    bytes = ReadFileBytes(path);
+    const std::unique_ptr<ByteSource> source = OpenFileBytes(path);
+    for (std::string_view block = source->NextBlock(); !block.empty(); block = source->NextBlock()) {
+      if (bytes.size() + block.size() > kMaxSettingsFileBytes)
+        throw SettingsError(file, 0, "cannot be read: it is larger than 16 MiB, which no settings file is");
+      bytes += block;
+    }
   } catch (const FileError& e) {
     throw SettingsError(file, 0, "cannot be read: " + e.reason());
   }
-  return regfile::Parse(regfile::DecodeBytes(bytes, file), file);
+  regfile::FileForm form;
+  const u16 text = regfile::DecodeBytes(bytes, file, form);
+  bytes = std::string();
+  regfile::Document doc = regfile::Parse(text, file);
+  doc.form.encoding = form.encoding;
+  return doc;
 }
 
 void MakeFolder(const fs::path& path) {
@@ -81,7 +95,7 @@ class WriteLock {
     MakeFolder(path);
     fs::path lock = path;
     lock += ".lock";
-    fd_ = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    fd_ = ::open(lock.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);  // a link planted there is refused
     if (fd_ < 0) throw SettingsError(path.string(), 0, "cannot be locked: " + lock.string() + ": " + Reason(errno));
     const auto until = std::chrono::steady_clock::now() + kLockWait;
     while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
@@ -222,7 +236,7 @@ void RegFileSettingsStore::CreateKey(u16v key) {
   regfile::Document d = Load(path_);
   if (!KeyIn(d, key)) {
     AppendSection(d, regfile::NormaliseKey(key));
-    SaveAtomically(path_, ToUtf8(regfile::Serialize(d)));
+    SaveAtomically(path_, regfile::EncodeText(regfile::Serialize(d), d.form));
   }
   doc_->d = std::move(d);
 }
@@ -264,7 +278,7 @@ void RegFileSettingsStore::WriteValues(u16v key, const std::vector<SettingsValue
     else
       Put(d, key, v.name, [&](u16v n) { return regfile::DwordEntry(n, static_cast<std::uint32_t>(std::get<std::int32_t>(v.value))); });
   }
-  SaveAtomically(path_, ToUtf8(regfile::Serialize(d)));
+  SaveAtomically(path_, regfile::EncodeText(regfile::Serialize(d), d.form));
   doc_->d = std::move(d);
 }
 

@@ -155,6 +155,31 @@ void WriteFileAtomically(const fs::path& path, std::string_view bytes, unsigned)
   }
 }
 
+bool ProbeWithTestFile(const fs::path& folder, u16v stem, std::string_view bytes) {
+  static std::atomic<unsigned> counter{0};
+  const std::wstring prefix =
+      std::wstring(stem.begin(), stem.end()) + L"." + std::to_wstring(GetCurrentProcessId()) + L".";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const fs::path file = folder / (prefix + std::to_wstring(counter++) + L".txt");
+    // CREATE_NEW: nothing that stands under the name, a link included, is opened or replaced.
+    const HANDLE h = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+      if (GetLastError() == ERROR_FILE_EXISTS) continue;
+      return false;
+    }
+    bool written = true;
+    try {
+      WriteAll(h, bytes, PathText(file));
+    } catch (const FileError&) {
+      written = false;
+    }
+    written = CloseHandle(h) && written && FileExists(file);
+    DeleteFileW(file.c_str());  // this file was created here: nothing else is removed
+    return written;
+  }
+  return false;
+}
+
 bool FileExists(const fs::path& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 bool IsFolder(const fs::path& path) {

@@ -8,6 +8,7 @@
 
 #include "common/codepage.h"
 #include "common/text.h"
+#include "core/coverage.h"
 #include "core/device_catalogue.h"
 #include "dictionaries/default_descriptions.h"
 #include "platform/files.h"
@@ -52,6 +53,8 @@ class MainPresenter {
   void AttachWindows(AboutView& about, HelpView& help);
   /// True once the program was asked to end (the tool's key could not be made, or an unattended run ended).
   bool terminateRequested() const { return terminateRequested_; }
+  /// The program's exit status: 1 when an unattended start wrote no BitName file, else 0.
+  int exitStatus() const { return unattended_ && !wroteFile_ ? 1 : 0; }
 
   /// Every showing of the main window; the first one checks the output folder and may run unattended.
   void Shown();
@@ -66,15 +69,27 @@ class MainPresenter {
   void DeviceDoubleClicked(std::optional<std::size_t> row);
   /// The generate button: one generation run.
   void GenerateClicked();
+  /// A file dropped on the window: a run for the chosen device with that file as its datasheet, without a prompt.
+  void DatasheetDropped(const u16& file);
+  /// The button beside the written file's summary: opens the output folder.
+  void OpenOutputFolderClicked();
+  /// Another start of the program asked this one to come forward.
+  void AnotherStartRequested();
 
-  /// File > "Open Converted PDF...": asks for the converted datasheet.
+  /// File > "Open Converted PDF...": asks for the datasheet.
   void OpenDatasheetClicked();
+  /// File > "Save Datasheet Text...": asks for a datasheet and a file, and writes the datasheet's text as the
+  /// scan reads it into that file.
+  void SaveDatasheetTextClicked();
   /// File > "Exit".
   void ExitClicked();
   /// Settings > "Directory for BitName files...": asks for the output folder.
   void OutputFolderClicked();
   /// Settings > "Edit Private SFRs": opens the private description file with its program.
   void EditPrivateClicked();
+  /// Settings > "Add Bits from the Include File": turns the adding of the include file's bits on or off, and
+  /// saves it in the tool's key.
+  void IncludeBitsClicked();
   /// Settings > "Reload Private files": reads the description files again.
   void ReloadPrivateClicked();
   /// Help > "Help".
@@ -91,8 +106,10 @@ class MainPresenter {
   void UnattendedStart();
   bool CheckOriginal();
   void AskForDatasheet();
+  void SaveDatasheetText();
   bool Run();
   void ShowButton();
+  void ShowSavedFile(const std::filesystem::path& file, const Coverage& coverage);
   void RequestTerminate();
   /// Runs a step; an escaping exception is shown in an error message box. False when one escaped.
   bool Guarded(const std::function<void()>& body);
@@ -109,12 +126,16 @@ class MainPresenter {
   u16 userFilesFolder_;  // per-user folder of the private description files; empty when unknown
   u16 workingFolder_;    // the current folder at start-up, ending with a separator
   u16 device_;           // the chosen device, upper case, without "P"
-  u16 datasheet_;        // the converted datasheet; empty when none was chosen
+  std::vector<u16> documents_;  // the datasheet (a PDF or its text) and further documents; empty when none chosen
+  bool includeBits_ = false;    // each register also gets the include file's bits that no document gives
   std::vector<CatalogueDevice> devices_;  // the device list's entries
   DefaultDescriptions defaults_;
   GenerateButtonState button_;
   bool firstShowing_ = false;
   bool terminateRequested_ = false;
+  bool datasheetDropped_ = false;  // the current run's datasheet was dropped on the window: no prompt
+  bool unattended_ = false;        // the program was started with a device and a datasheet
+  bool wroteFile_ = false;         // the last run wrote its BitName file
 };
 
 }  // namespace vxt

@@ -19,6 +19,19 @@ struct GenerateButtonState {
   friend bool operator==(const GenerateButtonState&, const GenerateButtonState&) = default;
 };
 
+/// What the window shows after a BitName file was written: the file and where its descriptions came from.
+struct SavedFileSummary {
+  u16 file;    ///< the BitName file written, full path
+  u16 folder;  ///< the output folder it lies in
+  int registers = 0;        ///< registers of the include file
+  int byDatasheet = 0;      ///< described by the datasheet under their own name
+  int byGenericFamily = 0;  ///< described through their generic family
+  int byDefault = 0;        ///< described by a default description
+  int undescribed = 0;      ///< without a description
+  int bitLines = 0;         ///< bit lines written
+  friend bool operator==(const SavedFileSummary&, const SavedFileSummary&) = default;
+};
+
 /// The main window as the presenter drives it.
 class MainView {
  public:
@@ -38,8 +51,14 @@ class MainView {
   virtual void SetOpenDatasheetEnabled(bool enabled) = 0;
   /// Enables or disables Settings > "Reload Private files".
   virtual void SetReloadEnabled(bool enabled) = 0;
+  /// Shows Settings > "Add Bits from the Include File" checked or not.
+  virtual void SetIncludeBitsChecked(bool /*checked*/) {}
   /// Sets the caption of Settings > "Directory for BitName files...".
   virtual void SetOutputFolderCaption(const u16& caption) = 0;
+  /// Shows, until the next one, the file that a run wrote and its counts, with a way to open its folder.
+  virtual void ShowSavedFile(const SavedFileSummary& summary) = 0;
+  /// Brings the window to the front (a second start of the program asked for it).
+  virtual void BringToFront() = 0;
   /// Moves the window's outer frame to left, top (screen pixels), unchecked against the screen.
   virtual void MoveTo(int left, int top) = 0;
   /// The window's outer frame on the screen.

@@ -1,6 +1,8 @@
-// The main window in Qt Widgets: the family and device lists, the generate button
-// on the bottom panel and the menu, laid out at their fixed sizes. It shows what
-// the presenter tells it (MainView) and reports every event to the presenter.
+// The main window in Qt Widgets: the family and device lists under their labels,
+// the summary of the file written, the generate button on the bottom panel and the
+// menu, in layouts that follow the window's size. It shows what the presenter tells
+// it (MainView) and reports every event to the presenter, a datasheet dropped on it
+// included.
 #pragma once
 
 #include "presenter/main_view.h"
@@ -8,6 +10,7 @@
 #include <QMainWindow>
 
 class QAction;
+class QLabel;
 class QListWidget;
 class QMenu;
 class QPushButton;
@@ -26,17 +29,24 @@ class MainWindow : public QMainWindow, public MainView {
   /// Sends the window's events to the presenter from now on.
   void Connect(MainPresenter& presenter);
 
+  QLabel* familyLabel;
+  QLabel* deviceLabel;
   QListWidget* familyList;
   QListWidget* deviceList;
+  QWidget* savedFilePane;  ///< hidden until a run has written its file
+  QLabel* savedFileLabel;
+  QPushButton* openFolderButton;
   QWidget* bottomPanel;
   QPushButton* generateButton;
   QMenu* fileMenu;
   QAction* openDatasheetAction;
+  QAction* saveDatasheetTextAction;
   QAction* exitAction;
   QMenu* settingsMenu;
   QAction* outputFolderAction;
   QAction* editPrivateAction;
   QAction* reloadPrivateAction;
+  QAction* includeBitsAction;
   QMenu* helpMenu;
   QAction* helpAction;
   QAction* aboutAction;
@@ -48,7 +58,10 @@ class MainWindow : public QMainWindow, public MainView {
   void SetGenerateButton(const GenerateButtonState& state) override;
   void SetOpenDatasheetEnabled(bool enabled) override;
   void SetReloadEnabled(bool enabled) override;
+  void SetIncludeBitsChecked(bool checked) override;
   void SetOutputFolderCaption(const u16& caption) override;
+  void ShowSavedFile(const SavedFileSummary& summary) override;
+  void BringToFront() override;
   void MoveTo(int left, int top) override;
   WindowFrame Frame() const override;
   void Close() override;
@@ -62,6 +75,8 @@ class MainWindow : public QMainWindow, public MainView {
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void FillList(QListWidget* list, const std::vector<u16>& items);

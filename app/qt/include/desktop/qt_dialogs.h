@@ -17,7 +17,10 @@ class QtDialogs : public Dialogs {
 
   MsgAnswer Message(const u16& text, MsgKind kind, MsgButtons buttons) override;
   u16 OpenFile(const u16& fileName, const u16& filter) override;
-  u16 BrowseForFolder(const u16& prompt) override;
+  std::vector<u16> OpenFiles(const u16& fileName, const u16& filter) override;
+  u16 SaveFile(const u16& fileName, const u16& filter) override;
+  void RunWithProgress(const u16& caption, const std::function<void(WorkProgress&)>& work) override;
+  u16 BrowseForFolder(const u16& prompt, const u16& startFolder) override;
 
  private:
   QPointer<QWidget> owner_;
@@ -26,8 +29,8 @@ class QtDialogs : public Dialogs {
 /// Text of a message as a Qt text: CR LF and a lone CR become a line feed.
 QString MessageText(const u16& text);
 
-/// Qt name filters of a "Caption|mask|Caption|mask" filter; a mask in fileName
-/// ("*24FJ64GA002.txt") comes first under the first caption, so the dialog opens on it.
+/// Qt name filters of a "Caption|mask|Caption|mask" filter (masks of one caption joined by ";"); a mask in
+/// fileName ("*24FJ64GA002.txt") comes first under the first caption, so the dialog opens on it.
 QStringList NameFilters(const u16& fileName, const u16& filter);
 
 }  // namespace vxt

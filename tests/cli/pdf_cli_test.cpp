@@ -1,0 +1,209 @@
+// The command line on PDF datasheets and on datasheets that are none of the device: the file of a PDF, the
+// progress line on a terminal, bad PDFs with exit status 2, the refusal with exit status 3 and --force, the
+// datasheet's text written by --dump-text, and the notes on standard error and in the report.
+#include "cli/run.h"
+#include "cli_runner.h"
+#include "core/pdf_text.h"
+#include "small_device.h"
+#include "support/case_names.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+namespace vxt {
+namespace {
+
+namespace fs = std::filesystem;
+using test::CliResult;
+using test::CrLf;
+using test::kProgram;
+using test::ReadFile;
+using test::WriteFile;
+
+const fs::path kSource = VXT_SOURCE_DIR;
+const fs::path kPdfs = fs::path(VXT_TEST_DATA) / "pdf";
+const std::string kEarlier = "earlier file\r\n";
+
+class PdfCliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* d : {"work", "out", "config", "data", "home"}) fs::create_directories(dir / d);
+  }
+  CliResult Run(const std::vector<std::string>& args) {
+    return test::RunProgram(kProgram, args, dir / "work",
+                            {{"XDG_CONFIG_HOME", (dir / "config").string()},
+                             {"XDG_DATA_HOME", (dir / "data").string()},
+                             {"HOME", (dir / "home").string()}});
+  }
+  /// The example device's options, then the rest.
+  std::vector<std::string> Example(std::vector<std::string> rest) {
+    std::vector<std::string> a{"--include-dir", (kSource / "examples" / "include").string(), "--output-dir",
+                               (dir / "out").string(), "--standard", (kSource / "dictionaries" / "StandardSFR16.txt").string(),
+                               "--private", (kSource / "examples" / "PrivateSFR16.txt").string()};
+    a.insert(a.end(), rest.begin(), rest.end());
+    return a;
+  }
+  fs::path Bnf() const { return dir / "out" / "P24FJ128GA010.bnf"; }
+
+  test::ScratchDir dir;
+};
+
+TEST_F(PdfCliTest, APdfGivesTheFileOfItsText) {
+  if (!PdfSupported()) GTEST_SKIP() << "this build reads no PDFs";
+  CliResult r = Run(Example({"24FJ128GA010", (kPdfs / "datasheet.pdf").string()}));
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.err, "") << "no progress line when standard error is no terminal";
+  EXPECT_EQ(r.out, Bnf().string() + "\n");
+  EXPECT_EQ(ReadFile(Bnf()), ReadFile(fs::path(VXT_TEST_DATA) / "example" / "P24FJ128GA010.bnf.expected"));
+}
+
+TEST_F(PdfCliTest, TheRealDevicesPdfGivesTheFileOfItsRawText) {
+  const fs::path real = VXT_SHARED_REAL;
+  if (!PdfSupported() || !fs::exists(real / "PIC24FJ64GA002.pdf")) GTEST_SKIP() << "no real device, or no PDF support";
+  std::string written[2];
+  const fs::path datasheets[2] = {real / "PIC24FJ64GA002-datasheet.txt", real / "PIC24FJ64GA002.pdf"};
+  for (int i = 0; i < 2; ++i) {
+    CliResult r = Run({"--include-dir", real.string(), "--output-dir", (dir / "out").string(), "--standard",
+                       (kSource / "dictionaries" / "StandardSFR16.txt").string(), "24FJ64GA002", datasheets[i].string()});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    written[i] = ReadFile(dir / "out" / "P24FJ64GA002.bnf");
+  }
+  EXPECT_GT(written[0].size(), 50000u);
+  EXPECT_EQ(written[1], written[0]);
+}
+
+TEST_F(PdfCliTest, ATerminalSeesThePagesReadOnOneLineThatIsClearedAtTheEnd) {
+  if (!PdfSupported()) GTEST_SKIP() << "this build reads no PDFs";
+  std::ostringstream out, err;
+  ASSERT_EQ(cli::Run(Example({"24FJ128GA010", (kPdfs / "datasheet.pdf").string()}), out, err, true), cli::kExitOk)
+      << err.str();
+  const std::string shown = err.str();
+  const std::string last = "\rvxt-bnf: reading the PDF: page 14 of 14";
+  EXPECT_EQ(shown.rfind("\rvxt-bnf: reading the PDF: page 1 of 14", 0), 0u) << shown;
+  EXPECT_NE(shown.find(last), std::string::npos) << shown;
+  EXPECT_TRUE(shown.ends_with(last + "\r" + std::string(last.size() - 1, ' ') + "\r")) << shown;
+  EXPECT_EQ(shown.find('\n'), std::string::npos);
+}
+
+struct BadPdfCase {
+  std::string name;
+  friend void PrintTo(const BadPdfCase& c, std::ostream* os) { *os << c.name; }
+  std::string file;
+  std::string error;  // %s: the file's path
+};
+
+class BadPdf : public PdfCliTest, public ::testing::WithParamInterface<BadPdfCase> {};
+
+TEST_P(BadPdf, EndsWithOneLineAndExitStatus2AndKeepsTheEarlierFile) {
+  if (!PdfSupported()) GTEST_SKIP() << "this build reads no PDFs";
+  WriteFile(Bnf(), kEarlier);
+  const fs::path file = kPdfs / GetParam().file;
+  CliResult r = Run(Example({"24FJ128GA010", file.string()}));
+  std::string error = GetParam().error;
+  error.replace(error.find("%s"), 2, file.string());
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.err, "vxt-bnf: " + error + "\n");
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(ReadFile(Bnf()), kEarlier);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, BadPdf,
+    ::testing::Values(BadPdfCase{"damaged", "damaged.pdf", "cannot read PDF '%s': damaged or incomplete"},
+                      BadPdfCase{"cut short", "cut-short.pdf", "cannot read PDF '%s': damaged or incomplete"},
+                      BadPdfCase{"password-protected", "protected.pdf", "PDF '%s' is password-protected"},
+                      BadPdfCase{"a scan", "scanned.pdf",
+                                 "PDF '%s' holds no text (a scanned document?); a datasheet with selectable text is "
+                                 "needed"}),
+    test::ByName());
+
+TEST_F(PdfCliTest, ABuildWithoutPdfSupportSaysHowToConvert) {
+  if (PdfSupported()) GTEST_SKIP() << "this build reads PDFs";
+  const fs::path pdf = kPdfs / "datasheet.pdf";
+  CliResult r = Run(Example({"24FJ128GA010", pdf.string()}));
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.err, "vxt-bnf: datasheet '" + pdf.string() +
+                       "' is a PDF, and this build reads converted text only: convert the PDF with pdftotext -raw "
+                       "first\n");
+}
+
+TEST_F(PdfCliTest, AProgramWithoutTheReaderBesideItSaysHowToConvertWhateverTheLibraryPathAndFolderHold) {
+  if (!PdfSupported()) GTEST_SKIP() << "this build has no PDF reader to hide";
+  // The program alone in a folder of its own; the reader lies in the folder it is started from and in the
+  // library path, where it must not be looked for.
+  fs::create_directories(dir / "lone");
+  fs::copy_file(kProgram, dir / "lone" / kProgram.filename());
+  const fs::path pdf = kPdfs / "datasheet.pdf";
+  std::vector<std::string> args = Example({"24FJ128GA010", pdf.string()});
+  CliResult r = test::RunProgram(dir / "lone" / kProgram.filename(), args, kProgram.parent_path(),
+                                 {{"LD_LIBRARY_PATH", kProgram.parent_path().string()},
+                                  {"HOME", (dir / "home").string()}});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.err, "vxt-bnf: datasheet '" + pdf.string() +
+                       "' is a PDF, and this build reads converted text only: convert the PDF with pdftotext -raw "
+                       "first\n");
+  EXPECT_FALSE(fs::exists(Bnf()));
+
+  // Beside the program, the reader is found.
+  fs::copy_file(kProgram.parent_path() / "libvxt-pdftext.so", dir / "lone" / "libvxt-pdftext.so");
+  r = test::RunProgram(dir / "lone" / kProgram.filename(), args, dir / "work", {{"HOME", (dir / "home").string()}});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(ReadFile(Bnf()), ReadFile(fs::path(VXT_TEST_DATA) / "example" / "P24FJ128GA010.bnf.expected"));
+}
+
+TEST_F(PdfCliTest, AnotherDevicesDatasheetIsRefusedUnlessForcedAndTheForcedRunSaysSo) {
+  fs::create_directories(dir / "inc");
+  WriteFile(dir / "inc" / "P24TEST1.PPI", CrLf(test::kInclude));
+  const fs::path other = kSource / "examples" / "PIC24FJ128GA010-datasheet.txt";
+  const std::vector<std::string> args{"--include-dir", (dir / "inc").string(), "--output-dir", (dir / "out").string(),
+                                      "24TEST1", other.string()};
+  WriteFile(dir / "out" / "P24TEST1.bnf", kEarlier);
+  const std::string refusal = other.string() +
+                              ": no register heading matched a register of 24TEST1 (11 headings read): is it the "
+                              "datasheet of this device, converted as plain text in reading order?";
+  CliResult r = Run(args);
+  EXPECT_EQ(r.code, 3);
+  EXPECT_EQ(r.err, "vxt-bnf: " + refusal + "\n");
+  EXPECT_EQ(ReadFile(dir / "out" / "P24TEST1.bnf"), kEarlier);
+
+  std::vector<std::string> forced = args;
+  forced.insert(forced.begin(), {"--force", "--report"});
+  r = Run(forced);
+  EXPECT_EQ(r.code, 0) << r.err;
+  const std::string unnamed = "datasheet '" + other.string() +
+                              "' never names 24TEST1: is it this device's datasheet? (A family reference manual names "
+                              "no device.)";
+  EXPECT_EQ(r.err, "vxt-bnf: warning: " + refusal + " Written as asked.\nvxt-bnf: warning: " + unnamed + "\n");
+  EXPECT_NE(r.out.find("Notes on the datasheet (2)\n  " + refusal + " Written as asked.\n  " + unnamed + "\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(ReadFile(dir / "out" / "P24TEST1.bnf"), kEarlier);
+}
+
+TEST_F(PdfCliTest, DumpTextWritesTheTextTheScanReadsAndNothingElse) {
+  const fs::path text = dir / "out" / "text.txt";
+  std::string example = ReadFile(kSource / "examples" / "PIC24FJ128GA010-datasheet.txt");
+  std::erase(example, '\r');
+  std::vector<fs::path> datasheets{kSource / "examples" / "PIC24FJ128GA010-datasheet.txt"};
+  if (PdfSupported()) datasheets.push_back(kPdfs / "datasheet.pdf");
+  for (const fs::path& datasheet : datasheets) {
+    fs::remove(text);
+    CliResult r = Run({"--dump-text", text.string(), "24FJ128GA010", datasheet.string()});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, text.string() + "\n");
+    EXPECT_EQ(ReadFile(text), example) << datasheet;
+    EXPECT_FALSE(fs::exists(Bnf()));
+  }
+
+  if (!PdfSupported()) return;
+  CliResult r = Run({"--dump-text", text.string(), "24FJ128GA010", (kPdfs / "protected.pdf").string()});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.err, "vxt-bnf: PDF '" + (kPdfs / "protected.pdf").string() + "' is password-protected\n");
+}
+
+}  // namespace
+}  // namespace vxt

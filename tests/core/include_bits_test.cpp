@@ -1,0 +1,159 @@
+// The include file's own bit names in a run: the bit lines held against them (names that differ, bits that no
+// line gives), and on request the bits that no datasheet line gives written into each register's block.
+#include "core/generation.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace vxt {
+namespace {
+
+namespace fs = std::filesystem;
+using test::CrLf;
+using test::ScratchDir;
+using test::WriteFile;
+
+const std::vector<std::string> kRegisters{"[REGSTART]",      "CTL EQU 0X0200",  "PIN1 EQU 0X0210",
+                                          "STAT EQU 0X0220", "WAIT EQU 0X0230", "[REGEND]"};
+
+/// Every shape of block: CTL described with its bits, PIN1 through the family PINx, STAT without any
+/// description, WAIT with a default description.
+const std::vector<std::string> kBitSection{"[BITSTART]",       "CTL.EN EQU 0",    "CTL.GO EQU 2",
+                                           "CTL.MD EQU 4",     "PIN1.LAT EQU 0",  "PIN1.DIR EQU 1",
+                                           "PIN1.PULL EQU 3",  "STAT.BUSY EQU 15", "STAT.ERR EQU 3",
+                                           "WAIT.WS0 EQU 0",   "GONE.X EQU 1",    "[BITEND]"};
+
+const std::vector<std::string> kDatasheet{
+    "2011 Microchip Technology Inc. DS1", "DS1-page 42",        "REGISTER 1-1: CTL: Control register",
+    "bit 4 MODE: Mode bit",               "bit 0 EN: Enable bit", "DS1-page 44",
+    "REGISTER 1-2: PINx: Pin register",   "bit 1 DIR: Direction bit", "bit 0 LAT: Latch bit"};
+
+class IncludeBitsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(dir / "include");
+    request.device = u"24TEST";
+    request.includeFolder = dir / "include";
+    request.datasheet = dir / "datasheet.txt";
+    WriteFile(request.datasheet, CrLf(kDatasheet));
+    WriteFile(dir / "StandardSFR16.txt", "WAIT=Wait state register\r\n");
+    request.descriptionFiles.push_back({dir / "StandardSFR16.txt", false, false});
+    Include(true);
+  }
+
+  void Include(bool withBits) {
+    std::vector<std::string> lines = kRegisters;
+    if (withBits) lines.insert(lines.end(), kBitSection.begin(), kBitSection.end());
+    WriteFile(dir / "include" / "P24TEST.PPI", CrLf(lines));
+  }
+
+  GenerationResult Run() {
+    const auto result = Generate(request);
+    EXPECT_TRUE(result.ok()) << (result.ok() ? "" : result.error().message);
+    return result.ok() ? result.value() : GenerationResult{};
+  }
+
+  ScratchDir dir;
+  GenerationRequest request;
+};
+
+const std::vector<u16> kPlainFile{u"** BITNAMES **",
+                                  u"",
+                                  u"CTL=\"Control register\" 0x0200 (page 42)",
+                                  u"EN=CTL.0,\"Enable bit\"",
+                                  u"MODE=CTL.4,\"Mode bit\"",
+                                  u"",
+                                  u"PIN1=\"Pin register\" 0x0210",
+                                  u"LAT=PIN1.0,\"Latch bit\"",
+                                  u"DIR=PIN1.1,\"Direction bit\"",
+                                  u"",
+                                  u"WAIT=\"Wait state register\" 0x0230",
+                                  u""};
+
+TEST_F(IncludeBitsTest, TheBitSectionChangesNothingWritten) {
+  EXPECT_EQ(Run().lines, kPlainFile);
+  Include(false);
+  EXPECT_EQ(Run().lines, kPlainFile);
+}
+
+TEST_F(IncludeBitsTest, BitLinesAreHeldAgainstTheIncludeFile) {
+  const BitCrossCheck check = Run().coverage.bitCheck;
+  EXPECT_EQ(check.includeBits, 10);
+  EXPECT_EQ(check.givenByDatasheet, 3);  // CTL.EN, PIN1.LAT, PIN1.DIR
+  EXPECT_EQ(check.addedFromInclude, 0);
+
+  ASSERT_EQ(check.misnamed.size(), 1u);
+  EXPECT_EQ(check.misnamed[0].registerName, u"CTL");
+  EXPECT_EQ(check.misnamed[0].bitName, u"MODE");
+  EXPECT_EQ(check.misnamed[0].number, 4);
+  EXPECT_EQ(check.misnamed[0].includeNames, std::vector<u16>{u"MD"});
+
+  // By register in the order of the file, then the registers that have no block.
+  ASSERT_EQ(check.missing.size(), 5u);
+  EXPECT_EQ(check.missing[0].registerName, u"CTL");
+  EXPECT_EQ(check.missing[0].bitNames, (std::vector<u16>{u"GO", u"MD"}));
+  EXPECT_EQ(check.missing[1].bitNames, std::vector<u16>{u"PULL"});
+  EXPECT_EQ(check.missing[2].bitNames, (std::vector<u16>{u"BUSY", u"ERR"}));
+  EXPECT_EQ(check.missing[3].bitNames, std::vector<u16>{u"WS0"});
+  EXPECT_EQ(check.missing[4].registerName, u"GONE");
+  EXPECT_EQ(check.MissingCount(), 7);
+}
+
+TEST_F(IncludeBitsTest, AddedBitsGoAmongTheOwnBitLinesOfEveryShapeOfBlock) {
+  request.addIncludeBits = true;
+  const GenerationResult result = Run();
+  EXPECT_EQ(result.lines, (std::vector<u16>{u"** BITNAMES **",
+                                            u"",
+                                            u"CTL=\"Control register\" 0x0200 (page 42)",
+                                            u"EN=CTL.0,\"Enable bit\"",
+                                            u"GO=CTL.2,\"\"",
+                                            u"MD=CTL.4,\"\"",
+                                            u"MODE=CTL.4,\"Mode bit\"",
+                                            u"",
+                                            u"PIN1=\"Pin register\" 0x0210",
+                                            u"LAT=PIN1.0,\"Latch bit\"",
+                                            u"DIR=PIN1.1,\"Direction bit\"",
+                                            u"PULL=PIN1.3,\"\"",
+                                            u"",
+                                            u"ERR=STAT.3,\"\"",
+                                            u"BUSY=STAT.15,\"\"",
+                                            u"",
+                                            u"WAIT=\"Wait state register\" 0x0230",
+                                            u"",
+                                            u"WS0=WAIT.0,\"\"",
+                                            u""}));
+  const BitCrossCheck& check = result.coverage.bitCheck;
+  EXPECT_EQ(check.givenByDatasheet, 3);
+  EXPECT_EQ(check.addedFromInclude, 6);
+  ASSERT_EQ(check.missing.size(), 1u);  // only the register that has no block
+  EXPECT_EQ(check.missing[0].registerName, u"GONE");
+}
+
+TEST_F(IncludeBitsTest, ABitGivenInAnotherLetterCaseIsNotAddedAgain) {
+  WriteFile(request.datasheet, CrLf({"REGISTER 1-1: STAT: Status register", "bit 15 Busy: Busy flag"}));
+  request.addIncludeBits = true;
+  const GenerationResult result = Run();
+  const auto stat = std::find(result.lines.begin(), result.lines.end(), u"STAT=\"Status register\" 0x0220 (page -1)");
+  ASSERT_NE(stat, result.lines.end());
+  EXPECT_EQ(std::vector<u16>(stat, stat + 4),
+            (std::vector<u16>{u"STAT=\"Status register\" 0x0220 (page -1)", u"ERR=STAT.3,\"\"",
+                              u"Busy=STAT.15,\"Busy flag\"", u""}));
+  EXPECT_TRUE(result.coverage.bitCheck.misnamed.empty());
+}
+
+TEST_F(IncludeBitsTest, AnIncludeFileWithoutBitsChecksAndAddsNothing) {
+  Include(false);
+  request.addIncludeBits = true;
+  const GenerationResult result = Run();
+  EXPECT_EQ(result.lines, kPlainFile);
+  EXPECT_EQ(result.coverage.bitCheck.includeBits, 0);
+  EXPECT_TRUE(result.coverage.bitCheck.missing.empty());
+}
+
+}  // namespace
+}  // namespace vxt

@@ -1,0 +1,84 @@
+// Fuzz target: the settings file's text format. The input is the file's bytes: decoded (UTF-8, or UTF-16LE after
+// its byte-order mark), parsed, and written back. What is read is either refused with a located error, or
+// written back in its own encoding and line ends so that reading it again gives the same document; a value
+// written into it reads back as written.
+#include "fuzz/fuzz_support.h"
+#include "platform/reg_file_format.h"
+#include "platform/settings_store.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+using namespace vxt;
+using namespace vxt::regfile;
+
+namespace {
+
+bool SameEntries(const Entry& a, const Entry& b) {
+  return a.isValue == b.isValue && a.raw == b.raw && a.name == b.name && a.type == b.type &&
+         (a.type != ValueType::String && a.type != ValueType::ExpandString ? true : a.text == b.text) &&
+         (a.type != ValueType::Dword || a.dword == b.dword);
+}
+
+/// Two documents with the same lines, keys and values.
+bool SameDocuments(const Document& a, const Document& b) {
+  if (a.preamble != b.preamble || a.sections.size() != b.sections.size() || a.form.crlf != b.form.crlf) return false;
+  for (size_t i = 0; i < a.sections.size(); ++i) {
+    const Section& s = a.sections[i];
+    const Section& t = b.sections[i];
+    if (s.header != t.header || s.currentUser != t.currentUser || s.key != t.key || s.entries.size() != t.entries.size())
+      return false;
+    for (size_t k = 0; k < s.entries.size(); ++k)
+      if (!SameEntries(s.entries[k], t.entries[k])) return false;
+  }
+  return true;
+}
+
+/// A value written as the store writes it reads back as written (a text up to its first NUL).
+void CheckValueRoundTrip(u16v name, u16v text) {
+  u16 expected(text.substr(0, text.find(u'\0')));
+  const Entry entry = StringEntry(name, expected);
+  u16 file = u16(kHeader) + u"\n[HKEY_CURRENT_USER\\K]\n";
+  for (const u16& line : entry.raw) file += line + u'\n';
+  const Document doc = Parse(file, "round-trip.reg");
+  VXT_FUZZ_CHECK(doc.sections.size() == 1 && doc.sections[0].entries.size() == 1);
+  const Entry& back = doc.sections[0].entries[0];
+  VXT_FUZZ_CHECK(back.isValue && back.type == ValueType::String && back.name == name && back.text == expected);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  FileForm form;
+  Document doc;
+  try {
+    doc = Parse(DecodeBytes(bytes, "fuzz.reg", form), "fuzz.reg");
+  } catch (const SettingsError& e) {
+    VXT_FUZZ_CHECK(e.file() == "fuzz.reg" && e.line() >= 0);
+    return 0;
+  }
+  doc.form.encoding = form.encoding;
+
+  // Written back and read again: the same document in the same form.
+  const u16 text = Serialize(doc);
+  const std::string written = EncodeText(text, doc.form);
+  FileForm again;
+  const Document reread = Parse(DecodeBytes(written, "written.reg", again), "written.reg");
+  VXT_FUZZ_CHECK(again.encoding == doc.form.encoding);
+  VXT_FUZZ_CHECK(SameDocuments(doc, reread));
+  VXT_FUZZ_CHECK(Serialize(reread) == text);
+
+  // The values read, written anew as the store writes a value, read back the same.
+  size_t checked = 0;
+  for (const Section& s : doc.sections)
+    for (const Entry& e : s.entries)
+      if (e.isValue && checked++ < 8) {
+        CheckValueRoundTrip(e.name, e.text);
+        const Entry dword = DwordEntry(e.name, e.dword);
+        VXT_FUZZ_CHECK(dword.raw.size() == 1 && dword.raw[0].size() >= 15);
+      }
+  return 0;
+}
