@@ -221,8 +221,7 @@ std::string FormatReport(const Report& r, int width) {
     for (const ReportHeading& h : r.unmatchedHeadings) lineW = std::max(lineW, std::to_string(h.line).size());
     for (const ReportHeading& h : r.unmatchedHeadings)
       out += (r.documents.size() > 1 ? "  document " + std::to_string(h.document + 1) + " line " : "  line ") +
-             PadLeft(std::to_string(h.line), lineW) + "  " + h.name + "
-";
+             PadLeft(std::to_string(h.line), lineW) + "  " + h.name + "\n";
   }
 
   out += DocumentSections(r, width);

@@ -36,7 +36,7 @@ Expected<LineReader, PdfError> OpenDatasheet(const std::filesystem::path& file, 
   }
   Expected<u16, PdfError> text = ReadPdfText(file, progress);
   if (!text) return text.error();
-  return LineReader(std::make_unique<MemoryBytes>(Utf16LeBytes(text.value())), TextFormat{TextEncoding::Utf16Le, 0},
+  return LineReader(std::make_unique<MemoryBytes>(Utf16LeBytes(text.value())), TextFormat{TextEncoding::Utf16Le, 0, false, std::nullopt},
                     codepage);
 }
 

@@ -70,7 +70,7 @@ TEST(ReportFormatTest, GivesHeadedAlignedSections) {
 TEST(ReportFormatTest, ListsTheNotesOnTheDatasheet) {
   Coverage r = Sample();
   r.datasheetNotes = {"datasheet 'ds.txt' never names 24X: is it this device's datasheet?", "second note"};
-  EXPECT_NE(FormatReport(r, kFiles).find("Notes on the datasheet (2)\n"
+  EXPECT_NE(FormatReport(MakeReport(r, kFiles)).find("Notes on the datasheet (2)\n"
                                          "  datasheet 'ds.txt' never names 24X: is it this device's datasheet?\n"
                                          "  second note\n"
                                          "\nFull tables\n"),
@@ -101,7 +101,7 @@ TEST(ReportFormatTest, NamesEachDocumentWithItsHeadingsAndTheDocumentOfEachRegis
   r.documents[1].facts.headingsRead = 3;
   r.documents[1].facts.headingsMatched = 3;
   r.unmatchedHeadings = {{4, u"NOPE", 0}, {31, u"ZZZ", 1}};
-  const std::string text = FormatReport(r, kFiles);
+  const std::string text = FormatReport(MakeReport(r, kFiles));
   EXPECT_NE(text.find("Datasheet headings that matched no register (2)\n"
                       "  document 1 line  4  NOPE\n"
                       "  document 2 line 31  ZZZ\n"
@@ -127,7 +127,7 @@ TEST(ReportFormatTest, HoldsTheBitLinesAgainstTheIncludeFile) {
   r.bitCheck.misnamed = {{u"PMAEN", u"PTEN0", 2, {u"PTEN2"}}, {u"SR", u"IPL", 5, {u"IPL0", u"IPL_0"}}};
   r.bitCheck.missing = {{u"CTL", {u"GO", u"MD"}}, {u"GONE", {u"X"}}};
   r.includeBitsDropped = 4;
-  const std::string text = FormatReport(r, kFiles);
+  const std::string text = FormatReport(MakeReport(r, kFiles));
   EXPECT_NE(text.find("Bits of the include file\n"
                       "  Bits in the include file's bit section            12\n"
                       "    given by a bit line from the documents           7\n"

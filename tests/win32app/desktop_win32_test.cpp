@@ -111,8 +111,11 @@ TEST_F(DesktopUnderWine, UnattendedStartWritesWhatTheCommandLineWrites) {
   // The one stop of a run that finds its output folder set: the message that names that folder.
   HWND box = WaitForWindow(tool->id(), kDialogClass, kPatience);
   ASSERT_NE(box, nullptr) << "no message box";
-  EXPECT_EQ(MessageOf(box), L"The BitName file will be copied to the specified save location " +
-                                outputFolder().native());
+  // It names that folder first; the run's bit summary follows.
+  const std::wstring message = MessageOf(box);
+  const std::wstring folderLine = L"The BitName file will be copied to the specified save location " +
+                                  outputFolder().native();
+  EXPECT_EQ(message.substr(0, message.find(L'\r')), folderLine);
   ASSERT_TRUE(Press(box, L"OK"));
   ASSERT_TRUE(tool->EndsWithin(kPatience)) << "the program did not end after its unattended run";
   EXPECT_EQ(tool->Wait(), 0);
@@ -132,6 +135,26 @@ TEST_F(DesktopUnderWine, UnattendedStartWritesWhatTheCommandLineWrites) {
   // A program that ends after its unattended run saves nothing: the value left out stays absent.
   EXPECT_EQ(RegGetValueW(HKEY_CURRENT_USER, kToolKey, L"Left16", RRF_RT_ANY, nullptr, nullptr, nullptr),
             ERROR_FILE_NOT_FOUND);
+}
+
+TEST_F(DesktopUnderWine, UnattendedStartThatWritesNothingExitsWithAFailure) {
+  SaveToolKey(100, 100);
+  const fs::path missing = scratch_ / "no-such-datasheet.txt";
+  std::unique_ptr<ChildProcess> tool = StartTool({L"pic24fj128ga010", missing.native()});
+
+  // Every message box of the run is answered with OK; the last one names the missing datasheet.
+  std::wstring lastMessage;
+  for (DWORD waited = 0; waited < kPatience && !tool->EndsWithin(200); waited += 200) {
+    std::vector<HWND> boxes = WindowsOf(tool->id(), kDialogClass);
+    if (boxes.empty() || !IsWindowVisible(boxes.front())) continue;
+    lastMessage = MessageOf(boxes.front());
+    ASSERT_TRUE(Press(boxes.front(), L"OK"));
+    Sleep(300);
+  }
+  ASSERT_TRUE(tool->EndsWithin(kPatience)) << "the program did not end after its unattended run";
+  EXPECT_NE(tool->Wait(), 0);
+  EXPECT_NE(lastMessage.find(missing.filename().native()), std::wstring::npos);
+  EXPECT_FALSE(fs::exists(outputFolder() / "P24FJ128GA010.bnf"));
 }
 
 TEST_F(DesktopUnderWine, SecondStartLeavesAtOnceWhileTheFirstIsOpen) {

@@ -3,6 +3,7 @@
 // when exactly two arguments are given) and runs until the main window is closed
 // or the program is asked to end.
 #include "desktop.h"
+#include "main_window.h"
 #include "native_dialogs.h"
 #include "platform/files.h"
 #include "platform/single_instance.h"
@@ -57,18 +58,27 @@ int RunProgram(HINSTANCE instance, int showCommand) {
       break;
     }
     if (got < 0) return 1;
+    if (desktop.main().TranslateShortcut(message)) continue;
     vxt::win32::DispatchOne(message);
   }
-  return status;
+  // An unattended start tells whether its BitName file was written.
+  return status != 0 ? status : desktop.presenter().exitStatus();
 }
 
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   vxt::SingleInstanceGuard guard;
-  if (guard.state() == vxt::SingleInstanceGuard::State::HeldElsewhere) return 0;  // another copy runs: leave silently
+  if (guard.state() == vxt::SingleInstanceGuard::State::HeldElsewhere) {
+    // Another copy runs: it comes to the front, and this one leaves silently.
+    if (const HWND running = FindWindowW(vxt::win32::kMainWindowClass, nullptr)) {
+      PostMessageW(running, vxt::win32::kAnotherStartMessage, 0, 0);
+      SetForegroundWindow(running);  // allowed here: a program just started may give the foreground away
+    }
+    return 0;
+  }
 
-  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS};
   InitCommonControlsEx(&controls);
   const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
   const int status = RunProgram(instance, showCommand);

@@ -4,17 +4,22 @@
 #include "window_support.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
+#include <string>
+#include <utility>
 
 namespace vxt::win32 {
 
 namespace {
 
-constexpr const wchar_t* kClassName = L"VxtBnfMainWindow";
+constexpr const wchar_t* kClassName = kMainWindowClass;
 constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 
 /// Posted after the window has been shown: the presenter's work of a showing runs from the message loop.
 constexpr UINT kShownMessage = WM_APP + 1;
+/// Posted after a file was dropped on the window: the run starts once the drop has ended.
+constexpr UINT kDroppedMessage = WM_APP + 3;
 
 // The layout, in pixels at 96 dots per inch: client area 347 x 329; the bottom panel (31 high, no bevel) holds
 // the generate button and follows the bottom edge; the device list and the button take up a change of size.
@@ -29,16 +34,24 @@ constexpr int kRightMargin = kClientWidth - (151 + 185);              // 11
 constexpr int kDeviceBottomGap = kClientHeight - kPanelHeight - (8 + 289);  // 1
 constexpr int kButtonTopInPanel = 2;
 constexpr int kButtonHeight = 25;
+// The pane of the file written, when shown, takes its height from the device list, above the bottom panel.
+constexpr int kSavedPaneHeight = 30;
+constexpr int kSavedPaneGap = 3;
+constexpr int kOpenFolderWidth = 75;
+constexpr int kOpenFolderHeight = 23;
 
 enum Command : WORD {
   kFamilyListId = 101,
   kDeviceListId,
   kGenerateButtonId,
+  kOpenFolderButtonId,
   kOpenDatasheetId = 201,
+  kSaveDatasheetTextId,
   kExitId,
   kOutputFolderId,
   kEditPrivateId,
   kReloadPrivateId,
+  kIncludeBitsId,
   kHelpId,
   kAboutId,
 };
@@ -56,18 +69,21 @@ std::wstring MenuText(u16v caption) {
 HMENU BuildMenu() {
   HMENU bar = CreateMenu();
   HMENU file = CreatePopupMenu();
-  AppendMenuW(file, MF_STRING, kOpenDatasheetId, L"Open Converted PDF...");
+  AppendMenuW(file, MF_STRING, kOpenDatasheetId, L"Open Converted PDF...\tCtrl+O");
+  AppendMenuW(file, MF_STRING, kSaveDatasheetTextId, L"Save Datasheet Text...");
   AppendMenuW(file, MF_SEPARATOR, 0, nullptr);
-  AppendMenuW(file, MF_STRING, kExitId, L"Exit");
+  AppendMenuW(file, MF_STRING, kExitId, L"Exit\tCtrl+Q");
   AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), L"&File");
   HMENU settings = CreatePopupMenu();
   AppendMenuW(settings, MF_STRING, kOutputFolderId, L"Directory for BitName files...");
   AppendMenuW(settings, MF_STRING, kEditPrivateId, L"Edit Private SFRs");
   AppendMenuW(settings, MF_SEPARATOR, 0, nullptr);
   AppendMenuW(settings, MF_STRING, kReloadPrivateId, L"Reload Private files");
+  AppendMenuW(settings, MF_SEPARATOR, 0, nullptr);
+  AppendMenuW(settings, MF_STRING, kIncludeBitsId, L"Add Bits from the Include File");
   AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(settings), L"&Settings");
   HMENU help = CreatePopupMenu();
-  AppendMenuW(help, MF_STRING, kHelpId, L"Help");
+  AppendMenuW(help, MF_STRING, kHelpId, L"Help\tF1");
   AppendMenuW(help, MF_STRING, kAboutId, L"About");
   AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(help), L"&Help");
   return bar;
@@ -94,6 +110,15 @@ HWND NewControl(HWND parent, const wchar_t* kind, DWORD style, WORD id, HINSTANC
                          reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), instance, nullptr);
 }
 
+HACCEL BuildShortcuts() {
+  ACCEL keys[] = {
+      {FVIRTKEY | FCONTROL, 'O', kOpenDatasheetId},
+      {FVIRTKEY | FCONTROL, 'Q', kExitId},
+      {FVIRTKEY, VK_F1, kHelpId},
+  };
+  return CreateAcceleratorTableW(keys, static_cast<int>(std::size(keys)));
+}
+
 /// The selected row of a list, or nothing.
 std::optional<std::size_t> SelectedRow(HWND list) {
   const LRESULT row = SendMessageW(list, LB_GETCURSEL, 0, 0);
@@ -118,6 +143,13 @@ MainWindow::MainWindow(HINSTANCE instance) {
   generateButton_ = CreateWindowExW(0, L"BUTTON", L"", WS_CHILD | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0, 0, window_,
                                     reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kGenerateButtonId)), instance,
                                     nullptr);
+  savedFileText_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | SS_LEFT | SS_NOPREFIX | SS_PATHELLIPSIS, 0, 0, 0, 0,
+                                   window_, nullptr, instance, nullptr);
+  openFolderButton_ = CreateWindowExW(0, L"BUTTON", L"Open folder", WS_CHILD | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0, 0,
+                                      window_, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kOpenFolderButtonId)),
+                                      instance, nullptr);
+  shortcuts_ = BuildShortcuts();
+  DragAcceptFiles(window_, TRUE);  // a datasheet dropped on the window is read for the chosen device
   ApplyDpi(WindowDpi(window_));
   const SIZE outer = OuterSizeFor(Scaled(kClientWidth, dpi_), Scaled(kClientHeight, dpi_), kStyle, 0, true, dpi_);
   SetWindowPos(window_, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -129,6 +161,11 @@ MainWindow::~MainWindow() {
     DestroyWindow(window_);
   }
   if (font_) DeleteObject(font_);
+  if (shortcuts_) DestroyAcceleratorTable(shortcuts_);
+}
+
+bool MainWindow::TranslateShortcut(MSG& message) {
+  return shortcuts_ && IsWindowEnabled(window_) && TranslateAcceleratorW(window_, shortcuts_, &message);
 }
 
 void MainWindow::Connect(MainPresenter& presenter) { presenter_ = &presenter; }
@@ -157,8 +194,18 @@ void MainWindow::LayOut() {
   const int width = client.right;
   const int panelTop = client.bottom - s(kPanelHeight);
   const int deviceWidth = std::max(0, width - s(kDeviceLeft) - s(kRightMargin));
-  const int deviceHeight = std::max(0, panelTop - s(kDeviceBottomGap) - s(kDeviceTop));
-  HDWP moves = BeginDeferWindowPos(3);
+  const bool paneShown = IsWindowVisible(savedFileText_);
+  const int paneTop = panelTop - s(kDeviceBottomGap) - s(kSavedPaneHeight);
+  const int deviceBottom = paneShown ? paneTop - s(kSavedPaneGap) : panelTop - s(kDeviceBottomGap);
+  const int deviceHeight = std::max(0, deviceBottom - s(kDeviceTop));
+  const int paneWidth = std::max(0, width - s(kFamilyList.left) - s(kRightMargin));
+  const int textWidth = std::max(0, paneWidth - s(kOpenFolderWidth) - s(6));
+  HDWP moves = BeginDeferWindowPos(5);
+  moves = DeferWindowPos(moves, savedFileText_, nullptr, s(kFamilyList.left), paneTop, textWidth, s(kSavedPaneHeight),
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+  moves = DeferWindowPos(moves, openFolderButton_, nullptr, s(kFamilyList.left) + paneWidth - s(kOpenFolderWidth),
+                         paneTop + (s(kSavedPaneHeight) - s(kOpenFolderHeight)) / 2, s(kOpenFolderWidth),
+                         s(kOpenFolderHeight), SWP_NOZORDER | SWP_NOACTIVATE);
   moves = DeferWindowPos(moves, familyList_, nullptr, s(kFamilyList.left), s(kFamilyList.top),
                          s(kFamilyList.right - kFamilyList.left), s(kFamilyList.bottom - kFamilyList.top),
                          SWP_NOZORDER | SWP_NOACTIVATE);
@@ -203,6 +250,44 @@ void MainWindow::SetReloadEnabled(bool enabled) {
   EnableMenuItem(menu_, kReloadPrivateId, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
 }
 
+void MainWindow::SetIncludeBitsChecked(bool checked) {
+  CheckMenuItem(menu_, kIncludeBitsId, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
+}
+
+void MainWindow::ShowSavedFile(const SavedFileSummary& summary) {
+  // The file's path may be cut in its middle to fit; the counts line is whole.
+  const std::wstring text = L"Written: " + Wide(summary.file) + L"\n" + std::to_wstring(summary.registers) +
+                            L" registers: " + std::to_wstring(summary.byDatasheet) + L" from the datasheet, " +
+                            std::to_wstring(summary.byGenericFamily) + L" from a family, " +
+                            std::to_wstring(summary.byDefault) + L" by default, " +
+                            std::to_wstring(summary.undescribed) + L" without; " + std::to_wstring(summary.bitLines) +
+                            L" bit lines";
+  SetWindowTextW(savedFileText_, text.c_str());
+  ShowWindow(savedFileText_, SW_SHOWNA);
+  ShowWindow(openFolderButton_, SW_SHOWNA);
+  LayOut();
+}
+
+void MainWindow::BringToFront() {
+  if (IsIconic(window_)) ShowWindow(window_, SW_RESTORE);
+  SetForegroundWindow(window_);
+}
+
+void MainWindow::FilesDropped(HDROP drop) {
+  // One file only, as with the datasheet dialog's first choice; folders and several files are not taken.
+  const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+  std::wstring file;
+  if (count == 1) {
+    file.resize(DragQueryFileW(drop, 0, nullptr, 0) + 1);
+    file.resize(DragQueryFileW(drop, 0, file.data(), static_cast<UINT>(file.size())));
+  }
+  DragFinish(drop);
+  const DWORD attributes = file.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(file.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return;
+  droppedFile_ = FromWide(file);
+  PostMessageW(window_, kDroppedMessage, 0, 0);
+}
+
 void MainWindow::SetOutputFolderCaption(const u16& caption) {
   std::wstring text = MenuText(caption);
   MENUITEMINFOW item{};
@@ -239,11 +324,20 @@ void MainWindow::OnCommand(WORD id, WORD code) {
     case kGenerateButtonId:
       if (code == BN_CLICKED) presenter_->GenerateClicked();
       break;
+    case kOpenFolderButtonId:
+      if (code == BN_CLICKED) presenter_->OpenOutputFolderClicked();
+      break;
+    case IDOK:  // Enter outside a button: in the device list it starts a run, as a double click would
+      if (GetFocus() == deviceList_ && IsWindowEnabled(deviceList_))
+        presenter_->DeviceDoubleClicked(SelectedRow(deviceList_));
+      break;
     case kOpenDatasheetId: presenter_->OpenDatasheetClicked(); break;
+    case kSaveDatasheetTextId: presenter_->SaveDatasheetTextClicked(); break;
     case kExitId: presenter_->ExitClicked(); break;
     case kOutputFolderId: presenter_->OutputFolderClicked(); break;
     case kEditPrivateId: presenter_->EditPrivateClicked(); break;
     case kReloadPrivateId: presenter_->ReloadPrivateClicked(); break;
+    case kIncludeBitsId: presenter_->IncludeBitsClicked(); break;
     case kHelpId: presenter_->HelpClicked(); break;
     case kAboutId: presenter_->AboutClicked(); break;
     default: break;
@@ -263,6 +357,15 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case kShownMessage:
       if (presenter_) presenter_->Shown();
+      return 0;
+    case kAnotherStartMessage:
+      if (presenter_) presenter_->AnotherStartRequested();
+      return 0;
+    case WM_DROPFILES:
+      FilesDropped(reinterpret_cast<HDROP>(wParam));
+      return 0;
+    case kDroppedMessage:
+      if (presenter_ && !droppedFile_.empty()) presenter_->DatasheetDropped(std::exchange(droppedFile_, u16()));
       return 0;
     case WM_SIZE:
       LayOut();

@@ -6,12 +6,18 @@
 #include "presenter/main_view.h"
 
 #include <windows.h>
+#include <shellapi.h>
 
 namespace vxt {
 class MainPresenter;
 }
 
 namespace vxt::win32 {
+
+/// The class name of the main window, by which another start of the program finds it.
+inline constexpr const wchar_t* kMainWindowClass = L"VxtBnfMainWindow";
+/// Sent to the main window by another start of the program: come to the front.
+inline constexpr UINT kAnotherStartMessage = WM_APP + 2;
 
 /// The main window.
 class MainWindow : public MainView {
@@ -28,6 +34,8 @@ class MainWindow : public MainView {
   void Show(int showCommand);
   /// The window's handle, the owner of the dialogs and of the About and Help windows.
   HWND handle() const { return window_; }
+  /// Turns a key press of the window's shortcuts (Ctrl+O, Ctrl+Q, F1) into its menu command; true when it did.
+  bool TranslateShortcut(MSG& message);
 
   void SetTitle(const u16& caption) override;
   void SetFamilies(const std::vector<u16>& families) override;
@@ -36,7 +44,10 @@ class MainWindow : public MainView {
   void SetGenerateButton(const GenerateButtonState& state) override;
   void SetOpenDatasheetEnabled(bool enabled) override;
   void SetReloadEnabled(bool enabled) override;
+  void SetIncludeBitsChecked(bool checked) override;
   void SetOutputFolderCaption(const u16& caption) override;
+  void ShowSavedFile(const SavedFileSummary& summary) override;
+  void BringToFront() override;
   void MoveTo(int left, int top) override;
   WindowFrame Frame() const override;
   void Close() override;
@@ -49,11 +60,16 @@ class MainWindow : public MainView {
   void LayOut();
   void ApplyDpi(UINT dpi);
   void FillList(HWND list, const std::vector<u16>& items);
+  void FilesDropped(HDROP drop);
 
   HWND window_ = nullptr;
   HWND familyList_ = nullptr;
   HWND deviceList_ = nullptr;
   HWND generateButton_ = nullptr;
+  HWND savedFileText_ = nullptr;
+  HWND openFolderButton_ = nullptr;
+  HACCEL shortcuts_ = nullptr;
+  u16 droppedFile_;  // a file dropped on the window, read once the drop has ended
   HMENU menu_ = nullptr;
   HFONT font_ = nullptr;
   UINT dpi_ = 96;

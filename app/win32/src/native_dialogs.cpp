@@ -1,5 +1,6 @@
 #include "native_dialogs.h"
 
+#include "progress_window.h"
 #include "window_support.h"
 
 #include <shlobj.h>
@@ -23,6 +24,7 @@ class ComPtr {
   ComPtr& operator=(const ComPtr&) = delete;
   T** Out() { return &p_; }
   T* operator->() const { return p_; }
+  T* get() const { return p_; }
   explicit operator bool() const { return p_ != nullptr; }
 
  private:
@@ -89,32 +91,95 @@ MsgAnswer NativeDialogs::Message(const u16& text, MsgKind kind, MsgButtons butto
   }
 }
 
-u16 NativeDialogs::OpenFile(const u16& fileName, const u16& filter) {
-  ComPtr<IFileOpenDialog> dialog;
-  if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(dialog.Out()))))
-    throw std::runtime_error("The file dialog cannot be shown");
-  const std::vector<FileType> types = FileTypes(fileName, filter);
-  std::vector<COMDLG_FILTERSPEC> specs;
-  for (const FileType& type : types) specs.push_back({type.caption.c_str(), type.masks.c_str()});
-  dialog->SetFileTypes(static_cast<UINT>(specs.size()), specs.data());
-  dialog->SetFileTypeIndex(1);
-  FILEOPENDIALOGOPTIONS options = 0;
-  dialog->GetOptions(&options);
-  dialog->SetOptions(options | FOS_FORCEFILESYSTEM | FOS_FILEMUSTEXIST | FOS_PATHMUSTEXIST);
-  if (const std::wstring name = Wide(fileName); !name.empty() && !HasWildcard(name)) dialog->SetFileName(name.c_str());
-  if (FAILED(dialog->Show(owner_))) return {};  // cancelled
-  ComPtr<IShellItem> chosen;
-  if (FAILED(dialog->GetResult(chosen.Out()))) return {};
+namespace {
+
+/// The path of a shell item in the file system, or the empty text.
+u16 ItemPath(IShellItem* item) {
   PWSTR path = nullptr;
-  if (FAILED(chosen->GetDisplayName(SIGDN_FILESYSPATH, &path))) return {};
+  if (FAILED(item->GetDisplayName(SIGDN_FILESYSPATH, &path))) return {};
   u16 result = FromWide(path);
   CoTaskMemFree(path);
   return result;
 }
 
-u16 NativeDialogs::BrowseForFolder(const u16& prompt) { return PickFolder(prompt, {}); }
+/// Gives a file dialog the file types of fileName and filter; the strings must outlive the dialog's showing.
+void SetTypes(IFileDialog* dialog, const std::vector<FileType>& types) {
+  std::vector<COMDLG_FILTERSPEC> specs;
+  for (const FileType& type : types) specs.push_back({type.caption.c_str(), type.masks.c_str()});
+  dialog->SetFileTypes(static_cast<UINT>(specs.size()), specs.data());
+  dialog->SetFileTypeIndex(1);
+}
 
-u16 NativeDialogs::PickFolder(const u16& prompt, const u16& startFolder) {
+}  // namespace
+
+u16 NativeDialogs::OpenFile(const u16& fileName, const u16& filter) {
+  std::vector<u16> files = AskForFiles(fileName, filter, false);
+  return files.empty() ? u16() : std::move(files.front());
+}
+
+std::vector<u16> NativeDialogs::OpenFiles(const u16& fileName, const u16& filter) {
+  return AskForFiles(fileName, filter, true);
+}
+
+std::vector<u16> NativeDialogs::AskForFiles(const u16& fileName, const u16& filter, bool several) {
+  ComPtr<IFileOpenDialog> dialog;
+  if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(dialog.Out()))))
+    throw std::runtime_error("The file dialog cannot be shown");
+  const std::vector<FileType> types = FileTypes(fileName, filter);
+  SetTypes(dialog.get(), types);
+  FILEOPENDIALOGOPTIONS options = 0;
+  dialog->GetOptions(&options);
+  options |= FOS_FORCEFILESYSTEM | FOS_FILEMUSTEXIST | FOS_PATHMUSTEXIST;
+  if (several) options |= FOS_ALLOWMULTISELECT;
+  dialog->SetOptions(options);
+  if (const std::wstring name = Wide(fileName); !name.empty() && !HasWildcard(name)) dialog->SetFileName(name.c_str());
+  if (FAILED(dialog->Show(owner_))) return {};  // cancelled
+  ComPtr<IShellItemArray> chosen;
+  if (FAILED(dialog->GetResults(chosen.Out()))) return {};
+  DWORD count = 0;
+  chosen->GetCount(&count);
+  std::vector<u16> files;
+  for (DWORD i = 0; i < count; ++i) {
+    ComPtr<IShellItem> item;
+    if (FAILED(chosen->GetItemAt(i, item.Out()))) continue;
+    if (u16 path = ItemPath(item.get()); !path.empty()) files.push_back(std::move(path));
+  }
+  return files;
+}
+
+u16 NativeDialogs::SaveFile(const u16& fileName, const u16& filter) {
+  ComPtr<IFileSaveDialog> dialog;
+  if (FAILED(CoCreateInstance(CLSID_FileSaveDialog, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(dialog.Out()))))
+    throw std::runtime_error("The file dialog cannot be shown");
+  const std::vector<FileType> types = FileTypes(u"", filter);
+  SetTypes(dialog.get(), types);
+  FILEOPENDIALOGOPTIONS options = 0;
+  dialog->GetOptions(&options);
+  dialog->SetOptions(options | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST | FOS_OVERWRITEPROMPT);
+  if (!fileName.empty()) {
+    // A proposal with a folder opens the dialog there, with the name alone in its name field.
+    const std::wstring proposal = Wide(fileName);
+    const size_t slash = proposal.find_last_of(L"\\/");
+    if (slash != std::wstring::npos) {
+      ComPtr<IShellItem> folder;
+      const std::wstring folderPath = proposal.substr(0, slash);
+      if (SUCCEEDED(SHCreateItemFromParsingName(folderPath.c_str(), nullptr, IID_PPV_ARGS(folder.Out()))))
+        dialog->SetFolder(folder.get());
+    }
+    dialog->SetFileName(proposal.substr(slash == std::wstring::npos ? 0 : slash + 1).c_str());
+  }
+  if (FAILED(dialog->Show(owner_))) return {};  // cancelled
+  ComPtr<IShellItem> chosen;
+  if (FAILED(dialog->GetResult(chosen.Out()))) return {};
+  return ItemPath(chosen.get());
+}
+
+void NativeDialogs::RunWithProgress(const u16& caption, const std::function<void(WorkProgress&)>& work) {
+  RunInProgressWindow(caption, owner_, work);
+}
+
+u16 NativeDialogs::BrowseForFolder(const u16& prompt, const u16& startFolder) {
+
   const std::wstring title = Wide(prompt);
   const std::wstring start = Wide(startFolder);
   BROWSEINFOW info{};

@@ -1,11 +1,13 @@
 // The program's dialogs with the system's own: message boxes, the file dialog
-// for the converted datasheet and the shell's folder dialog.
+// for the datasheets and the text to save, the progress window of long work
+// and the shell's folder dialog.
 #pragma once
 
 #include "presenter/dialogs.h"
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,12 +36,15 @@ class NativeDialogs : public Dialogs {
 
   MsgAnswer Message(const u16& text, MsgKind kind, MsgButtons buttons) override;
   u16 OpenFile(const u16& fileName, const u16& filter) override;
-  u16 BrowseForFolder(const u16& prompt) override;
-
+  std::vector<u16> OpenFiles(const u16& fileName, const u16& filter) override;
+  u16 SaveFile(const u16& fileName, const u16& filter) override;
+  void RunWithProgress(const u16& caption, const std::function<void(WorkProgress&)>& work) override;
   /// The shell's folder dialog with prompt, its tree opened at startFolder (empty: the desktop, nothing chosen).
-  u16 PickFolder(const u16& prompt, const u16& startFolder);
+  u16 BrowseForFolder(const u16& prompt, const u16& startFolder) override;
 
  private:
+  std::vector<u16> AskForFiles(const u16& fileName, const u16& filter, bool several);
+
   HWND owner_ = nullptr;
 };
 
