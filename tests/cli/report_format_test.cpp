@@ -176,8 +176,15 @@ TEST(ReportFormatTest, JsonHasTheCountsFirstAndEscapesItsTexts) {
             "    \"default\": [\"TMR2\"],\n"
             "    \"none\": [\"ADC1BUF0\", \"IC1BUF\", \"TRISA\", \"WREG10\"]\n"
             "  },\n"
-            "  \"unmatchedHeadings\": [{\"line\": 12, \"name\": \"A\\\"B\\\\C\"}],\n"
-            "  \"droppedRows\": {\"registerTable\": 0, \"bitTable\": 7, \"defaultTable\": 0}\n"
+            "  \"unmatchedHeadings\": [{\"document\": 1, \"line\": 12, \"name\": \"A\\\"B\\\\C\"}],\n"
+            "  \"documents\": [],\n"
+            "  \"includeBits\": {\"total\": 0, \"givenByDocuments\": 0, \"addedFromIncludeFile\": 0, "
+            "\"givenByNoLine\": 0,\n"
+            "    \"misnamed\": [],\n"
+            "    \"missing\": []},\n"
+            "  \"datasheetNotes\": [],\n"
+            "  \"droppedRows\": {\"registerTable\": 0, \"bitTable\": 7, \"defaultTable\": 0, "
+            "\"includeBitSection\": 0}\n"
             "}\n");
 }
 

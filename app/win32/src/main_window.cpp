@@ -35,7 +35,8 @@ constexpr int kDeviceBottomGap = kClientHeight - kPanelHeight - (8 + 289);  // 1
 constexpr int kButtonTopInPanel = 2;
 constexpr int kButtonHeight = 25;
 // The pane of the file written, when shown, takes its height from the device list, above the bottom panel.
-constexpr int kSavedPaneHeight = 30;
+constexpr int kSavedLineHeight = 14;
+constexpr int kSavedPaneHeight = 4 * kSavedLineHeight;
 constexpr int kSavedPaneGap = 3;
 constexpr int kOpenFolderWidth = 75;
 constexpr int kOpenFolderHeight = 23;
@@ -143,8 +144,10 @@ MainWindow::MainWindow(HINSTANCE instance) {
   generateButton_ = CreateWindowExW(0, L"BUTTON", L"", WS_CHILD | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0, 0, window_,
                                     reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kGenerateButtonId)), instance,
                                     nullptr);
-  savedFileText_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | SS_LEFT | SS_NOPREFIX | SS_PATHELLIPSIS, 0, 0, 0, 0,
+  savedFilePath_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | SS_LEFT | SS_NOPREFIX | SS_PATHELLIPSIS, 0, 0, 0, 0,
                                    window_, nullptr, instance, nullptr);
+  savedFileCounts_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0, window_, nullptr,
+                                     instance, nullptr);
   openFolderButton_ = CreateWindowExW(0, L"BUTTON", L"Open folder", WS_CHILD | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0, 0,
                                       window_, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kOpenFolderButtonId)),
                                       instance, nullptr);
@@ -194,15 +197,17 @@ void MainWindow::LayOut() {
   const int width = client.right;
   const int panelTop = client.bottom - s(kPanelHeight);
   const int deviceWidth = std::max(0, width - s(kDeviceLeft) - s(kRightMargin));
-  const bool paneShown = IsWindowVisible(savedFileText_);
+  const bool paneShown = IsWindowVisible(savedFilePath_);
   const int paneTop = panelTop - s(kDeviceBottomGap) - s(kSavedPaneHeight);
   const int deviceBottom = paneShown ? paneTop - s(kSavedPaneGap) : panelTop - s(kDeviceBottomGap);
   const int deviceHeight = std::max(0, deviceBottom - s(kDeviceTop));
   const int paneWidth = std::max(0, width - s(kFamilyList.left) - s(kRightMargin));
   const int textWidth = std::max(0, paneWidth - s(kOpenFolderWidth) - s(6));
-  HDWP moves = BeginDeferWindowPos(5);
-  moves = DeferWindowPos(moves, savedFileText_, nullptr, s(kFamilyList.left), paneTop, textWidth, s(kSavedPaneHeight),
+  HDWP moves = BeginDeferWindowPos(6);
+  moves = DeferWindowPos(moves, savedFilePath_, nullptr, s(kFamilyList.left), paneTop, textWidth, s(kSavedLineHeight),
                          SWP_NOZORDER | SWP_NOACTIVATE);
+  moves = DeferWindowPos(moves, savedFileCounts_, nullptr, s(kFamilyList.left), paneTop + s(kSavedLineHeight), textWidth,
+                         s(kSavedPaneHeight - kSavedLineHeight), SWP_NOZORDER | SWP_NOACTIVATE);
   moves = DeferWindowPos(moves, openFolderButton_, nullptr, s(kFamilyList.left) + paneWidth - s(kOpenFolderWidth),
                          paneTop + (s(kSavedPaneHeight) - s(kOpenFolderHeight)) / 2, s(kOpenFolderWidth),
                          s(kOpenFolderHeight), SWP_NOZORDER | SWP_NOACTIVATE);
@@ -255,15 +260,16 @@ void MainWindow::SetIncludeBitsChecked(bool checked) {
 }
 
 void MainWindow::ShowSavedFile(const SavedFileSummary& summary) {
-  // The file's path may be cut in its middle to fit; the counts line is whole.
-  const std::wstring text = L"Written: " + Wide(summary.file) + L"\n" + std::to_wstring(summary.registers) +
-                            L" registers: " + std::to_wstring(summary.byDatasheet) + L" from the datasheet, " +
-                            std::to_wstring(summary.byGenericFamily) + L" from a family, " +
-                            std::to_wstring(summary.byDefault) + L" by default, " +
-                            std::to_wstring(summary.undescribed) + L" without; " + std::to_wstring(summary.bitLines) +
-                            L" bit lines";
-  SetWindowTextW(savedFileText_, text.c_str());
-  ShowWindow(savedFileText_, SW_SHOWNA);
+  const std::wstring counts = std::to_wstring(summary.registers) + L" registers: " +
+                              std::to_wstring(summary.byDatasheet) + L" from the datasheet, " +
+                              std::to_wstring(summary.byGenericFamily) + L" from a family, " +
+                              std::to_wstring(summary.byDefault) + L" by default, " +
+                              std::to_wstring(summary.undescribed) + L" without; " +
+                              std::to_wstring(summary.bitLines) + L" bit lines";
+  SetWindowTextW(savedFilePath_, (L"Written: " + Wide(summary.file)).c_str());
+  SetWindowTextW(savedFileCounts_, counts.c_str());
+  ShowWindow(savedFilePath_, SW_SHOWNA);
+  ShowWindow(savedFileCounts_, SW_SHOWNA);
   ShowWindow(openFolderButton_, SW_SHOWNA);
   LayOut();
 }

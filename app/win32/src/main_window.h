@@ -66,7 +66,8 @@ class MainWindow : public MainView {
   HWND familyList_ = nullptr;
   HWND deviceList_ = nullptr;
   HWND generateButton_ = nullptr;
-  HWND savedFileText_ = nullptr;
+  HWND savedFilePath_ = nullptr;    // "Written: " and the file, cut in its middle when too long
+  HWND savedFileCounts_ = nullptr;  // the counts, wrapped over up to three lines
   HWND openFolderButton_ = nullptr;
   HACCEL shortcuts_ = nullptr;
   u16 droppedFile_;  // a file dropped on the window, read once the drop has ended
