@@ -137,12 +137,24 @@ TEST_F(DesktopUnderWine, UnattendedStartWritesWhatTheCommandLineWrites) {
             ERROR_FILE_NOT_FOUND);
 }
 
-TEST_F(DesktopUnderWine, UnattendedStartThatWritesNothingExitsWithAFailure) {
-  SaveToolKey(100, 100);
-  const fs::path missing = scratch_ / "no-such-datasheet.txt";
-  std::unique_ptr<ChildProcess> tool = StartTool({L"pic24fj128ga010", missing.native()});
+/// A datasheet that the unattended start cannot read, and what its last message says.
+struct FailingStartCase {
+  const char* name;
+  const wchar_t* datasheet;      // in the scratch folder
+  const char* content;           // nullptr: the file is not there
+  const wchar_t* messagePart;    // found in the last message box
+};
 
-  // Every message box of the run is answered with OK; the last one names the missing datasheet.
+class FailingUnattendedStart : public DesktopUnderWine, public ::testing::WithParamInterface<FailingStartCase> {};
+
+TEST_P(FailingUnattendedStart, WritesNothingAndExitsWithAFailure) {
+  const FailingStartCase& c = GetParam();
+  SaveToolKey(100, 100);
+  const fs::path datasheet = scratch_.path() / c.datasheet;
+  if (c.content) WriteFile(datasheet, c.content);
+  std::unique_ptr<ChildProcess> tool = StartTool({L"pic24fj128ga010", datasheet.native()});
+
+  // Every message box of the run is answered with OK; the last one tells why nothing was written.
   std::wstring lastMessage;
   for (DWORD waited = 0; waited < kPatience && !tool->EndsWithin(200); waited += 200) {
     std::vector<HWND> boxes = WindowsOf(tool->id(), kDialogClass);
@@ -153,9 +165,17 @@ TEST_F(DesktopUnderWine, UnattendedStartThatWritesNothingExitsWithAFailure) {
   }
   ASSERT_TRUE(tool->EndsWithin(kPatience)) << "the program did not end after its unattended run";
   EXPECT_NE(tool->Wait(), 0);
-  EXPECT_NE(lastMessage.find(missing.filename().native()), std::wstring::npos);
+  EXPECT_NE(lastMessage.find(c.messagePart), std::wstring::npos) << std::string(lastMessage.begin(), lastMessage.end());
   EXPECT_FALSE(fs::exists(outputFolder() / "P24FJ128GA010.bnf"));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FailingUnattendedStart,
+    ::testing::Values(FailingStartCase{"MissingDatasheet", L"no-such-datasheet.txt", nullptr, L"no-such-datasheet.txt"},
+                      // Read on the progress window's worker thread: its failure reaches the message box.
+                      FailingStartCase{"PdfWithoutAPdfReader", L"datasheet.pdf", "%PDF-1.4\n%%EOF\n",
+                                       L"this build reads converted text only"}),
+    [](const ::testing::TestParamInfo<FailingStartCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DesktopUnderWine, SecondStartLeavesAtOnceWhileTheFirstIsOpen) {
   SaveToolKey(100, 100);

@@ -206,8 +206,8 @@ void MainWindow::LayOut() {
   HDWP moves = BeginDeferWindowPos(6);
   moves = DeferWindowPos(moves, savedFilePath_, nullptr, s(kFamilyList.left), paneTop, textWidth, s(kSavedLineHeight),
                          SWP_NOZORDER | SWP_NOACTIVATE);
-  moves = DeferWindowPos(moves, savedFileCounts_, nullptr, s(kFamilyList.left), paneTop + s(kSavedLineHeight), textWidth,
-                         s(kSavedPaneHeight - kSavedLineHeight), SWP_NOZORDER | SWP_NOACTIVATE);
+  moves = DeferWindowPos(moves, savedFileCounts_, nullptr, s(kFamilyList.left), paneTop + s(kSavedLineHeight),
+                         textWidth, s(kSavedPaneHeight - kSavedLineHeight), SWP_NOZORDER | SWP_NOACTIVATE);
   moves = DeferWindowPos(moves, openFolderButton_, nullptr, s(kFamilyList.left) + paneWidth - s(kOpenFolderWidth),
                          paneTop + (s(kSavedPaneHeight) - s(kOpenFolderHeight)) / 2, s(kOpenFolderWidth),
                          s(kOpenFolderHeight), SWP_NOZORDER | SWP_NOACTIVATE);
