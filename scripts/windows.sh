@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
-# The Windows build of vxt-bnf: cross-builds it with mingw-w64, checks that its programs need no DLL but the
-# system's, runs its tests under Wine (headless, quiet, in a Wine prefix inside the build folder), checks that
-# vxt-bnf.exe writes the same bytes as the Linux build, and packages out/vxt-bnf-<version>-win64.zip.
+# The Windows build of vxt-bnf: cross-builds the command line vxt-bnf.exe and the desktop program vxt-bnf-tool.exe
+# with mingw-w64, checks that its programs need no DLL but the system's, runs its tests under Wine (quiet, in a
+# Wine prefix inside the build folder; the desktop program's on a virtual X display), checks that vxt-bnf.exe
+# writes the same bytes as the Linux build, and packages out/vxt-bnf-<version>-win64.zip.
 #   BUILD_WIN_DIR=DIR   Windows build folder (default build-win)
 #   BUILD_DIR=DIR       Linux build folder that the bytes are compared with (default build; built when missing)
 #   REAL_DIR=DIR        the real device's folder, compared too when present (default ../shared/real)
-#   VXT_WIN_APP=ON      also build the Windows desktop program (CMake's VXT_BUILD_APP; default OFF), which the
-#                       zip then holds beside vxt-bnf.exe
+#   VXT_WIN_APP=OFF     leave out the Windows desktop program vxt-bnf-tool.exe (CMake's VXT_BUILD_WIN32_APP;
+#                       default ON), which the zip otherwise holds beside vxt-bnf.exe
 #   VXT_WERROR=ON       warnings are errors (CI)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 googletest cmake ninja-build)
+packages=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 fonts-wine xvfb xauth googletest cmake
+  ninja-build)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
@@ -29,14 +31,14 @@ linux=${BUILD_DIR:-build}
 real=${REAL_DIR:-../shared/real}
 
 echo "== Building the Windows programs and tests in $win"
-cmake -S . -B "$win" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DVXT_BUILD_APP="${VXT_WIN_APP:-OFF}" \
-  -DVXT_BUILD_BENCH=OFF -DVXT_WERROR="${VXT_WERROR:-OFF}" >/dev/null
+cmake -S . -B "$win" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DVXT_BUILD_APP=OFF \
+  -DVXT_BUILD_WIN32_APP="${VXT_WIN_APP:-ON}" -DVXT_BUILD_BENCH=OFF -DVXT_WERROR="${VXT_WERROR:-OFF}" >/dev/null
 cmake --build "$win" -- -j2
 win=$(cd "$win" && pwd)
 version=$(sed -n 's/^#define VXT_VERSION "\(.*\)"$/\1/p' "$win/generated/common/version.h")
 
 echo "== DLLs the programs import"
-system_dlls='^(kernel32|advapi32|shell32|user32|msvcrt|ntdll|ole32|shlwapi|api-ms-win-[a-z0-9-]+)\.dll$'
+system_dlls='^(kernel32|advapi32|shell32|user32|gdi32|comctl32|comdlg32|msvcrt|ntdll|ole32|shlwapi|api-ms-win-[a-z0-9-]+)\.dll$'
 for exe in "$win"/bin/*.exe "$win"/tests/*.exe; do
   dlls=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z' | sort -u)
   others=$(grep -Ev "$system_dlls" <<<"$dlls" || true)

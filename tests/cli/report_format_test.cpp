@@ -178,11 +178,13 @@ TEST(ReportFormatTest, JsonHasTheCountsFirstAndEscapesItsTexts) {
             "  },\n"
             "  \"unmatchedHeadings\": [{\"document\": 1, \"line\": 12, \"name\": \"A\\\"B\\\\C\"}],\n"
             "  \"documents\": [],\n"
-            "  \"includeBits\": {\"total\": 0, \"givenByDocuments\": 0, \"addedFromIncludeFile\": 0, \"givenByNoLine\": 0,\n"
+            "  \"includeBits\": {\"total\": 0, \"givenByDocuments\": 0, \"addedFromIncludeFile\": 0, "
+            "\"givenByNoLine\": 0,\n"
             "    \"misnamed\": [],\n"
             "    \"missing\": []},\n"
             "  \"datasheetNotes\": [],\n"
-            "  \"droppedRows\": {\"registerTable\": 0, \"bitTable\": 7, \"defaultTable\": 0, \"includeBitSection\": 0}\n"
+            "  \"droppedRows\": {\"registerTable\": 0, \"bitTable\": 7, \"defaultTable\": 0, "
+            "\"includeBitSection\": 0}\n"
             "}\n");
 }
 

@@ -423,6 +423,9 @@ TEST_F(GenerationTest, ScanErrorNamesTheLine) {
 }
 
 TEST_F(GenerationTest, TheOutputFolderIsTakenAsItIsGiven) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows drops trailing blanks of a path's last name: both name the same folder there";
+#endif
   Include({"SR EQU 0X0042"});
   request.outputFolder = dir.path();
   EXPECT_TRUE(Generate(request).ok());

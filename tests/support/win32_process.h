@@ -80,6 +80,10 @@ class ChildProcess {
 
   /// True when the program was started.
   bool started() const { return started_; }
+  /// The program's process id; 0 when it was not started.
+  DWORD id() const { return process_ ? GetProcessId(process_) : 0; }
+  /// True when the program ends within ms milliseconds.
+  bool EndsWithin(DWORD ms) const { return process_ && WaitForSingleObject(process_, ms) == WAIT_OBJECT_0; }
   /// The next line the program writes to its standard output, without its line end; empty at its end.
   std::string ReadLine() {
     std::string line;

@@ -91,12 +91,14 @@ TEST_F(CliWinTest, DefaultsComeFromTheRegistry) {
   std::string out, err;
   ASSERT_EQ(RunHere({"24TEST1", Text(root / L"ds.txt")}, out, err), kExitOk) << err;
   EXPECT_EQ(err, "");
-  const fs::path written = root / L"saved" / L"P24TEST1.bnf";
+  // The file goes to the current folder, not to the desktop program's saved folder.
+  const fs::path written = root / L"work" / L"P24TEST1.bnf";
   EXPECT_EQ(out, Text(written) + "\n");
   std::string expected = test::kExpected;
   expected.insert(expected.find("WAIT="), CrLf({"PIN1=\"Pin register 1\" 0x0210", ""}));
   EXPECT_EQ(ReadFile(written), expected);
   EXPECT_FALSE(fs::exists(userFolder / L"PrivateBit16.txt"));  // the command line creates no templates
+  EXPECT_TRUE(fs::is_empty(root / L"saved"));
 }
 
 struct RegistryCase {
@@ -125,14 +127,8 @@ INSTANTIATE_TEST_SUITE_P(
                      {"--output-dir", "..\\out", "24TEST1", "..\\ds.txt"},
                      kExitInput,
                      "vxt-bnf: no include folder: give --include-dir DIR, or add the IDE's key "
-                     "[HKEY_CURRENT_USER\\Software\\Tellurane\\VexlarIDE\\Install] with its \"Compiler\" value to "
-                     "the registry\n"},
-        RegistryCase{
-            "SavedOutputFolderOfAnotherType",
-            {"--include-dir", "..\\inc", "24TEST1", "..\\ds.txt"},
-            kExitInput,
-            "vxt-bnf: registry value \"BNFLocation16\" of key \"HKEY_CURRENT_USER\\Software\\Brimwick\\VXT BNF "
-            "Tool\" is a 32-bit integer, not a text\n"},
+                     "[HKEY_CURRENT_USER\\Software\\Tellurane\\VexlarIDE\\Install] with its \"Compiler\" value "
+                     "(a path with its folder) to the registry\n"},
         RegistryCase{"UnknownCodePage",
                      {"--include-dir", "..\\inc", "--output-dir", "..\\out", "--codepage", "no-such-page", "24TEST1",
                       "..\\ds.txt"},
@@ -238,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   {L"--include-dir", L"{root}\\inc", L"--output-dir", L"{root}\\out", L"24TEST1",
                                    L"{root}\\bad.txt"},
                                   kExitScan,
-                                  "vxt-bnf: {root}\\bad.txt:6: '''' is not a valid integer value\n"},
+                                  "vxt-bnf: {root}\\bad.txt:7: '''' is not a valid integer value\n"},
                       ProgramCase{"OutputFolderIsAFile",
                                   {L"--include-dir", L"{root}\\inc", L"--output-dir", L"{root}\\ds.txt", L"24TEST1",
                                    L"{root}\\ds.txt"},

@@ -185,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
                               u"C:\\IDE\\bin\\VXT\\Includes\\PPI\\", u"C:\\IDE\\Plugins\\CompilerBitnames\\"},
                       IdeCase{"DriveLetterOnly", L"C:compiler.exe", nullptr, u"C:\\VXT\\Includes\\PPI\\",
                               u"\\CompilerBitnames\\"},
-                      IdeCase{"NoValues", nullptr, nullptr, u"\\VXT\\Includes\\PPI\\", u"\\CompilerBitnames\\"},
+                      IdeCase{"NoValues", nullptr, nullptr, u"", u"\\CompilerBitnames\\"},
                       IdeCase{"NonAsciiFolders", L"D:\\\u00C9diteur\\\u6570\\compiler.exe", nullptr,
                               u"D:\\\u00C9diteur\\\u6570\\VXT\\Includes\\PPI\\", u"\\CompilerBitnames\\"}),
     test::ByName());

@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# Pictures of the Windows desktop program under Wine on a virtual X display: the main window with a family and
+# a device chosen, the same after a run with the file written in its status pane, the About window and the Help
+# window, saved into out/screenshots-win/. The program runs in a
+# Wine desktop of its own (Wine draws the window frames there), with the bundled example device as the IDE's
+# include folder; it is driven with the mouse and keyboard as a user would, and closed with Alt+F4, after which
+# the settings it saved are read back from Wine's registry.
+#   BUILD_WIN_DIR=DIR   Windows build folder (default build-win; vxt-bnf-tool.exe is built there when missing)
+# The build's Wine prefix is used; the IDE's and the tool's keys of its user are set here and removed at the end.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+packages=(wine wine64 fonts-wine xvfb xauth imagemagick xdotool)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  echo "Installing: ${missing[*]}"
+  sudo_cmd=()
+  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+win=${BUILD_WIN_DIR:-build-win}
+if [ ! -f "$win/bin/vxt-bnf-tool.exe" ]; then
+  [ -f "$win/build.ninja" ] || cmake -S . -B "$win" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+    -DVXT_BUILD_APP=OFF -DVXT_BUILD_WIN32_APP=ON -DVXT_BUILD_BENCH=OFF >/dev/null
+  cmake --build "$win" --target vxt-bnf-tool
+fi
+win=$(cd "$win" && pwd)
+export WINEPREFIX="$win/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+[ -f "$WINEPREFIX/system.reg" ] || env -u DISPLAY wine wineboot --init >/dev/null 2>&1
+# The Tahoma of the windows and the Marlett of Wine's caption buttons, from Wine's own fonts, in the prefix's
+# font folder (where every Wine finds them).
+for font in tahoma.ttf tahomabd.ttf marlett.ttf; do
+  [ -f "$WINEPREFIX/drive_c/windows/Fonts/$font" ] || cp "/usr/share/wine/fonts/$font" "$WINEPREFIX/drive_c/windows/Fonts/"
+done
+
+work=$(mktemp -d)
+shots="$root/out/screenshots-win"
+ide_key='HKCU\Software\Tellurane\VexlarIDE\Install'
+tool_key='HKCU\Software\Brimwick\VXT BNF Tool'
+cleanup() {
+  env -u DISPLAY wine reg delete "$ide_key" /f >/dev/null 2>&1 || true
+  env -u DISPLAY wine reg delete "$tool_key" /f >/dev/null 2>&1 || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+# A path as the Windows program sees it: Wine shows the host's root folder as drive Z:.
+winpath() { echo "Z:$1" | tr / '\\'; }
+
+# A stand-in IDE: its compiler program's folder holds VXT\Includes\PPI\ with the example include file.
+mkdir -p "$work/ide/bin/VXT/Includes/PPI" "$work/ide/plugin/CompilerBitnames" "$work/out"
+cp examples/include/P24FJ128GA010.PPI "$work/ide/bin/VXT/Includes/PPI/"
+env -u DISPLAY wine reg add "$ide_key" /v Compiler /d "$(winpath "$work/ide/bin/vxtc.exe")" /f >/dev/null
+env -u DISPLAY wine reg add "$ide_key" /v Plugin /d "$(winpath "$work/ide/plugin")" /f >/dev/null
+env -u DISPLAY wine reg add "$tool_key" /v Left16 /t REG_DWORD /d 20 /f >/dev/null
+env -u DISPLAY wine reg add "$tool_key" /v Top16 /t REG_DWORD /d 20 /f >/dev/null
+env -u DISPLAY wine reg add "$tool_key" /v BNFLocation16 /d "$(winpath "$work/out")" /f >/dev/null
+env -u DISPLAY wineserver -w
+
+mkdir -p "$shots"
+rm -f "$shots"/{main,run,about,help}.png
+cat >"$work/tour.sh" <<'TOUR'
+#!/usr/bin/env bash
+# Runs inside the virtual display: $1 the program, $2 the pictures' folder, $3 the example's datasheet as the
+# program sees it.
+set -euo pipefail
+wine explorer /desktop=vxt,800x600 "$1" &
+program=$!
+# Wine's desktop comes up first (the screen stays black until then), then the program's first showing.
+for _ in $(seq 60); do
+  mean=$(import -window root png:- 2>/dev/null | convert png:- -format '%[mean]' info: 2>/dev/null || echo 0)
+  [ "${mean%.*}" -gt 0 ] && break
+  sleep 1
+done
+sleep 4
+# The main window's client area begins at (24, 62) of the screen: the saved position 20, 20, the frame, the
+# caption and the menu bar as Wine draws them. The family "24F" is the list's second row, the device the first.
+xdotool mousemove 64 91 click 1
+sleep 2
+xdotool mousemove 207 78 click 1
+sleep 2
+import -window root "$2/main.png"
+# Enter in the device list starts a run: the datasheet is named in the file dialog, the message that names the
+# output folder is answered, and the main window shows the file written in its status pane.
+xdotool key Return
+sleep 4
+xdotool type --delay 20 "$3"
+xdotool key Return
+sleep 5
+xdotool key Return
+sleep 2
+import -window root "$2/run.png"
+xdotool key alt+h Down Return  # Help > About
+sleep 2
+import -window root "$2/about.png"
+xdotool key Escape
+sleep 1
+xdotool key alt+h Return  # Help > Help
+sleep 2
+import -window root "$2/help.png"
+xdotool key Escape
+sleep 1
+xdotool key alt+F4  # closes the main window: it saves its settings
+wait "$program" || true
+TOUR
+chmod +x "$work/tour.sh"
+(cd "$work" && timeout 120 xvfb-run -a -s "-screen 0 800x600x24" "$work/tour.sh" "$win/bin/vxt-bnf-tool.exe" "$shots" \
+  "$(winpath "$root/examples/PIC24FJ128GA010-datasheet.txt")")
+env -u DISPLAY wineserver -w
+ls -l "$shots"/{main,run,about,help}.png
+echo "The tool's key after the program was closed:"
+env -u DISPLAY wine reg query "$tool_key" | tr -d '\r' | sed -n 's/^    /  /p'

@@ -1,0 +1,304 @@
+// The Windows desktop program as a user meets it, driven from outside under Wine:
+// the unattended start, the single instance, the settings saved at close, and the
+// layout of the main window.
+// Each test owns the IDE's and the tool's keys of the current user while it runs
+// (the Wine prefix is the build's own) and gives them back at its end.
+#include "support/test_support.h"
+#include "support/win32_process.h"
+#include "window_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace vxt::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const wchar_t* kIdeKey = L"Software\\Tellurane\\VexlarIDE\\Install";
+constexpr const wchar_t* kToolKey = L"Software\\Brimwick\\VXT BNF Tool";
+constexpr const wchar_t* kVolatileKey = L"Volatile Environment";
+constexpr const wchar_t* kMainWindowClass = L"VxtBnfMainWindow";
+constexpr const wchar_t* kDialogClass = L"#32770";
+constexpr DWORD kPatience = 60000;  // Wine's first window in a prefix can take a while
+
+fs::path Bin() { return fs::path(VXT_BIN_DIR); }
+fs::path ExampleFolder() { return fs::path(VXT_SOURCE_DIR) / "examples"; }
+
+std::optional<std::wstring> ReadText(const wchar_t* key, const wchar_t* name) {
+  DWORD size = 0;
+  if (RegGetValueW(HKEY_CURRENT_USER, key, name, RRF_RT_REG_SZ, nullptr, nullptr, &size) != ERROR_SUCCESS)
+    return std::nullopt;
+  std::wstring text(size / sizeof(wchar_t), L'\0');
+  if (RegGetValueW(HKEY_CURRENT_USER, key, name, RRF_RT_REG_SZ, nullptr, text.data(), &size) != ERROR_SUCCESS)
+    return std::nullopt;
+  text.resize(text.find(L'\0'));
+  return text;
+}
+
+void WriteText(const wchar_t* key, const wchar_t* name, const std::wstring& text) {
+  ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, key, name, REG_SZ, text.c_str(),
+                            static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t))),
+            ERROR_SUCCESS);
+}
+
+void WriteNumber(const wchar_t* key, const wchar_t* name, DWORD number) {
+  ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, key, name, REG_DWORD, &number, sizeof number), ERROR_SUCCESS);
+}
+
+/// A stand-in IDE with the bundled example's include file, a writable output folder and a per-user folder,
+/// made known to the program through the current user's keys.
+class DesktopUnderWine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    savedAppData_ = ReadText(kVolatileKey, L"APPDATA");
+    RegDeleteTreeW(HKEY_CURRENT_USER, kIdeKey);
+    RegDeleteTreeW(HKEY_CURRENT_USER, kToolKey);
+    fs::create_directories(includeFolder());
+    fs::copy_file(ExampleFolder() / "include" / "P24FJ128GA010.PPI", includeFolder() / "P24FJ128GA010.PPI");
+    fs::create_directories(outputFolder());
+    fs::create_directories(scratch_ / "appdata");
+    WriteText(kIdeKey, L"Compiler", (scratch_ / "ide" / "bin" / "vxtc.exe").native());
+    WriteText(kIdeKey, L"Plugin", (scratch_ / "ide" / "plugin").native());
+    WriteText(kVolatileKey, L"APPDATA", (scratch_ / "appdata").native());
+  }
+  void TearDown() override {
+    RegDeleteTreeW(HKEY_CURRENT_USER, kIdeKey);
+    RegDeleteTreeW(HKEY_CURRENT_USER, kToolKey);
+    if (savedAppData_) WriteText(kVolatileKey, L"APPDATA", *savedAppData_);
+  }
+
+  fs::path includeFolder() const { return scratch_ / "ide" / "bin" / "VXT" / "Includes" / "PPI"; }
+  fs::path outputFolder() const { return scratch_ / "out"; }
+  fs::path privateFile() const { return scratch_ / "appdata" / "Brimwick" / "Vexlar BNF Tool" / "PrivateSFR16.txt"; }
+
+  /// The tool's key as a later run finds it: window position and output folder.
+  void SaveToolKey(DWORD left, DWORD top) {
+    WriteNumber(kToolKey, L"Left16", left);
+    WriteNumber(kToolKey, L"Top16", top);
+    WriteText(kToolKey, L"BNFLocation16", outputFolder().native());
+  }
+
+  /// Starts the desktop program in the scratch folder (which holds no description file of its own).
+  std::unique_ptr<ChildProcess> StartTool(const std::vector<std::wstring>& args = {}) {
+    auto tool = std::make_unique<ChildProcess>(Bin() / "vxt-bnf-tool.exe", args, scratch_.path());
+    EXPECT_TRUE(tool->started());
+    return tool;
+  }
+
+  ScratchDir scratch_;
+
+ private:
+  std::optional<std::wstring> savedAppData_;
+};
+
+TEST_F(DesktopUnderWine, UnattendedStartWritesWhatTheCommandLineWrites) {
+  SaveToolKey(100, 100);
+  ASSERT_EQ(RegDeleteKeyValueW(HKEY_CURRENT_USER, kToolKey, L"Left16"), ERROR_SUCCESS);  // the window goes to 100
+  // The example's private descriptions, as the user keeps them: its expected file was worked out with them.
+  fs::create_directories(privateFile().parent_path());
+  fs::copy_file(ExampleFolder() / "PrivateSFR16.txt", privateFile());
+  const fs::path datasheet = ExampleFolder() / "PIC24FJ128GA010-datasheet.txt";
+  std::unique_ptr<ChildProcess> tool = StartTool({L"pic24fj128ga010", datasheet.native()});
+
+  // The one stop of a run that finds its output folder set: the message that names that folder.
+  HWND box = WaitForWindow(tool->id(), kDialogClass, kPatience);
+  ASSERT_NE(box, nullptr) << "no message box";
+  // It names that folder first; the run's bit summary follows.
+  const std::wstring message = MessageOf(box);
+  const std::wstring folderLine = L"The BitName file will be copied to the specified save location " +
+                                  outputFolder().native();
+  EXPECT_EQ(message.substr(0, message.find(L'\r')), folderLine);
+  ASSERT_TRUE(Press(box, L"OK"));
+  ASSERT_TRUE(tool->EndsWithin(kPatience)) << "the program did not end after its unattended run";
+  EXPECT_EQ(tool->Wait(), 0);
+
+  const fs::path written = outputFolder() / "P24FJ128GA010.bnf";
+  ASSERT_TRUE(fs::exists(written));
+  const fs::path cliOutput = scratch_ / "cli";
+  fs::create_directories(cliOutput);
+  ChildProcess cli(Bin() / "vxt-bnf.exe",
+                   {L"--include-dir", includeFolder().native(), L"--output-dir", cliOutput.native(), L"--standard",
+                    (Bin() / "StandardSFR16.txt").native(), L"--private", privateFile().native(), L"24FJ128GA010",
+                    datasheet.native()});
+  ASSERT_EQ(cli.Wait(), 0) << cli.err;
+  const std::string bytes = ReadFile(written);
+  EXPECT_EQ(bytes, ReadFile(cliOutput / "P24FJ128GA010.bnf"));
+  EXPECT_EQ(bytes, ReadFile(fs::path(VXT_TEST_DATA) / "example" / "P24FJ128GA010.bnf.expected"));
+  // A program that ends after its unattended run saves nothing: the value left out stays absent.
+  EXPECT_EQ(RegGetValueW(HKEY_CURRENT_USER, kToolKey, L"Left16", RRF_RT_ANY, nullptr, nullptr, nullptr),
+            ERROR_FILE_NOT_FOUND);
+}
+
+/// A datasheet that the unattended start cannot read, and what its last message says.
+struct FailingStartCase {
+  const char* name;
+  const wchar_t* datasheet;      // in the scratch folder
+  const char* content;           // nullptr: the file is not there
+  const wchar_t* messagePart;    // found in the last message box
+};
+
+class FailingUnattendedStart : public DesktopUnderWine, public ::testing::WithParamInterface<FailingStartCase> {};
+
+TEST_P(FailingUnattendedStart, WritesNothingAndExitsWithAFailure) {
+  const FailingStartCase& c = GetParam();
+  SaveToolKey(100, 100);
+  const fs::path datasheet = scratch_.path() / c.datasheet;
+  if (c.content) WriteFile(datasheet, c.content);
+  std::unique_ptr<ChildProcess> tool = StartTool({L"pic24fj128ga010", datasheet.native()});
+
+  // Every message box of the run is answered with OK; the last one tells why nothing was written.
+  std::wstring lastMessage;
+  for (DWORD waited = 0; waited < kPatience && !tool->EndsWithin(200); waited += 200) {
+    std::vector<HWND> boxes = WindowsOf(tool->id(), kDialogClass);
+    if (boxes.empty() || !IsWindowVisible(boxes.front())) continue;
+    lastMessage = MessageOf(boxes.front());
+    ASSERT_TRUE(Press(boxes.front(), L"OK"));
+    Sleep(300);
+  }
+  ASSERT_TRUE(tool->EndsWithin(kPatience)) << "the program did not end after its unattended run";
+  EXPECT_NE(tool->Wait(), 0);
+  EXPECT_NE(lastMessage.find(c.messagePart), std::wstring::npos) << std::string(lastMessage.begin(), lastMessage.end());
+  EXPECT_FALSE(fs::exists(outputFolder() / "P24FJ128GA010.bnf"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FailingUnattendedStart,
+    ::testing::Values(FailingStartCase{"MissingDatasheet", L"no-such-datasheet.txt", nullptr, L"no-such-datasheet.txt"},
+                      // Read on the progress window's worker thread: its failure reaches the message box.
+                      FailingStartCase{"PdfWithoutAPdfReader", L"datasheet.pdf", "%PDF-1.4\n%%EOF\n",
+                                       L"this build reads converted text only"}),
+    [](const ::testing::TestParamInfo<FailingStartCase>& info) { return std::string(info.param.name); });
+
+TEST_F(DesktopUnderWine, SecondStartLeavesAtOnceWhileTheFirstIsOpen) {
+  SaveToolKey(100, 100);
+  std::unique_ptr<ChildProcess> first = StartTool();
+  HWND window = WaitForWindow(first->id(), kMainWindowClass, kPatience);
+  ASSERT_NE(window, nullptr);
+
+  std::unique_ptr<ChildProcess> second = StartTool();
+  ASSERT_TRUE(second->EndsWithin(20000)) << "the second copy is still running";
+  EXPECT_EQ(second->Wait(), 0);
+  EXPECT_TRUE(WindowsOf(first->id(), kMainWindowClass).size() == 1u);
+
+  // With the first one closed, the program can be started again.
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(first->EndsWithin(20000));
+  std::unique_ptr<ChildProcess> third = StartTool();
+  HWND again = WaitForWindow(third->id(), kMainWindowClass, kPatience);
+  ASSERT_NE(again, nullptr);
+  PostMessageW(again, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(third->EndsWithin(20000));
+}
+
+/// The values of the tool's key as the system's registry tool prints them: name to type and data
+/// ("Top16    REG_DWORD    0xa0" gives Top16 to "REG_DWORD 0xa0"). The test's paths are plain ASCII.
+std::map<std::wstring, std::wstring> ToolKeyAsQueried() {
+  ChildProcess reg(L"C:\\windows\\system32\\reg.exe", {L"query", L"HKCU\\" + std::wstring(kToolKey)});
+  std::map<std::wstring, std::wstring> values;
+  if (reg.Wait() != 0) return values;
+  const std::wstring out(reg.out.begin(), reg.out.end());
+  for (size_t start = 0; start < out.size();) {
+    size_t end = out.find(L'\n', start);
+    if (end == std::wstring::npos) end = out.size();
+    std::wstring line = out.substr(start, end - start);
+    start = end + 1;
+    if (!line.empty() && line.back() == L'\r') line.pop_back();
+    if (line.rfind(L"    ", 0) != 0) continue;  // the key's own name, blank lines
+    std::vector<std::wstring> fields;  // separated by runs of four blanks
+    for (size_t at = line.find_first_not_of(L' '); at != std::wstring::npos;) {
+      const size_t gap = line.find(L"    ", at);
+      fields.push_back(line.substr(at, gap == std::wstring::npos ? std::wstring::npos : gap - at));
+      at = gap == std::wstring::npos ? gap : line.find_first_not_of(L' ', gap);
+    }
+    if (fields.size() == 3) values[fields[0]] = fields[1] + L" " + fields[2];
+    if (fields.size() == 2) values[fields[0]] = fields[1] + L" ";  // an empty text
+  }
+  return values;
+}
+
+TEST_F(DesktopUnderWine, WindowPositionAndOutputFolderLandInTheRegistryAtClose) {
+  SaveToolKey(130, 120);
+  std::unique_ptr<ChildProcess> tool = StartTool();
+  HWND window = WaitForWindow(tool->id(), kMainWindowClass, kPatience);
+  ASSERT_NE(window, nullptr);
+  RECT frame{};
+  GetWindowRect(window, &frame);
+  EXPECT_EQ(frame.left, 130);  // the saved position, applied unchanged
+  EXPECT_EQ(frame.top, 120);
+
+  SetWindowPos(window, nullptr, 150, 160, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(tool->EndsWithin(20000));
+  EXPECT_EQ(tool->Wait(), 0);
+
+  const std::map<std::wstring, std::wstring> values = ToolKeyAsQueried();
+  EXPECT_EQ(values.at(L"Left16"), L"REG_DWORD 0x96");
+  EXPECT_EQ(values.at(L"Top16"), L"REG_DWORD 0xa0");
+  EXPECT_EQ(values.at(L"BNFLocation16"), L"REG_SZ " + outputFolder().native());
+}
+
+/// A child window's place in its parent's client area.
+RECT PlaceInParent(HWND child) {
+  RECT r{};
+  GetWindowRect(child, &r);
+  MapWindowPoints(nullptr, GetParent(child), reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+TEST_F(DesktopUnderWine, ListsAndButtonFollowAResizeOfTheWindow) {
+  SaveToolKey(100, 100);
+  std::unique_ptr<ChildProcess> tool = StartTool();
+  HWND window = WaitForWindow(tool->id(), kMainWindowClass, kPatience);
+  ASSERT_NE(window, nullptr);
+  // Created in the focus order: device list, family list, then the generate button.
+  HWND deviceList = FindWindowExW(window, nullptr, L"ListBox", nullptr);
+  HWND familyList = FindWindowExW(window, deviceList, L"ListBox", nullptr);
+  HWND button = FindWindowExW(window, nullptr, L"Button", nullptr);
+  ASSERT_TRUE(deviceList && familyList && button);
+
+  // The designed layout, at 96 dots per inch.
+  RECT client{};
+  GetClientRect(window, &client);
+  EXPECT_EQ(client.right, 347);
+  EXPECT_EQ(client.bottom, 329);
+  const RECT family = PlaceInParent(familyList);
+  EXPECT_EQ(family.left, 8);
+  EXPECT_EQ(family.top, 8);
+  EXPECT_EQ(family.right - family.left, 137);
+  EXPECT_EQ(family.bottom - family.top, 73);
+  const RECT devices = PlaceInParent(deviceList);
+  EXPECT_EQ(devices.left, 151);
+  EXPECT_EQ(devices.top, 8);
+  EXPECT_EQ(devices.right - devices.left, 185);
+  EXPECT_EQ(devices.bottom - devices.top, 289);
+  const RECT pressed = PlaceInParent(button);
+  EXPECT_EQ(pressed.left, 151);
+  EXPECT_EQ(pressed.top, 329 - 31 + 2);
+
+  RECT frame{};
+  GetWindowRect(window, &frame);
+  SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left + 100, frame.bottom - frame.top + 80,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const RECT grownDevices = PlaceInParent(deviceList);
+  EXPECT_EQ(grownDevices.right - grownDevices.left, 185 + 100);
+  EXPECT_EQ(grownDevices.bottom - grownDevices.top, 289 + 80);
+  const RECT movedButton = PlaceInParent(button);
+  EXPECT_EQ(movedButton.top, pressed.top + 80);
+  EXPECT_EQ(movedButton.right - movedButton.left, 185 + 100);
+  const RECT sameFamily = PlaceInParent(familyList);
+  EXPECT_TRUE(EqualRect(&sameFamily, &family));
+
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(tool->EndsWithin(20000));
+}
+
+}  // namespace
+}  // namespace vxt::test
