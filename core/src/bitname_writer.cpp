@@ -9,6 +9,7 @@
 #include <set>
 #include <utility>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace vxt {
 
@@ -203,14 +204,15 @@ class SortedGroups {
   std::unordered_map<size_t, std::vector<const BitRow*>> sorted_;
 };
 
-/// The bit names and numbers already written in a register's block. A block holds few lines, so a linear search
-/// is the fastest; the views point into the bit table, or into texts kept here when a separator moved a field.
+/// The bit names and numbers already written in a register's block. Most blocks hold a few lines, searched in a
+/// short list; a block that grows long (a generated or hostile datasheet can put every bit row into one) is
+/// searched through a hash set. The views point into the bit table, or into texts kept here when a separator
+/// moved a field.
 class WrittenBits {
  public:
   /// Adds name and number; false when the block already holds them.
   bool Add(u16v name, u16v number, bool fromScratch) {
-    for (const auto& [n, k] : written_)
-      if (n == name && k == number) return false;
+    if (Holds(name, number)) return false;
     if (fromScratch) {
       kept_.emplace_back(name);
       name = kept_.back();
@@ -218,11 +220,32 @@ class WrittenBits {
       number = kept_.back();
     }
     written_.emplace_back(name, number);
+    if (!index_.empty() || written_.size() > kShortList) {
+      if (index_.empty()) index_.insert(written_.begin(), written_.end());
+      else index_.insert(written_.back());
+    }
     return true;
   }
 
  private:
-  std::vector<std::pair<u16v, u16v>> written_;
+  using Bit = std::pair<u16v, u16v>;
+  struct BitHash {
+    size_t operator()(const Bit& b) const {
+      const size_t h = std::hash<u16v>{}(b.first);
+      return h ^ (std::hash<u16v>{}(b.second) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
+    }
+  };
+  static constexpr size_t kShortList = 32;
+
+  bool Holds(u16v name, u16v number) const {
+    if (!index_.empty()) return index_.contains({name, number});
+    for (const auto& [n, k] : written_)
+      if (n == name && k == number) return true;
+    return false;
+  }
+
+  std::vector<Bit> written_;
+  std::unordered_set<Bit, BitHash> index_;
   std::deque<u16> kept_;
 };
 

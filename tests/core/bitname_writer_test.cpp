@@ -2,11 +2,14 @@
 // description, its generic family or a default description, then its bits), the filter of "UNIMPLEMENTED"
 // lines, the bytes of the file, and what the assembly records of where descriptions came from.
 #include "core/bitname_writer.h"
+
 #include "support/case_names.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -499,6 +502,29 @@ TEST(BitNameFileBytesTest, ALargeFileIsEveryLineInOrder) {
   lines.push_back(u16(size_t{1} << 17, u'x'));  // one line longer than any piece the bytes are made in
   expected += std::string(size_t{1} << 17, 'x') + "\r\n";
   EXPECT_EQ(BitNameFileBytes(lines, Codepage::SystemDefault()), expected);
+}
+
+// A block of many bit lines (a generated datasheet can give one register every bit row) still holds each bit
+// name and number once, however far apart the repeats lie in its order.
+TEST_F(WriterTest, ALongBlockHoldsEachBitOnce) {
+  Register(u"CTL", u"0200");
+  Describe(u"CTL", u"Control register", u"");
+  std::deque<u16> texts;  // the specs point into these
+  std::vector<BitSpec> rows;
+  for (int i = 0; i < 100; ++i) {
+    const u16& name = texts.emplace_back(u"B" + FromUtf8(std::to_string(100 + i)));
+    const u16& number = texts.emplace_back(FromUtf8(std::to_string(10 + i % 10)));
+    rows.push_back({name.c_str(), number.c_str(), u"first"});
+    rows.push_back({name.c_str(), number.c_str(), u"second"});
+  }
+  Group(u"CTL", rows);
+  const std::vector<u16> lines = Assemble();
+  EXPECT_EQ(lines.size(), 2u + 1u + 100u + 1u);
+  for (int i = 0; i < 100; ++i) {
+    const u16 start = u"B" + FromUtf8(std::to_string(100 + i)) + u"=CTL.";
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](const u16& l) { return l.starts_with(start); }), 1)
+        << "bit " << i;
+  }
 }
 
 }  // namespace vxt
