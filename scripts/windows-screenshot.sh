@@ -12,17 +12,7 @@ cd "$(dirname "$0")/.."
 root=$PWD
 
 packages=(wine wine64 fonts-wine xvfb xauth imagemagick xdotool)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  echo "Installing: ${missing[*]}"
-  sudo_cmd=()
-  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+scripts/install-packages.sh "${packages[@]}"
 
 win=${BUILD_WIN_DIR:-build-win}
 if [ ! -f "$win/bin/vxt-bnf-tool.exe" ]; then
