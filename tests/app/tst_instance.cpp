@@ -6,6 +6,7 @@
 #include "platform/single_instance.h"
 
 #include <QElapsedTimer>
+#include <QLocalServer>
 #include <QSignalSpy>
 
 #include <QProcess>
@@ -13,20 +14,47 @@
 #include <QtTest>
 
 #include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace {
+
+/// A private runtime folder for the lock and its socket: inside the test's own folder when its file system can
+/// hold a local socket (some mounted build folders cannot), else in the system's temporary folders, as a real
+/// runtime folder is; empty when none can.
+QString SocketCapableFolder(const QTemporaryDir& own) {
+  static std::vector<std::unique_ptr<QTemporaryDir>> kept;
+  QStringList candidates{own.path() + "/run"};
+  for (const QString& base : {QStringLiteral("/dev/shm"), QStringLiteral("/tmp")}) {
+    if (!QFileInfo(base).isDir()) continue;
+    kept.push_back(std::make_unique<QTemporaryDir>(base + "/vxt-instance-XXXXXX"));
+    if (kept.back()->isValid()) candidates << kept.back()->path() + "/run";
+  }
+  for (const QString& runtime : candidates) {
+    if (!QDir().mkpath(runtime)) continue;
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QLocalServer probe;
+    probe.setSocketOptions(QLocalServer::UserAccessOption);
+    if (probe.listen(runtime + "/probe.socket")) return runtime;
+    qWarning("%s cannot hold a local socket: %s", qPrintable(runtime), qPrintable(probe.errorString()));
+  }
+  return {};
+}
+
+}  // namespace
 
 class InstanceTest : public QObject {
   Q_OBJECT
  private slots:
   void secondInstanceEndsAtOnce() {
     QTemporaryDir dir;
-    const QString runtime = dir.path() + "/run";
-    QVERIFY(QDir().mkpath(runtime));
-    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString runtime = SocketCapableFolder(dir);
+    if (runtime.isEmpty()) QSKIP("no folder here can hold a local socket");
     qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
     vxt::SingleInstanceGuard first;
     QVERIFY(first.Acquired());
     vxt::InstanceBeacon beacon(first.lockFile());
-    QVERIFY(beacon.listening());
+    QVERIFY2(beacon.listening(), qPrintable(beacon.errorString()));
     QSignalSpy comeForward(&beacon, &vxt::InstanceBeacon::comeForwardRequested);
 
     QProcess p;

@@ -76,6 +76,9 @@ int main(int argc, char* argv[]) {
   std::unique_ptr<vxt::InstanceBeacon> beacon;
   if (guard.Acquired()) {
     beacon = std::make_unique<vxt::InstanceBeacon>(guard.lockFile());
+    if (!beacon->listening())
+      std::fprintf(stderr, "vxt-bnf-tool: a second start cannot bring this window to the front: %s\n",
+                   beacon->errorString().toLocal8Bit().constData());
     QObject::connect(beacon.get(), &vxt::InstanceBeacon::comeForwardRequested, &main,
                      [&presenter] { presenter.AnotherStartRequested(); });
   }

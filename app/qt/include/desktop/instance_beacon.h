@@ -21,6 +21,9 @@ class InstanceBeacon : public QObject {
   /// True when the socket could be opened.
   bool listening() const { return server_.isListening(); }
 
+  /// Why the socket could not be opened (empty while listening).
+  QString errorString() const { return listening() ? QString() : server_.errorString(); }
+
   /// A second start: asks the program that holds the lock file to come to the front; false when it could not be
   /// reached within a second.
   static bool AskToComeForward(const std::string& lockFile);
