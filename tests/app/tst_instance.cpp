@@ -35,7 +35,7 @@ QString SocketCapableFolder(const QTemporaryDir& own) {
     QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QLocalServer probe;
     probe.setSocketOptions(QLocalServer::UserAccessOption);
-    if (probe.listen(runtime + "/vxt-bnf-tool.socket")) return runtime;  // the name the program uses
+    if (probe.listen(runtime + "/" + vxt::kInstanceGuardName + ".socket")) return runtime;  // the program's own name
     qWarning("%s cannot hold a local socket: %s", qPrintable(runtime), qPrintable(probe.errorString()));
   }
   return {};
