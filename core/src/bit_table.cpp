@@ -81,7 +81,7 @@ void BitTable::Store(u16v registerName, u16v bitName, u16v bitNumber, u16v descr
   SetBitName(target, bitName);
   BitRow& row = rows_[target];
   row.bitNumber = bitNumber.size() == 1 ? u"0" + u16(bitNumber) : u16(bitNumber);
-  if (IsBlank(row.description)) row.description = Trim(description);
+  if (row.description.empty()) row.description = CompactText(TrimView(description));  // a stored one is never blank
   if (atEnd) return;
   if (!OpenGroup(registerName)) return;  // counted as dropped
 }

@@ -84,8 +84,9 @@ bool IsUnimplemented(u16v line) { return ContainsUpperAZ(line, u"UNIMPLEMENTED")
 u16 BitSortKey(const BitRow* r) {
   u16 key;
   key.reserve(r->registerName.size() + r->bitNumber.size() + r->bitName.size() + r->description.size() + 4);
-  for (const u16* field : {&r->registerName, &r->bitNumber, &r->bitName, &r->description})
-    (key += *field) += kBitSeparator;
+  for (const u16* field : {&r->registerName, &r->bitNumber, &r->bitName}) (key += *field) += kBitSeparator;
+  r->description.AppendTo(key);
+  key += kBitSeparator;
   return key;
 }
 
@@ -140,14 +141,15 @@ std::vector<BitRow> MissingRows(u16v registerName, const std::vector<const Inclu
   for (const auto* rows : rowLists)
     for (const BitRow* r : *rows) {
       const auto n = RowNumber(r->bitNumber);
-      if (n && !IsUnimplemented(BitLine(r->bitName, registerName, WrittenBitNumber(r->bitNumber), r->description)))
+      if (n && !IsUnimplemented(
+                   BitLine(r->bitName, registerName, WrittenBitNumber(r->bitNumber), r->description.Text())))
         given.emplace(UpperAZ(r->bitName), *n);
     }
   std::vector<BitRow> missing;
   for (const IncludeBit* b : includeBits) {
     if (!given.emplace(UpperAZ(b->bitName), b->number).second) continue;
     const u16 number = IntToText(b->number);
-    missing.push_back({u16(registerName), b->bitName, number.size() == 1 ? u"0" + number : number, u16()});
+    missing.push_back({u16(registerName), b->bitName, number.size() == 1 ? u"0" + number : number, {}});
   }
   return missing;
 }
@@ -257,11 +259,13 @@ int AddGroupBits(const std::vector<const BitRow*>& rows, u16v registerName, bool
                  std::vector<u16>& lines, Coverage& coverage, std::vector<WrittenLine>& block,
                  const std::vector<BitRow>& includeRows = {}) {
   int added = 0;
-  u16 scratch;
+  u16 scratch, rowDescription;
   for (const BitRow* r : rows) {
     scratch.clear();  // filled only when a separator moved the fields
+    rowDescription.clear();
+    r->description.AppendTo(rowDescription);
     const auto [group, number, name, description] =
-        FieldsAsListed<4>({&r->registerName, &r->bitNumber, &r->bitName, &r->description}, kBitSeparator, scratch);
+        FieldsAsListed<4>({&r->registerName, &r->bitNumber, &r->bitName, &rowDescription}, kBitSeparator, scratch);
     if (!generic && name.empty()) continue;
     const u16v shownNumber = WrittenBitNumber(number);
     if (!written.Add(name, shownNumber, !scratch.empty())) continue;
@@ -373,19 +377,19 @@ std::vector<u16> AssembleBitNameLines(const std::vector<IncludeRegister>& order,
 
 void RemoveUnimplementedLines(std::vector<u16>& lines) { std::erase_if(lines, IsUnimplemented); }
 
-std::string BitNameFileBytes(const std::vector<u16>& lines, const Codepage& codepage) {
-  // Whole lines are encoded some 64 K characters at a time, so that a large file is never held a second time as
-  // one text beside its lines and its bytes.
+std::string_view BitNameFileBlocks::NextBlock() {
+  // Whole lines are encoded some 64 K characters at a time: the file is never held as one text beside its lines.
   constexpr size_t kChunkChars = size_t{1} << 16;
+  chunk_.clear();
+  while (next_ < lines_.size() && chunk_.size() < kChunkChars) (chunk_ += lines_[next_++]) += u"\r\n";
+  block_ = chunk_.empty() ? std::string() : codepage_.Encode(chunk_);
+  return block_;
+}
+
+std::string BitNameFileBytes(const std::vector<u16>& lines, const Codepage& codepage) {
+  BitNameFileBlocks blocks(lines, codepage);
   std::string bytes;
-  u16 chunk;
-  for (const u16& l : lines) {
-    (chunk += l) += u"\r\n";
-    if (chunk.size() < kChunkChars) continue;
-    bytes += codepage.Encode(chunk);
-    chunk.clear();
-  }
-  if (!chunk.empty()) bytes += codepage.Encode(chunk);
+  for (std::string_view block = blocks.NextBlock(); !block.empty(); block = blocks.NextBlock()) bytes += block;
   return bytes;
 }
 

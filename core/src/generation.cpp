@@ -374,7 +374,8 @@ fs::path BitNameFilePath(u16v outputFolder, u16v device) { return ToPath(SlashDi
 std::optional<GenerationError> SaveBitNameFile(const std::vector<u16>& lines, const fs::path& file,
                                                const Codepage& codepage) {
   try {
-    WriteFileAtomically(file, BitNameFileBytes(lines, codepage));
+    BitNameFileBlocks blocks(lines, codepage);
+    WriteFileAtomically(file, blocks);
     return std::nullopt;
   } catch (const FileError& e) {
     return GenerationError{GenerationErrorKind::OutputFailed, e.what(), e.path(), 0, nullptr};

@@ -1,7 +1,30 @@
 // What the file layer does the same way on every system.
 #include "platform/files.h"
 
+#include <utility>
+
 namespace vxt {
+
+namespace {
+
+/// Bytes held elsewhere, handed out as one block.
+class ViewedBytes : public ByteSource {
+ public:
+  explicit ViewedBytes(std::string_view bytes) : bytes_(bytes) {}
+  std::string_view NextBlock() override { return std::exchange(handedOut_, true) ? std::string_view() : bytes_; }
+  void Rewind() override { handedOut_ = false; }
+
+ private:
+  std::string_view bytes_;
+  bool handedOut_ = false;
+};
+
+}  // namespace
+
+void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes, unsigned newFileMode) {
+  ViewedBytes source(bytes);
+  WriteFileAtomically(path, source, newFileMode);
+}
 
 std::string ReadFileBytes(const std::filesystem::path& path) {
   const std::unique_ptr<ByteSource> source = OpenFileBytes(path);

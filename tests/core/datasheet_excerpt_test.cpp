@@ -367,7 +367,7 @@ TEST(RealDatasheetTest, GeneratesTheSharedDevice) {
   ASSERT_TRUE(group);
   EXPECT_EQ(bits[*group].bitName, u"UARTEN");
   EXPECT_EQ(bits[*group].bitNumber, u"15");
-  EXPECT_EQ(bits[*group].description, u"UARTx Enable bit(1)");
+  EXPECT_EQ(bits[*group].description.Text(), u"UARTx Enable bit(1)");
 
   GenerationRequest request;
   request.device = u"24FJ64GA002";

@@ -637,7 +637,7 @@ TEST_F(ScanFixture, LongBitDescriptionIsCutTo999Characters) {
   Registers(kRegisters);
   Scan({kBrand, "REGISTER 4-1: SR: CPU STATUS REGISTER", "bit 0 C: " + std::string(1500, 'd')});
   ASSERT_EQ(bits.size(), 2u);
-  EXPECT_EQ(bits[0].description, u16(999, u'd'));
+  EXPECT_EQ(bits[0].description.Text(), u16(999, u'd'));
 }
 
 TEST_F(ScanFixture, ShortHeadingWithoutNameLetsTheScanGoOn) {

@@ -91,11 +91,11 @@ TEST_F(ScanFixture, FieldRowsTakeAtMost999CharactersOfAGiantLine) {
   ASSERT_EQ(bits.size(), 21u + 8u + 1u);
   for (size_t r = 0; r < 21; ++r) {
     EXPECT_EQ(bits[r].bitName, u"AB" + IntToText(static_cast<long long>(r)) + u" " + u16(998, u'y')) << r;
-    EXPECT_EQ(bits[r].description, u"bit 40-20 AB7 " + u16(999 - 14, u'y')) << r;
+    EXPECT_EQ(bits[r].description.Text(), u"bit 40-20 AB7 " + u16(999 - 14, u'y')) << r;
   }
   for (size_t r = 21; r < 29; ++r) {
     EXPECT_EQ(bits[r].bitName, u"CD" + u16(997, u'y') + IntToText(static_cast<long long>(r - 21))) << r;
-    EXPECT_EQ(bits[r].description, u16(998, u'y')) << r << ": 999 characters after the colon, trimmed";
+    EXPECT_EQ(bits[r].description.Text(), u16(998, u'y')) << r << ": 999 characters after the colon, trimmed";
   }
 }
 

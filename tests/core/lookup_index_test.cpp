@@ -60,7 +60,7 @@ struct PlainBits {
     row.registerName = reg;
     row.bitName = bit;
     row.bitNumber = number.size() == 1 ? u"0" + number : number;
-    if (IsBlank(row.description)) row.description = Trim(description);
+    if (IsBlank(row.description.Text())) row.description = CompactText(Trim(description));
     if (!atEnd) OpenGroup(reg);
   }
   std::optional<size_t> FindGroup(u16v name) const {
@@ -121,7 +121,7 @@ class LookupIndexTest : public ::testing::Test {
       ASSERT_EQ(bits[r].registerName, plainBits.rows[r].registerName) << step << ", bit row " << r;
       ASSERT_EQ(bits[r].bitName, plainBits.rows[r].bitName) << step << ", bit row " << r;
       ASSERT_EQ(bits[r].bitNumber, plainBits.rows[r].bitNumber) << step << ", bit row " << r;
-      ASSERT_EQ(bits[r].description, plainBits.rows[r].description) << step << ", bit row " << r;
+      ASSERT_EQ(bits[r].description.Text(), plainBits.rows[r].description.Text()) << step << ", bit row " << r;
     }
     for (const u16& q : Queries()) {
       const std::string what = step + ", query '" + ToUtf8(q) + "'";

@@ -31,7 +31,7 @@ inline std::ostream& operator<<(std::ostream& os, const Bit& r) {
 inline std::vector<Bit> BitsOf(const BitTable& bits, size_t from = 0) {
   std::vector<Bit> out;
   for (size_t r = from; r < bits.size(); ++r)
-    out.push_back({bits[r].registerName, bits[r].bitName, bits[r].bitNumber, bits[r].description});
+    out.push_back({bits[r].registerName, bits[r].bitName, bits[r].bitNumber, bits[r].description.Text()});
   return out;
 }
 

@@ -6,6 +6,7 @@
 // rows of the registers stored after it. Rows are never moved or deleted.
 #pragma once
 
+#include "common/compact_text.h"
 #include "common/text.h"
 
 #include <optional>
@@ -20,7 +21,7 @@ struct BitRow {
   u16 registerName;
   u16 bitName;
   u16 bitNumber;    ///< decimal text, a single digit written with a leading "0"
-  u16 description;
+  CompactText description;  ///< trimmed; a datasheet can fill the whole table with long ones
 };
 
 /// The bit table, with room for kCapacity rows.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "common/codepage.h"
+#include "common/line_reader.h"
 #include "common/text.h"
 #include "core/bit_table.h"
 #include "core/coverage.h"
@@ -40,5 +41,21 @@ void RemoveUnimplementedLines(std::vector<u16>& lines);
 
 /// The bytes of the file: each line followed by CR LF, in the code page.
 std::string BitNameFileBytes(const std::vector<u16>& lines, const Codepage& codepage);
+
+/// The bytes of BitNameFileBytes handed out a block at a time, each block whole lines of some 64 K characters, so
+/// that a large file is written without being held a second time. The lines and the code page must outlive it.
+class BitNameFileBlocks : public ByteSource {
+ public:
+  BitNameFileBlocks(const std::vector<u16>& lines, const Codepage& codepage) : lines_(lines), codepage_(codepage) {}
+  std::string_view NextBlock() override;
+  void Rewind() override { next_ = 0; }
+
+ private:
+  const std::vector<u16>& lines_;
+  const Codepage& codepage_;
+  size_t next_ = 0;  // the first line not yet handed out
+  u16 chunk_;
+  std::string block_;
+};
 
 }  // namespace vxt

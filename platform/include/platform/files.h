@@ -38,6 +38,9 @@ void WriteFileBytes(const std::filesystem::path& path, std::string_view bytes);
 /// and nothing is written. The temporary file is removed when the write fails or the program is interrupted, and
 /// those of earlier writes whose program was killed are removed. Throws FileError.
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes, unsigned newFileMode = 0666);
+/// WriteFileAtomically with the bytes that source hands out, block by block up to its end, so that a large file
+/// need not be held whole.
+void WriteFileAtomically(const std::filesystem::path& path, ByteSource& source, unsigned newFileMode = 0666);
 /// Tests that files can be made in folder: writes bytes into a new file of a fresh name (stem + a unique part +
 /// ".txt") and removes it again; nothing that was there before is followed, replaced or removed. True when the
 /// file could be created, written and closed.

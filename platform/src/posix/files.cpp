@@ -173,7 +173,7 @@ fs::path WriteTarget(const fs::path& path) {
 
 }  // namespace
 
-void WriteFileAtomically(const fs::path& path, std::string_view bytes, unsigned newFileMode) {
+void WriteFileAtomically(const fs::path& path, ByteSource& source, unsigned newFileMode) {
   static std::atomic<unsigned> counter{0};
   if (HoldsNul(path)) throw FileError(path.string(), "cannot create", kNulInName);
   const fs::path target = WriteTarget(path);
@@ -192,7 +192,8 @@ void WriteFileAtomically(const fs::path& path, std::string_view bytes, unsigned 
   const int fd = temporary->fd();
   if (fd < 0) throw FileError(path.string(), "cannot create", Reason());
   try {
-    WriteAll(fd, bytes, path.string());
+    for (std::string_view block = source.NextBlock(); !block.empty(); block = source.NextBlock())
+      WriteAll(fd, block, path.string());
     if (replacing && ::fchmod(fd, st.st_mode & 07777) != 0) throw FileError(path.string(), "cannot write", Reason());
     if (::fsync(fd) != 0) throw FileError(path.string(), "cannot write", Reason());
   } catch (...) {

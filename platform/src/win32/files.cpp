@@ -116,7 +116,7 @@ void WriteFileBytes(const fs::path& path, std::string_view bytes) {
   if (!CloseHandle(h)) throw FileError(PathText(path), "cannot write", Reason());
 }
 
-void WriteFileAtomically(const fs::path& path, std::string_view bytes, unsigned) {
+void WriteFileAtomically(const fs::path& path, ByteSource& source, unsigned) {
   static std::atomic<unsigned> counter{0};
   const std::string shown = PathText(path);
   // A read-only file is one its owner keeps from being changed: it is refused before any rename, which not every
@@ -135,7 +135,8 @@ void WriteFileAtomically(const fs::path& path, std::string_view bytes, unsigned)
   }
   if (h == INVALID_HANDLE_VALUE) throw FileError(shown, "cannot create", Reason());
   try {
-    WriteAll(h, bytes, shown);
+    for (std::string_view block = source.NextBlock(); !block.empty(); block = source.NextBlock())
+      WriteAll(h, block, shown);
     if (!FlushFileBuffers(h)) throw FileError(shown, "cannot write", Reason());
   } catch (...) {
     CloseHandle(h);
