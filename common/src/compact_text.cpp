@@ -1,19 +1,63 @@
 #include "common/compact_text.h"
 
-#include <algorithm>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace vxt {
 
-CompactText::CompactText(u16v text)
-    : wide_(std::any_of(text.begin(), text.end(), [](char16_t c) { return c > 0xFF; })) {
+namespace {
+
+/// True when a character of text lies above U+00FF.
+bool NeedsTwoBytes(u16v text) {
+  size_t i = 0;
+  char16_t any = 0;  // the bits of the characters together
+#if defined(__SSE2__)
+  __m128i bits = _mm_setzero_si128();
+  for (; i + 8 <= text.size(); i += 8)
+    bits = _mm_or_si128(bits, _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i)));
+  const __m128i high = _mm_srli_epi16(bits, 8);
+  if (_mm_movemask_epi8(_mm_cmpeq_epi8(high, _mm_setzero_si128())) != 0xFFFF) return true;
+#endif
+  for (; i < text.size(); ++i) any |= text[i];
+  return any > 0xFF;
+}
+
+}  // namespace
+
+CompactText::CompactText(u16v text) : wide_(NeedsTwoBytes(text)) {
   if (wide_) {
     bytes_.resize(text.size() * sizeof(char16_t));
     std::memcpy(bytes_.data(), text.data(), bytes_.size());
     return;
   }
   bytes_.resize(text.size());
-  std::transform(text.begin(), text.end(), bytes_.begin(), [](char16_t c) { return static_cast<char>(c); });
+  size_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 16 <= text.size(); i += 16) {  // sixteen characters, each below 0x100, to sixteen bytes
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i + 8));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes_.data() + i), _mm_packus_epi16(low, high));
+  }
+  if (i + 8 <= text.size()) {
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(bytes_.data() + i), _mm_packus_epi16(low, low));
+    i += 8;
+  }
+#endif
+  for (; i < text.size(); ++i) bytes_[i] = static_cast<char>(text[i]);
+}
+
+bool CompactText::Holds(char16_t c) const {
+  if (!wide_) return c <= 0xFF && bytes_.find(static_cast<char>(c)) != std::string::npos;
+  for (size_t i = 0; i < bytes_.size(); i += sizeof(char16_t)) {
+    char16_t unit;
+    std::memcpy(&unit, bytes_.data() + i, sizeof unit);
+    if (unit == c) return true;
+  }
+  return false;
 }
 
 u16 CompactText::Text() const {
@@ -25,12 +69,26 @@ u16 CompactText::Text() const {
 void CompactText::AppendTo(u16& out) const {
   const size_t from = out.size();
   out.resize(from + size());
+  char16_t* to = out.data() + from;
   if (wide_) {
-    std::memcpy(out.data() + from, bytes_.data(), bytes_.size());
+    std::memcpy(to, bytes_.data(), bytes_.size());
     return;
   }
-  std::transform(bytes_.begin(), bytes_.end(), out.begin() + static_cast<std::ptrdiff_t>(from),
-                 [](char c) { return static_cast<char16_t>(static_cast<unsigned char>(c)); });
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 16 <= bytes_.size(); i += 16) {  // sixteen bytes to sixteen characters
+    const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes_.data() + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_unpacklo_epi8(w, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 8), _mm_unpackhi_epi8(w, zero));
+  }
+  if (i + 8 <= bytes_.size()) {
+    const __m128i w = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes_.data() + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_unpacklo_epi8(w, zero));
+    i += 8;
+  }
+#endif
+  for (; i < bytes_.size(); ++i) to[i] = static_cast<unsigned char>(bytes_[i]);
 }
 
 }  // namespace vxt

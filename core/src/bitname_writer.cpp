@@ -63,14 +63,19 @@ u16 RegisterLine(u16v name, u16v description, u16v address, u16v page) {
   return line;
 }
 
-u16 BitLine(u16v bit, u16v registerName, u16v number, u16v description) {
+void Append(u16& out, u16v text) { out += text; }
+void Append(u16& out, const CompactText& text) { text.AppendTo(out); }
+
+/// A bit line; the description is a u16v, or a CompactText as the table holds it.
+template <class Text>
+u16 BitLine(u16v bit, u16v registerName, u16v number, const Text& description) {
   u16 line;
   line.reserve(bit.size() + registerName.size() + number.size() + description.size() + 5);
   line += bit;
   (line += u'=') += registerName;
   (line += u'.') += number;
   line += u",\"";
-  line += description;
+  Append(line, description);
   line += u'"';
   return line;
 }
@@ -141,8 +146,7 @@ std::vector<BitRow> MissingRows(u16v registerName, const std::vector<const Inclu
   for (const auto* rows : rowLists)
     for (const BitRow* r : *rows) {
       const auto n = RowNumber(r->bitNumber);
-      if (n && !IsUnimplemented(
-                   BitLine(r->bitName, registerName, WrittenBitNumber(r->bitNumber), r->description.Text())))
+      if (n && !IsUnimplemented(BitLine(r->bitName, registerName, WrittenBitNumber(r->bitNumber), r->description)))
         given.emplace(UpperAZ(r->bitName), *n);
     }
   std::vector<BitRow> missing;
@@ -260,16 +264,27 @@ int AddGroupBits(const std::vector<const BitRow*>& rows, u16v registerName, bool
                  const std::vector<BitRow>& includeRows = {}) {
   int added = 0;
   u16 scratch, rowDescription;
+  const auto holdsSeparator = [](u16v field) { return field.find(kBitSeparator) != u16v::npos; };
   for (const BitRow* r : rows) {
     scratch.clear();  // filled only when a separator moved the fields
-    rowDescription.clear();
-    r->description.AppendTo(rowDescription);
-    const auto [group, number, name, description] =
-        FieldsAsListed<4>({&r->registerName, &r->bitNumber, &r->bitName, &rowDescription}, kBitSeparator, scratch);
+    u16v number = r->bitNumber, name = r->bitName, description;
+    // Most rows hold no separator: their description goes into the line straight from the table.
+    const bool plain = !holdsSeparator(r->registerName) && !holdsSeparator(number) && !holdsSeparator(name) &&
+                       !r->description.Holds(kBitSeparator);
+    if (!plain) {
+      rowDescription.clear();
+      r->description.AppendTo(rowDescription);
+      const auto fields = FieldsAsListed<4>({&r->registerName, &r->bitNumber, &r->bitName, &rowDescription},
+                                            kBitSeparator, scratch);
+      number = fields[1];
+      name = fields[2];
+      description = fields[3];
+    }
     if (!generic && name.empty()) continue;
     const u16v shownNumber = WrittenBitNumber(number);
     if (!written.Add(name, shownNumber, !scratch.empty())) continue;
-    u16 line = BitLine(name, registerName, shownNumber, description);
+    u16 line = plain ? BitLine(name, registerName, shownNumber, r->description)
+                     : BitLine(name, registerName, shownNumber, description);
     const bool kept = !IsUnimplemented(line);
     if (kept) ++coverage.bitLines;
     const std::less<const BitRow*> before;

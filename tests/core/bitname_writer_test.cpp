@@ -3,6 +3,8 @@
 // lines, the bytes of the file, and what the assembly records of where descriptions came from.
 #include "core/bitname_writer.h"
 
+#include "core/generation.h"
+
 #include "support/case_names.h"
 #include "support/test_support.h"
 
@@ -311,6 +313,25 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   {u"CTL=\"Control register\" 0x0200", u"EN=CTL.0,\"Enable\"", u"", u"PIN1=\"Default pin 1\" 0x0210",
                    u"", u"TMR2=\"Timer register 2\" 0x0220", u"", u"WAIT=\"Wait T\" 0x0230", u""}},
+        ShapeCase{"descriptions beyond Latin-1 written whole, one sharing the low byte of thorn",
+                  [](W& t) {
+                    t.Describe(u"CTL", u"Control register", u"");
+                    t.Group(u"CTL", {{u"EN", u"00", u"Enable when T \u2265 5 \u00B5s, ever more and more"},
+                                     {u"MD", u"01", u"Mode \u01FE bit"},
+                                     {u"ON", u"02", u"Caf\u00E9 \u00FF on"}});
+                  },
+                  {u"CTL=\"Control register\" 0x0200", u"EN=CTL.0,\"Enable when T \u2265 5 \u00B5s, ever more and more\"",
+                   u"MD=CTL.1,\"Mode \u01FE bit\"", u"ON=CTL.2,\"Caf\u00E9 \u00FF on\"", u"",
+                   u"PIN1=\"Default pin 1\" 0x0210", u"", u"TMR2=\"Timer register 2\" 0x0220", u"",
+                   u"WAIT=\"Wait T\" 0x0230", u""}},
+        ShapeCase{"thorn in a description beyond Latin-1 cuts it",
+                  [](W& t) {
+                    t.Describe(u"CTL", u"Control register", u"");
+                    t.Group(u"CTL", {{u"EN", u"00", u"T \u2265 5\u00FEbit"}});
+                  },
+                  {u"CTL=\"Control register\" 0x0200", u"EN=CTL.0,\"T \u2265 5\"", u"",
+                   u"PIN1=\"Default pin 1\" 0x0210", u"", u"TMR2=\"Timer register 2\" 0x0220", u"",
+                   u"WAIT=\"Wait T\" 0x0230", u""}},
         ShapeCase{"nothing escaped",
                   [](W& t) {
                     t.Describe(u"CTL", u"Say \"hi\", a=b", u"7");
@@ -489,19 +510,53 @@ TEST_F(WriterTest, BytesAreInTheCodePageWithCrLfAndNoByteOrderMark) {
   EXPECT_EQ(BitNameFileBytes({}, Codepage::SystemDefault()), "");
 }
 
-}  // namespace
-// A large file is the same bytes whatever the length of its lines: every line whole, with its CR LF, in order.
-TEST(BitNameFileBytesTest, ALargeFileIsEveryLineInOrder) {
+/// A large file of lines of many lengths (one longer than any block the bytes are made in), with its bytes.
+struct LargeFile {
   std::vector<u16> lines;
-  std::string expected;
+  std::string bytes;
+};
+
+LargeFile MakeLargeFile() {
+  LargeFile f;
   for (int i = 0; i < 3000; ++i) {
     const int width = (i * 37) % 300;
-    lines.push_back(u"B" + FromUtf8(std::to_string(i)) + u"=CTL.0,\"" + u16(static_cast<size_t>(width), u'\u00E9') + u"\"");
-    expected += "B" + std::to_string(i) + "=CTL.0,\"" + std::string(static_cast<size_t>(width), '\xE9') + "\"\r\n";
+    f.lines.push_back(u"B" + FromUtf8(std::to_string(i)) + u"=CTL.0,\"" + u16(static_cast<size_t>(width), u'\u00E9') +
+                      u"\"");
+    f.bytes += "B" + std::to_string(i) + "=CTL.0,\"" + std::string(static_cast<size_t>(width), '\xE9') + "\"\r\n";
   }
-  lines.push_back(u16(size_t{1} << 17, u'x'));  // one line longer than any piece the bytes are made in
-  expected += std::string(size_t{1} << 17, 'x') + "\r\n";
-  EXPECT_EQ(BitNameFileBytes(lines, Codepage::SystemDefault()), expected);
+  f.lines.push_back(u16(size_t{1} << 17, u'x'));
+  f.bytes += std::string(size_t{1} << 17, 'x') + "\r\n";
+  return f;
+}
+
+}  // namespace
+
+// A large file is the same bytes whatever the length of its lines: every line whole, with its CR LF, in order,
+// in memory and as saved.
+TEST(BitNameFileBytesTest, ALargeFileIsEveryLineInOrder) {
+  const LargeFile f = MakeLargeFile();
+  EXPECT_EQ(BitNameFileBytes(f.lines, Codepage::SystemDefault()), f.bytes);
+  ScratchDir dir;
+  EXPECT_FALSE(SaveBitNameFile(f.lines, dir / "P24BIG.bnf", Codepage::SystemDefault()));
+  EXPECT_EQ(test::ReadFile(dir / "P24BIG.bnf"), f.bytes);
+}
+
+// The bytes handed out in blocks are whole lines each, and the same again after a rewind.
+TEST(BitNameFileBlocksTest, BlocksAreWholeLinesAndComeAgainAfterARewind) {
+  const LargeFile f = MakeLargeFile();
+  BitNameFileBlocks blocks(f.lines, Codepage::SystemDefault());
+  for (int pass = 0; pass < 2; ++pass) {
+    std::string joined;
+    int count = 0;
+    for (std::string_view block = blocks.NextBlock(); !block.empty(); block = blocks.NextBlock(), ++count) {
+      EXPECT_TRUE(block.ends_with("\r\n")) << "block " << count << " of pass " << pass;
+      joined += block;
+    }
+    EXPECT_GT(count, 2) << "pass " << pass;
+    EXPECT_EQ(joined, f.bytes) << "pass " << pass;
+    EXPECT_TRUE(blocks.NextBlock().empty()) << "the end stays the end";
+    blocks.Rewind();
+  }
 }
 
 // A block of many bit lines (a generated datasheet can give one register every bit row) still holds each bit

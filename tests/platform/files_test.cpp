@@ -12,6 +12,7 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -254,6 +255,51 @@ TEST(WriteFileAtomicallyTest, AFailedWriteKeepsTheOldFileAndLeavesNoTemporary) {
   EXPECT_TRUE(threw);
   EXPECT_EQ(ReadFile(p), "old file\r\n");
   EXPECT_EQ(Mode(p), 0640u);
+  EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"out.bnf"});
+}
+
+/// Bytes handed out in the blocks given; after the last one, the error given, if any, instead of the end.
+class BlocksOf : public ByteSource {
+ public:
+  explicit BlocksOf(std::vector<std::string> blocks, std::string error = {})
+      : blocks_(std::move(blocks)), error_(std::move(error)) {}
+  std::string_view NextBlock() override {
+    if (next_ < blocks_.size()) return blocks_[next_++];
+    if (!error_.empty()) throw std::runtime_error(error_);
+    return {};
+  }
+  void Rewind() override { next_ = 0; }
+
+ private:
+  std::vector<std::string> blocks_;
+  std::string error_;
+  size_t next_ = 0;
+};
+
+TEST(WriteFileAtomicallyTest, BlocksOfASourceAreWrittenInOrder) {
+  ScratchDir dir;
+  WriteFile(dir / "out.bnf", "old content that is longer than the new one\r\n");
+  BlocksOf source({"** BITNAMES **\r\n", "\r\n", std::string(70000, 'x') + "\r\n", "\xFF\r\n"});
+  WriteFileAtomically(dir / "out.bnf", source);
+  EXPECT_EQ(ReadFile(dir / "out.bnf"), "** BITNAMES **\r\n\r\n" + std::string(70000, 'x') + "\r\n\xFF\r\n");
+  BlocksOf none({});
+  WriteFileAtomically(dir / "empty.bnf", none);
+  EXPECT_EQ(ReadFile(dir / "empty.bnf"), "");
+  EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"empty.bnf", "out.bnf"}));
+}
+
+TEST(WriteFileAtomicallyTest, ASourceThatFailsHalfWayKeepsTheOldFileAndLeavesNoTemporary) {
+  ScratchDir dir;
+  const fs::path p = dir / "out.bnf";
+  WriteFile(p, "old file\r\n");
+  BlocksOf source({"** BITNAMES **\r\n", std::string(70000, 'x')}, "out of memory");
+  try {
+    WriteFileAtomically(p, source);
+    FAIL() << "no error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()), "out of memory");
+  }
+  EXPECT_EQ(ReadFile(p), "old file\r\n");
   EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"out.bnf"});
 }
 

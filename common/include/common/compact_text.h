@@ -22,6 +22,8 @@ class CompactText {
   size_t size() const { return wide_ ? bytes_.size() / 2 : bytes_.size(); }
   /// The text.
   u16 Text() const;
+  /// True when the text holds the character c.
+  bool Holds(char16_t c) const;
   /// Appends the text to out.
   void AppendTo(u16& out) const;
 
