@@ -21,7 +21,10 @@ linux=${BUILD_DIR:-build}
 real=${REAL_DIR:-../shared/real}
 
 echo "== Building the Windows programs and tests in $win"
+# Optimised as the Linux build, without debug information: the packaged programs are stripped anyway, and the
+# cross build is quicker without it.
 cmake -S . -B "$win" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DVXT_BUILD_APP=OFF \
+  -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" \
   -DVXT_BUILD_WIN32_APP="${VXT_WIN_APP:-ON}" -DVXT_BUILD_BENCH=OFF -DVXT_WERROR="${VXT_WERROR:-OFF}" >/dev/null
 cmake --build "$win" -- -j2
 win=$(cd "$win" && pwd)
