@@ -296,6 +296,10 @@ int main(int argc, char** argv) {
     if (!args.empty() && args[0] == "generate") return CommandGenerate({args.begin() + 1, args.end()});
     if (!args.empty() && args[0] == "time") return CommandTime({args.begin() + 1, args.end()});
     if (!args.empty() && args[0] == "settings") return CommandSettings({args.begin() + 1, args.end()});
+    if (args.size() == 2 && args[0] == "settings-read") {  // one timed run of "settings", in a process of its own
+      vxt::bench::TimeSettingsRead(args[1]);
+      return 0;
+    }
     return CommandBenchmark(args, argv[0]);
   } catch (const UsageError& e) {
     std::fprintf(stderr, "vxt-bench: %s\n", e.what());

@@ -45,7 +45,8 @@ Timing OpenAndRead(const std::filesystem::path& file) {
   return t;
 }
 
-/// One timed run in a child process of its own, so that every run meets fresh memory as a program's start does.
+/// One timed run in a process of its own (this program again, with "settings-read FILE"), so that every run
+/// meets fresh memory as a program's start does.
 Timing RunInChild(const std::filesystem::path& file) {
   int fds[2];
   if (pipe(fds) != 0) throw std::runtime_error("cannot create a pipe");
@@ -53,24 +54,22 @@ Timing RunInChild(const std::filesystem::path& file) {
   if (pid < 0) throw std::runtime_error("cannot start a child process");
   if (pid == 0) {
     close(fds[0]);
-    int status = 0;
-    Timing t;
-    try {
-      t = OpenAndRead(file);
-    } catch (const std::exception& e) {
-      std::fprintf(stderr, "vxt-bench: %s: %s\n", file.c_str(), e.what());
-      status = 1;
-    }
-    const bool sent = write(fds[1], &t, sizeof t) == static_cast<ssize_t>(sizeof t);
-    _exit(sent ? status : 1);
+    dup2(fds[1], STDOUT_FILENO);
+    close(fds[1]);
+    std::string self = "/proc/self/exe", command = "settings-read", path = file.string();
+    char* argv[] = {self.data(), command.data(), path.data(), nullptr};
+    execv(argv[0], argv);
+    _exit(127);
   }
   close(fds[1]);
-  Timing t;
-  const bool got = read(fds[0], &t, sizeof t) == static_cast<ssize_t>(sizeof t);
+  std::string out;
+  char block[256];
+  for (ssize_t n; (n = read(fds[0], block, sizeof block)) > 0;) out.append(block, static_cast<size_t>(n));
   close(fds[0]);
   int status = 0;
   waitpid(pid, &status, 0);
-  if (!got || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+  Timing t;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || std::sscanf(out.c_str(), "%lf %lf", &t.wall, &t.cpu) != 2)
     throw std::runtime_error("the read of " + file.string() + " failed");
   return t;
 }
@@ -82,6 +81,11 @@ double Median(std::vector<double> v) {
 
 }  // namespace
 
+void TimeSettingsRead(const std::filesystem::path& file) {
+  const Timing t = OpenAndRead(file);
+  std::printf("%.9f %.9f\n", t.wall, t.cpu);
+}
+
 void BenchmarkSettingsRead(const std::filesystem::path& dir, int runs) {
   const std::vector<SettingsFile> files = GenerateSettingsFiles(dir);
   std::vector<std::vector<double>> wall(files.size()), cpu(files.size());
@@ -92,7 +96,7 @@ void BenchmarkSettingsRead(const std::filesystem::path& dir, int runs) {
       cpu[f].push_back(t.cpu);
     }
   std::printf("Settings file read at a program's start: the store opened on the file and the start's values read\n"
-              "(%d runs each in a child process of its own, in turn; medians; MB = 10^6 bytes):\n", runs);
+              "(%d runs each in a process of its own, in turn; medians; MB = 10^6 bytes):\n", runs);
   std::printf("  %-32s %8s %8s %9s %9s %11s %11s\n", "file", "MB", "values", "CPU ms", "wall ms", "CPU MB/s",
               "(target)");
   for (size_t f = 0; f < files.size(); ++f) {
