@@ -29,15 +29,17 @@ bool StartsWithNoCase(u16v s, u16v prefix) { return s.size() >= prefix.size() &&
 // stays as it is. Returns the position after the closing quote, or npos when there is none.
 size_t ReadQuoted(u16v s, size_t pos, u16& out) {
   out.clear();
-  out.reserve(s.size() - pos);  // at most the rest of the line: a long value is not grown piece by piece
-  for (size_t i = pos + 1; i < s.size(); ++i) {
-    char16_t c = s[i];
-    if (c == u'\\' && i + 1 < s.size() && (s[i + 1] == u'\\' || s[i + 1] == u'"')) {
-      out.push_back(s[++i]);
-    } else if (c == u'"') {
+  size_t from = pos + 1;  // start of the run not yet copied
+  for (size_t i = from; i < s.size(); ++i) {
+    const char16_t c = s[i];
+    if (c == u'"') {
+      out.append(s.data() + from, i - from);
       return i + 1;
-    } else {
-      out.push_back(c);
+    }
+    if (c == u'\\' && i + 1 < s.size() && (s[i + 1] == u'\\' || s[i + 1] == u'"')) {
+      if (out.empty()) out.reserve(s.size() - pos);  // at most the rest of the line: a long value is not grown piece by piece
+      out.append(s.data() + from, i - from);
+      from = ++i;  // the escaped character starts the next run
     }
   }
   return u16v::npos;
@@ -54,12 +56,45 @@ u16 Utf16LeText(const std::vector<std::uint8_t>& bytes) {
   return out;
 }
 
-struct Parser {
-  const std::vector<u16v>& lines;  // views into the decoded text, without their line ends
-  const std::string& file;
-  size_t i = 0;  // index of the line being parsed
+// The lines of a text, one at a time, without their line ends: every carriage return before a line feed belongs
+// to the line end (a line kept with one of them would be read back otherwise once it is written with the file's
+// own line ends). A last line without a line feed counts when it holds anything.
+class LineCursor {
+ public:
+  explicit LineCursor(u16v text) : text_(text) {}
 
-  int LineNo() const { return static_cast<int>(i) + 1; }
+  /// The next line into line; false at the end.
+  bool Next(u16v& line) {
+    if (from_ > text_.size()) return false;
+    const size_t nl = text_.find(u'\n', from_);
+    line = text_.substr(from_, nl == u16v::npos ? u16v::npos : nl - from_);
+    while (!line.empty() && line.back() == u'\r') line.remove_suffix(1);
+    if (nl == u16v::npos) {
+      from_ = text_.size() + 1;
+      if (line.empty()) return false;
+    } else {
+      from_ = nl + 1;
+    }
+    ++number_;
+    return true;
+  }
+  /// 1-based number of the last line read.
+  int number() const { return number_; }
+
+ private:
+  u16v text_;
+  size_t from_ = 0;
+  int number_ = 0;
+};
+
+// The text from the start of first to the end of last, two lines of the same text.
+u16v Span(u16v first, u16v last) { return u16v(first.data(), static_cast<size_t>(last.data() + last.size() - first.data())); }
+
+struct Parser {
+  LineCursor lines;
+  const std::string& file;
+
+  int LineNo() const { return lines.number(); }
 
   Section ParseKeyLine(u16v t) {
     if (t.back() != u']') Fail(file, LineNo(), "a key line must end with \"]\"");
@@ -82,15 +117,17 @@ struct Parser {
     return s;
   }
 
-  void ParseHex(u16v data, Entry& e) {
+  // line is the value line, data its data.
+  void ParseHex(u16v line, u16v data, Entry& e) {
     // data begins with "hex"; lines ending with "\" continue on the next line.
     u16 all(data);
-    while (!all.empty() && all.back() == u'\\' && i + 1 < lines.size()) {
+    u16v last = line, next;
+    while (!all.empty() && all.back() == u'\\' && lines.Next(next)) {
       all.pop_back();
-      ++i;
-      e.raw.emplace_back(lines[i]);
-      all += TrimView(lines[i]);
+      last = next;
+      all += TrimView(next);
     }
+    e.raw = RawLines::Read(Span(line, last));
     size_t p = 3;
     unsigned kind = 3;  // plain "hex:" is binary data
     if (p < all.size() && all[p] == u'(') {
@@ -107,10 +144,11 @@ struct Parser {
     std::vector<std::uint8_t> bytes;
     u16v rest = u16v(all).substr(p + 1);
     if (!IsBlank(rest)) {
+      bytes.reserve(rest.size() / 3 + 1);
       size_t from = 0;
       while (true) {
         size_t comma = rest.find(u',', from);
-        u16 b = Trim(rest.substr(from, comma == u16v::npos ? u16v::npos : comma - from));
+        u16v b = TrimView(rest.substr(from, comma == u16v::npos ? u16v::npos : comma - from));
         if (b.empty() || b.size() > 2 || !IsHex(b[0]) || (b.size() == 2 && !IsHex(b[1])))
           Fail(file, e.line, "hex data must be two-digit hexadecimal bytes separated by commas");
         unsigned v = 0;
@@ -133,11 +171,12 @@ struct Parser {
     }
   }
 
-  Entry ParseValueLine(u16v t) {
+  // line is the value line, t the same trimmed.
+  Entry ParseValueLine(u16v line, u16v t) {
     Entry e;
     e.isValue = true;
     e.line = LineNo();
-    e.raw.emplace_back(lines[i]);
+    e.raw = RawLines::Read(line);
     size_t p;
     if (t[0] == u'@') {
       p = 1;
@@ -166,7 +205,7 @@ struct Parser {
       e.type = ValueType::Dword;
       e.dword = v;
     } else if (StartsWithNoCase(data, u"hex")) {
-      ParseHex(data, e);
+      ParseHex(line, data, e);
     } else if (data == u"-") {
       Fail(file, e.line, "deleting a value (\"=-\") is not supported here");
     } else {
@@ -177,44 +216,85 @@ struct Parser {
 
   Document Run() {
     Document doc;
-    while (i < lines.size() && IsBlank(lines[i])) ++i;
-    if (i == lines.size()) {
+    u16v line;
+    bool any = false;
+    while ((any = lines.Next(line)) && IsBlank(line)) {
+    }
+    if (!any) {
       doc.preamble.push_back(u16());
       return doc;
     }
-    const u16v head = TrimView(lines[i]);
+    const u16v head = TrimView(line);
     if (head != kHeader && head != u"REGEDIT4")
       Fail(file, LineNo(), "not a registry file: the first line must be \"Windows Registry Editor Version 5.00\"");
     Section* cur = nullptr;
-    for (++i; i < lines.size(); ++i) {
-      const u16v t = TrimView(lines[i]);
+    std::vector<Entry> entries;  // of the current section, moved into it whole at its end
+    const auto closeSection = [&] {
+      if (!cur) return;
+      cur->entries.reserve(entries.size());
+      for (Entry& e : entries) cur->entries.push_back(std::move(e));
+      entries.clear();
+    };
+    while (lines.Next(line)) {
+      const u16v t = TrimView(line);
       if (t.empty() || t[0] == u';') {
-        Entry e;
-        e.raw.emplace_back(lines[i]);
-        e.line = LineNo();
-        if (cur) cur->entries.push_back(std::move(e));
-        else doc.preamble.emplace_back(lines[i]);
+        if (cur) {
+          Entry& e = entries.emplace_back();
+          e.raw = RawLines::Read(line);
+          e.line = LineNo();
+        } else {
+          doc.preamble.emplace_back(line);
+        }
       } else if (t[0] == u'[') {
+        closeSection();
         doc.sections.push_back(ParseKeyLine(t));
         cur = &doc.sections.back();
       } else if (t[0] == u'"' || t[0] == u'@') {
         if (!cur) Fail(file, LineNo(), "a value line must follow a key line such as [HKEY_CURRENT_USER\\Software\\...]");
-        cur->entries.push_back(ParseValueLine(t));
+        entries.push_back(ParseValueLine(line, t));
       } else {
         Fail(file, LineNo(), "unrecognised line: expected a key line \"[...]\", a value line \"\"Name\"=...\" or a comment \";...\"");
       }
     }
+    closeSection();
     return doc;
   }
 };
 
-}  // namespace
+bool IsAscii(u16v s) {
+  unsigned any = 0;
+  for (char16_t c : s) any |= c;
+  return any < 0x80;
+}
 
-u16 DecodeBytes(std::string_view bytes, const std::string& file, FileForm& form) {
+char16_t AsciiLower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
+
+// The document of text, whose lines its entries' lines are views into; text has length characters.
+Document ParseShared(std::shared_ptr<const char16_t[]> text, size_t length, const std::string& file) {
+  const u16v all(text.get(), length);
+  const size_t firstLineFeed = all.find(u'\n');
+  const bool crlf = firstLineFeed != u16v::npos && firstLineFeed > 0 && all[firstLineFeed - 1] == u'\r';
+  Parser p{LineCursor(all), file};
+  Document doc = p.Run();
+  doc.form.crlf = crlf;
+  doc.text = std::move(text);
+  return doc;
+}
+
+// A buffer of length characters, left uninitialised for the caller to fill.
+std::shared_ptr<char16_t[]> TextBuffer(size_t length) { return std::shared_ptr<char16_t[]>(new char16_t[length > 0 ? length : 1]); }
+
+// Decodes bytes as DecodeBytes does into a new buffer; length receives its characters.
+std::shared_ptr<char16_t[]> Decode(std::string_view bytes, const std::string& file, FileForm& form, size_t& length) {
   if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE) {
     if (bytes.size() % 2 != 0) Fail(file, 0, "the UTF-16 text ends in the middle of a character");
     form.encoding = FileForm::Encoding::Utf16LE;
-    return FromUtf16Bytes(bytes.substr(2));
+    bytes.remove_prefix(2);
+    length = bytes.size() / 2;
+    std::shared_ptr<char16_t[]> text = TextBuffer(length);
+    for (size_t i = 0; i < length; ++i)
+      text[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) | (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
+    return text;
   }
   form.encoding = FileForm::Encoding::Utf8;
   if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") {
@@ -229,7 +309,26 @@ u16 DecodeBytes(std::string_view bytes, const std::string& file, FileForm& form)
     const int line = 1 + static_cast<int>(std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
     Fail(file, line, "the text is not UTF-8");
   }
-  return FromUtf8(bytes);
+  std::shared_ptr<char16_t[]> text = TextBuffer(bytes.size());
+  length = Utf8ToUtf16(bytes, text.get());
+  return text;
+}
+
+}  // namespace
+
+u16 DecodeBytes(std::string_view bytes, const std::string& file, FileForm& form) {
+  size_t length = 0;
+  const std::shared_ptr<char16_t[]> text = Decode(bytes, file, form, length);
+  return u16(text.get(), length);
+}
+
+Document ReadDocument(std::string_view bytes, const std::string& file) {
+  FileForm form;
+  size_t length = 0;
+  std::shared_ptr<char16_t[]> text = Decode(bytes, file, form, length);
+  Document doc = ParseShared(std::move(text), length, file);
+  doc.form.encoding = form.encoding;
+  return doc;
 }
 
 std::string EncodeText(u16v text, const FileForm& form) {
@@ -250,27 +349,26 @@ std::string EncodeText(u16v text, const FileForm& form) {
 }
 
 Document Parse(u16v text, const std::string& file) {
-  std::vector<u16v> lines;
-  const size_t firstLineFeed = text.find(u'\n');
-  const bool crlf = firstLineFeed != u16v::npos && firstLineFeed > 0 && text[firstLineFeed - 1] == u'\r';
-  size_t from = 0;
-  while (from <= text.size()) {
-    size_t nl = text.find(u'\n', from);
-    u16v l = text.substr(from, nl == u16v::npos ? u16v::npos : nl - from);
-    // Every carriage return before the line feed belongs to the line end: a line kept with one of them would be
-    // read back otherwise once it is written with the file's own line ends.
-    while (!l.empty() && l.back() == u'\r') l.remove_suffix(1);
-    if (nl == u16v::npos) {
-      if (!l.empty()) lines.push_back(l);
-      break;
-    }
-    lines.push_back(l);
-    from = nl + 1;
+  std::shared_ptr<char16_t[]> copy = TextBuffer(text.size());
+  std::copy(text.begin(), text.end(), copy.get());
+  return ParseShared(std::move(copy), text.size(), file);
+}
+
+std::vector<u16> RawLines::Lines() const {
+  std::vector<u16> lines;
+  ForEach([&](u16v l) { lines.emplace_back(l); });
+  return lines;
+}
+
+u16v RawLines::Last() const {
+  u16v last;
+  if (isRead_) {
+    const size_t nl = read_.rfind(u'\n');
+    last = nl == u16v::npos ? read_ : read_.substr(nl + 1);
+  } else if (!own_.empty()) {
+    last = own_.back();
   }
-  Parser p{lines, file};
-  Document doc = p.Run();
-  doc.form.crlf = crlf;
-  return doc;
+  return last;
 }
 
 u16 Serialize(const Document& doc) {
@@ -287,8 +385,7 @@ u16 Serialize(const Document& doc) {
     out += s.header;
     out += u']';
     out += end;
-    for (const Entry& e : s.entries)
-      for (const u16& l : e.raw) line(l);
+    for (const Entry& e : s.entries) e.raw.ForEach(line);
   }
   return out;
 }
@@ -303,7 +400,17 @@ u16 NormaliseKey(u16v key) {
   return out;
 }
 
-bool SameName(u16v a, u16v b) { return SameTextIgnoringCase(a, b); }
+bool SameName(u16v a, u16v b) {
+  // Plain ASCII on both sides, the common case, needs no case folding of the whole of Unicode; a name with any
+  // other character may fold to ASCII ("K", the Kelvin sign, is "k"), so it goes through the full folding.
+  if (IsAscii(a) && IsAscii(b)) {
+    if (a.size() != b.size()) return false;
+    for (size_t k = 0; k < a.size(); ++k)
+      if (AsciiLower(a[k]) != AsciiLower(b[k])) return false;
+    return true;
+  }
+  return SameTextIgnoringCase(a, b);
+}
 
 u16 Quote(u16v s) {
   u16 out(1, u'"');
@@ -328,7 +435,7 @@ Entry StringEntry(u16v name, u16v text) {
   e.type = ValueType::String;
   e.text = u16(text);
   if (text.find_first_of(u"\r\n") == u16v::npos) {
-    e.raw.push_back(NamePart(name) + u'=' + Quote(text));
+    e.raw = {NamePart(name) + u'=' + Quote(text)};
   } else {
     // A line break cannot stand inside a quoted text: the value is written as its UTF-16LE bytes.
     u16 line = NamePart(name) + u"=hex(1):";
@@ -343,7 +450,7 @@ Entry StringEntry(u16v name, u16v text) {
         line += HexDigit(b & 0xF);
       }
     }
-    e.raw.push_back(line);
+    e.raw = {line};
   }
   return e;
 }
@@ -356,7 +463,7 @@ Entry DwordEntry(u16v name, std::uint32_t value) {
   e.dword = value;
   u16 digits;
   for (int shift = 28; shift >= 0; shift -= 4) digits += HexDigit((value >> shift) & 0xF);
-  e.raw.push_back(NamePart(name) + u"=dword:" + digits);
+  e.raw = {NamePart(name) + u"=dword:" + digits};
   return e;
 }
 

@@ -17,7 +17,7 @@ using namespace vxt::regfile;
 namespace {
 
 bool SameEntries(const Entry& a, const Entry& b) {
-  return a.isValue == b.isValue && a.raw == b.raw && a.name == b.name && a.type == b.type &&
+  return a.isValue == b.isValue && a.raw.Lines() == b.raw.Lines() && a.name == b.name && a.type == b.type &&
          (a.type != ValueType::String && a.type != ValueType::ExpandString ? true : a.text == b.text) &&
          (a.type != ValueType::Dword || a.dword == b.dword);
 }
@@ -41,7 +41,7 @@ void CheckValueRoundTrip(u16v name, u16v text) {
   u16 expected(text.substr(0, text.find(u'\0')));
   const Entry entry = StringEntry(name, expected);
   u16 file = u16(kHeader) + u"\n[HKEY_CURRENT_USER\\K]\n";
-  for (const u16& line : entry.raw) file += line + u'\n';
+  for (const u16& line : entry.raw.Lines()) file += line + u'\n';
   const Document doc = Parse(file, "round-trip.reg");
   VXT_FUZZ_CHECK(doc.sections.size() == 1 && doc.sections[0].entries.size() == 1);
   const Entry& back = doc.sections[0].entries[0];
@@ -78,7 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (e.isValue && checked++ < 8) {
         CheckValueRoundTrip(e.name, e.text);
         const Entry dword = DwordEntry(e.name, e.dword);
-        VXT_FUZZ_CHECK(dword.raw.size() == 1 && dword.raw[0].size() >= 15);
+        const std::vector<u16> dwordLines = dword.raw.Lines();
+        VXT_FUZZ_CHECK(dwordLines.size() == 1 && dwordLines[0].size() >= 15);
       }
   return 0;
 }

@@ -49,7 +49,7 @@ TEST(RegFileFormatTest, ParsesSectionsAndEntriesWithTheirLines) {
   EXPECT_EQ(tool.entries[3].type, ValueType::ExpandString);
   EXPECT_EQ(tool.entries[3].text, u"%A");
   EXPECT_EQ(tool.entries[3].line, 10);
-  EXPECT_EQ(tool.entries[3].raw, (std::vector<u16>{u"\"Path\"=hex(2):25,00,\\", u"  41,00,00,00"}));
+  EXPECT_EQ(tool.entries[3].raw.Lines(), (std::vector<u16>{u"\"Path\"=hex(2):25,00,\\", u"  41,00,00,00"}));
   EXPECT_EQ(tool.entries[4].type, ValueType::Other);
 
   // Written back, every line is as it was, with the file's own line ends.
@@ -100,13 +100,13 @@ TEST(RegFileFormatTest, KeysAreNormalisedAndNamesCompareWithoutLetterCase) {
 
 TEST(RegFileFormatTest, EntriesAreWrittenAsTheRegistryEditorWritesThem) {
   EXPECT_EQ(Quote(u"C:\\out \"new\""), u"\"C:\\\\out \\\"new\\\"\"");
-  EXPECT_EQ(StringEntry(u"BNFLocation16", u"/home/me").raw, std::vector<u16>{u"\"BNFLocation16\"=\"/home/me\""});
-  EXPECT_EQ(StringEntry(u"", u"d").raw, std::vector<u16>{u"@=\"d\""});
-  EXPECT_EQ(DwordEntry(u"Top16", 100).raw, std::vector<u16>{u"\"Top16\"=dword:00000064"});
-  EXPECT_EQ(DwordEntry(u"Left16", 0xFFFFFFD8u).raw, std::vector<u16>{u"\"Left16\"=dword:ffffffd8"});
+  EXPECT_EQ(StringEntry(u"BNFLocation16", u"/home/me").raw.Lines(), std::vector<u16>{u"\"BNFLocation16\"=\"/home/me\""});
+  EXPECT_EQ(StringEntry(u"", u"d").raw.Lines(), std::vector<u16>{u"@=\"d\""});
+  EXPECT_EQ(DwordEntry(u"Top16", 100).raw.Lines(), std::vector<u16>{u"\"Top16\"=dword:00000064"});
+  EXPECT_EQ(DwordEntry(u"Left16", 0xFFFFFFD8u).raw.Lines(), std::vector<u16>{u"\"Left16\"=dword:ffffffd8"});
   // A line break cannot stand inside quotes: the text is written as its UTF-16 bytes and read back whole.
   const Entry twoLines = StringEntry(u"V", u"a\r\nb");
-  EXPECT_EQ(twoLines.raw, std::vector<u16>{u"\"V\"=hex(1):61,00,0d,00,0a,00,62,00,00,00"});
+  EXPECT_EQ(twoLines.raw.Lines(), std::vector<u16>{u"\"V\"=hex(1):61,00,0d,00,0a,00,62,00,00,00"});
   Document doc;
   doc.sections.push_back(Section{u"HKEY_CURRENT_USER\\K", true, u"K", 0, {twoLines}});
   const Document back = Parse(Serialize(doc), "f");

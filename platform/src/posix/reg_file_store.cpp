@@ -4,6 +4,7 @@
 #include "platform/files.h"
 #include "platform/reg_file_format.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -61,6 +62,8 @@ regfile::Document Load(const fs::path& path) {
   std::string bytes;
   try {
     const std::unique_ptr<ByteSource> source = OpenFileBytes(path);
+    // Room for the whole file at once (a file larger than the limit is refused once that much is read).
+    if (fs::is_regular_file(st)) bytes.reserve(static_cast<size_t>(std::min<std::uintmax_t>(fs::file_size(path, ec), kMaxSettingsFileBytes)));
     for (std::string_view block = source->NextBlock(); !block.empty(); block = source->NextBlock()) {
       if (bytes.size() + block.size() > kMaxSettingsFileBytes)
         throw SettingsError(file, 0, "cannot be read: it is larger than 16 MiB, which no settings file is");
@@ -69,12 +72,7 @@ regfile::Document Load(const fs::path& path) {
   } catch (const FileError& e) {
     throw SettingsError(file, 0, "cannot be read: " + e.reason());
   }
-  regfile::FileForm form;
-  const u16 text = regfile::DecodeBytes(bytes, file, form);
-  bytes = std::string();
-  regfile::Document doc = regfile::Parse(text, file);
-  doc.form.encoding = form.encoding;
-  return doc;
+  return regfile::ReadDocument(bytes, file);
 }
 
 void MakeFolder(const fs::path& path) {
@@ -172,14 +170,14 @@ const char* TypeName(regfile::ValueType t) {
 Section& AppendSection(regfile::Document& d, const u16& k) {
   auto blankLine = [] {
     Entry blank;
-    blank.raw.push_back(u16());
+    blank.raw = {u16()};
     return blank;
   };
   if (d.sections.empty()) {
     if (!d.preamble.empty() && !IsBlank(d.preamble.back())) d.preamble.push_back(u16());
   } else {
     auto& last = d.sections.back().entries;
-    if (last.empty() || !IsBlank(last.back().raw.back())) last.push_back(blankLine());
+    if (last.empty() || !IsBlank(last.back().raw.Last())) last.push_back(blankLine());
   }
   Section s;
   s.header = u16(regfile::kCurrentUser) + u'\\' + k;
