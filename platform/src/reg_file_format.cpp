@@ -69,17 +69,16 @@ Document ParseShared(std::shared_ptr<const char16_t[]> text, size_t length, cons
 }  // namespace
 
 u16 DecodeBytes(std::string_view bytes, const std::string& file, FileForm& form) {
-  size_t length = 0;
-  const std::shared_ptr<char16_t[]> text = parsing::Decode(bytes, file, form, length);
-  return u16(text.get(), length);
+  TextDecoder decoder(bytes.size());
+  decoder.Feed(bytes);
+  const DecodedText text = decoder.Finish(file);
+  form.encoding = text.encoding;
+  return u16(text.text.get(), text.length);
 }
 
-Document ReadDocument(std::string_view bytes, const std::string& file) {
-  FileForm form;
-  size_t length = 0;
-  std::shared_ptr<char16_t[]> text = parsing::Decode(bytes, file, form, length);
-  Document doc = ParseShared(std::move(text), length, file);
-  doc.form.encoding = form.encoding;
+Document ReadDocument(DecodedText text, const std::string& file) {
+  Document doc = ParseShared(std::move(text.text), text.length, file);
+  doc.form.encoding = text.encoding;
   return doc;
 }
 
@@ -101,7 +100,7 @@ std::string EncodeText(u16v text, const FileForm& form) {
 }
 
 Document Parse(u16v text, const std::string& file) {
-  std::shared_ptr<char16_t[]> copy = parsing::TextBuffer(text.size());
+  std::shared_ptr<char16_t[]> copy(new char16_t[std::max<size_t>(text.size(), 1)]);
   std::copy(text.begin(), text.end(), copy.get());
   return ParseShared(std::move(copy), text.size(), file);
 }

@@ -48,13 +48,16 @@ struct Index::Builder {
   }
 };
 
-Index Index::Read(std::string_view bytes, const std::string& file) {
+Index Index::Read(DecodedText decoded, const std::string& file) {
   Index index;
-  FileForm form;
-  size_t length = 0;
-  index.text_ = parsing::Decode(bytes, file, form, length);
+  index.text_ = std::move(decoded.text);
+  const u16v text(index.text_.get(), decoded.length);
+  // Room for a value or key on every line at once: the pages not used are never touched.
+  const size_t lines = parsing::CountLines(text);
+  index.values_.reserve(lines);
+  index.keys_.reserve(lines);
   Builder builder{index};
-  parsing::LineParser(u16v(index.text_.get(), length), file).Run(builder);
+  parsing::LineParser(text, file).Run(builder);
   return index;
 }
 

@@ -55,44 +55,27 @@ u16v Span(u16v first, u16v last) { return u16v(first.data(), static_cast<size_t>
 
 void Fail(const std::string& file, int line, const std::string& reason) { throw SettingsError(file, line, reason); }
 
-// A buffer of length characters, left uninitialised for the caller to fill.
-std::shared_ptr<char16_t[]> TextBuffer(size_t length) { return std::shared_ptr<char16_t[]>(new char16_t[length > 0 ? length : 1]); }
-
-// Decodes bytes as DecodeBytes does into a new buffer; length receives its characters.
-std::shared_ptr<char16_t[]> Decode(std::string_view bytes, const std::string& file, FileForm& form, size_t& length) {
-  if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE) {
-    if (bytes.size() % 2 != 0) Fail(file, 0, "the UTF-16 text ends in the middle of a character");
-    form.encoding = FileForm::Encoding::Utf16LE;
-    bytes.remove_prefix(2);
-    length = bytes.size() / 2;
-    std::shared_ptr<char16_t[]> text = TextBuffer(length);
-    for (size_t i = 0; i < length; ++i)
-      text[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) | (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
-    return text;
-  }
-  form.encoding = FileForm::Encoding::Utf8;
-  if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") {
-    bytes.remove_prefix(3);
-    form.encoding = FileForm::Encoding::Utf8WithByteOrderMark;
-  }
-  // A file in another encoding is reported rather than altered when written back.
-  Utf8Validator check;
-  check.Feed(bytes);
-  if (!check.Finish()) {
-    const size_t at = std::min<size_t>(bytes.size(), static_cast<size_t>(check.InvalidOffset()));
-    const int line = 1 + static_cast<int>(std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
-    Fail(file, line, "the text is not UTF-8");
-  }
-  std::shared_ptr<char16_t[]> text = TextBuffer(bytes.size());
-  length = Utf8ToUtf16(bytes, text.get());
-  return text;
-}
-
 u16 Unescaped(u16v quoted) {
   u16 out;
   out.reserve(quoted.size());
-  for (size_t i = 0; i < quoted.size(); ++i) out.push_back(quoted[IsEscape(quoted, i) ? ++i : i]);
+  size_t from = 0;  // start of the run not yet copied
+  for (size_t i = quoted.find(u'\\'); i != u16v::npos; i = quoted.find(u'\\', i)) {
+    if (!IsEscape(quoted, i)) {
+      ++i;
+      continue;
+    }
+    out.append(quoted.data() + from, i - from);
+    from = i + 1;  // the escaped character starts the next run
+    i += 2;
+  }
+  out.append(quoted.data() + from, quoted.size() - from);
   return out;
+}
+
+size_t CountLines(u16v text) {
+  size_t lines = 1;
+  for (char16_t c : text) lines += c == u'\n';
+  return lines;
 }
 
 void LineParser::CheckHeader(u16v line) const {

@@ -77,10 +77,8 @@ struct ValueLine {
   std::uint32_t dword = 0;   ///< Dword
 };
 
-/// A buffer of length characters, left uninitialised for the caller to fill.
-std::shared_ptr<char16_t[]> TextBuffer(size_t length);
-/// Decodes bytes as DecodeBytes does into a new buffer; length receives its characters.
-std::shared_ptr<char16_t[]> Decode(std::string_view bytes, const std::string& file, FileForm& form, size_t& length);
+/// The lines of text: one more than its line feeds.
+size_t CountLines(u16v text);
 
 /// The name of a value line without its escapes.
 u16 Unescaped(u16v quoted);

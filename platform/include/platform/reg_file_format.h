@@ -102,6 +102,41 @@ struct Document {
   std::shared_ptr<const char16_t[]> text;  ///< the text read, which the lines of the entries read are views into
 };
 
+/// A file's text, decoded.
+struct DecodedText {
+  std::shared_ptr<const char16_t[]> text;
+  size_t length = 0;  ///< characters of text
+  FileForm::Encoding encoding = FileForm::Encoding::Utf8;
+};
+
+/// Decodes a file's bytes, fed block by block as they are read, into one text, as DecodeBytes decodes them whole.
+class TextDecoder {
+ public:
+  /// expectedBytes: the file's size, so that its text is held at once (it grows past that when needed).
+  explicit TextDecoder(size_t expectedBytes = 0) : expected_(expectedBytes) {}
+  /// Decodes the next block of the file's bytes.
+  void Feed(std::string_view block);
+  /// The text of every block fed; throws SettingsError as DecodeBytes does.
+  DecodedText Finish(const std::string& file);
+
+ private:
+  void Start(std::string_view first);
+  void Decode(std::string_view block);
+  void DecodeWhole(std::string_view utf8);
+  char16_t* Room(size_t characters);
+
+  size_t expected_;
+  std::unique_ptr<char16_t[]> text_;
+  size_t length_ = 0, capacity_ = 0;
+  bool started_ = false;  // the byte-order mark is known
+  std::string head_;      // the first bytes, until then
+  std::string carry_;     // a character cut at the end of the last block
+  FileForm::Encoding encoding_ = FileForm::Encoding::Utf8;
+  Utf8Validator check_;
+  unsigned long long fed_ = 0;  // bytes after the byte-order mark
+  int invalidLine_ = 0;         // of the first byte sequence that is not UTF-8
+};
+
 /// Decodes the file's bytes: UTF-16LE after its byte-order mark, else UTF-8 (a byte-order mark is dropped); the
 /// encoding found goes to form. Throws SettingsError naming the line of a byte sequence that is not UTF-8.
 u16 DecodeBytes(std::string_view bytes, const std::string& file, FileForm& form);
@@ -110,9 +145,8 @@ std::string EncodeText(u16v text, const FileForm& form);
 /// Parses the text; an empty or blank text is an empty document. The line end of the first line decides the
 /// form's line end. Throws SettingsError(file, line, reason).
 Document Parse(u16v text, const std::string& file);
-/// Decodes the file's bytes as DecodeBytes does and parses the text as Parse does, into a document of the
-/// file's form; throws SettingsError as they do.
-Document ReadDocument(std::string_view bytes, const std::string& file);
+/// Parses a file's text as Parse does, into a document of the file's form.
+Document ReadDocument(DecodedText text, const std::string& file);
 /// The file text: the header line, the preamble, then every section with its entries' lines; the form's line end
 /// after each line.
 u16 Serialize(const Document& doc);

@@ -24,8 +24,8 @@ class Index {
   Index(const Index&) = delete;
   Index& operator=(const Index&) = delete;
 
-  /// Decodes and parses the file's bytes as ReadDocument does: the same errors at the same lines.
-  static Index Read(std::string_view bytes, const std::string& file);
+  /// Parses a file's text as ReadDocument does: the same errors at the same lines.
+  static Index Read(DecodedText text, const std::string& file);
 
   /// True when the key (normalised, NormaliseKey) or a key below it is in the file.
   bool HasKey(u16v key) const;

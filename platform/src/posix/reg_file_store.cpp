@@ -49,29 +49,38 @@ fs::path XdgFolder(const char* var, const char* below) {
 
 std::string Reason(int err) { return std::strerror(err); }
 
-// The file's bytes; none for a missing file.
-std::string LoadBytes(const fs::path& path) {
+// The file's text; none for a missing file.
+regfile::DecodedText LoadText(const fs::path& path) {
   const std::string file = path.string();
   std::error_code ec;
   fs::file_status st = fs::status(path, ec);
   if (ec && st.type() != fs::file_type::not_found) throw SettingsError(file, 0, "cannot be read: " + ec.message());
-  std::string bytes;
-  if (!fs::exists(st)) return bytes;
+  if (!fs::exists(st)) return regfile::TextDecoder().Finish(file);
   // The codec layer refuses a folder, a pipe (it would block the start) and a device (it may never end).
   try {
     const std::unique_ptr<ByteSource> source = OpenFileBytes(path);
-    // Room for the whole file at once (a file larger than the limit is refused once that much is read).
-    if (fs::is_regular_file(st))
-      bytes.reserve(static_cast<size_t>(std::min<std::uintmax_t>(fs::file_size(path, ec), kMaxSettingsFileBytes)));
+    // The text is decoded as the blocks come, into room for the whole file (a larger file is refused once more
+    // than the limit is read).
+    const std::uintmax_t size = fs::is_regular_file(st) ? fs::file_size(path, ec) : 0;
+    regfile::TextDecoder decoder(ec ? 0 : static_cast<size_t>(std::min<std::uintmax_t>(size, kMaxSettingsFileBytes)));
+    size_t read = 0;
     for (std::string_view block = source->NextBlock(); !block.empty(); block = source->NextBlock()) {
-      if (bytes.size() + block.size() > kMaxSettingsFileBytes)
+      read += block.size();
+      if (read > kMaxSettingsFileBytes)
         throw SettingsError(file, 0, "cannot be read: it is larger than 16 MiB, which no settings file is");
-      bytes += block;
+      decoder.Feed(block);
     }
+    return decoder.Finish(file);
   } catch (const FileError& e) {
     throw SettingsError(file, 0, "cannot be read: " + e.reason());
   }
-  return bytes;
+}
+
+// The text of bytes written.
+regfile::DecodedText Decoded(const std::string& bytes, const fs::path& path) {
+  regfile::TextDecoder decoder(bytes.size());
+  decoder.Feed(bytes);
+  return decoder.Finish(path.string());
 }
 
 void MakeFolder(const fs::path& path) {
@@ -222,7 +231,7 @@ RegFileSettingsStore::RegFileSettingsStore(fs::path path) : path_(std::move(path
 
 RegFileSettingsStore::~RegFileSettingsStore() = default;
 
-void RegFileSettingsStore::Reload() { doc_->index = regfile::Index::Read(LoadBytes(path_), path_.string()); }
+void RegFileSettingsStore::Reload() { doc_->index = regfile::Index::Read(LoadText(path_), path_.string()); }
 
 bool RegFileSettingsStore::KeyExists(u16v key) const {
   const u16 k = regfile::NormaliseKey(key);
@@ -232,14 +241,15 @@ bool RegFileSettingsStore::KeyExists(u16v key) const {
 void RegFileSettingsStore::CreateKey(u16v key) {
   if (KeyExists(key)) return;
   WriteLock lock(path_);
-  std::string bytes = LoadBytes(path_);
-  regfile::Document d = regfile::ReadDocument(bytes, path_.string());
+  regfile::DecodedText text = LoadText(path_);
+  regfile::Document d = regfile::ReadDocument(text, path_.string());
   if (!KeyIn(d, key)) {
     AppendSection(d, regfile::NormaliseKey(key));
-    bytes = regfile::EncodeText(regfile::Serialize(d), d.form);
+    const std::string bytes = regfile::EncodeText(regfile::Serialize(d), d.form);
     SaveAtomically(path_, bytes);
+    text = Decoded(bytes, path_);
   }
-  doc_->index = regfile::Index::Read(bytes, path_.string());
+  doc_->index = regfile::Index::Read(std::move(text), path_.string());
 }
 
 bool RegFileSettingsStore::ValueExists(u16v key, u16v name) const {
@@ -271,7 +281,7 @@ void RegFileSettingsStore::WriteInteger(u16v key, u16v name, std::int32_t value)
 void RegFileSettingsStore::WriteValues(u16v key, const std::vector<SettingsValue>& values) {
   WriteLock lock(path_);  // no other program reads and writes the file until the rename
   // The file as it is now, with any edit made by hand meanwhile.
-  regfile::Document d = regfile::ReadDocument(LoadBytes(path_), path_.string());
+  regfile::Document d = regfile::ReadDocument(LoadText(path_), path_.string());
   if (!KeyIn(d, key))
     throw SettingsError(path_.string(), 0, "cannot write into key \"" + ToUtf8(regfile::NormaliseKey(key)) + "\": it does not exist");
   for (const SettingsValue& v : values) {
@@ -282,7 +292,7 @@ void RegFileSettingsStore::WriteValues(u16v key, const std::vector<SettingsValue
   }
   const std::string bytes = regfile::EncodeText(regfile::Serialize(d), d.form);
   SaveAtomically(path_, bytes);
-  doc_->index = regfile::Index::Read(bytes, path_.string());
+  doc_->index = regfile::Index::Read(Decoded(bytes, path_), path_.string());
 }
 
 }  // namespace vxt
