@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace vxt::regfile {
@@ -96,6 +97,13 @@ TEST(RegFileFormatTest, KeysAreNormalisedAndNamesCompareWithoutLetterCase) {
   EXPECT_TRUE(SameName(u"BNFLocation16", u"bnflocation16"));
   EXPECT_TRUE(SameName(u"Volatile Environment", u"VOLATILE ENVIRONMENT"));
   EXPECT_FALSE(SameName(u"Top16", u"Top1"));
+  EXPECT_FALSE(SameName(u"Top16", u"Top17"));
+  EXPECT_FALSE(SameName(u"a@", u"A`"));  // the characters beside the letters are not letters of another case
+  // Letters beyond ASCII fold as well, also to ASCII ones and to more than one.
+  EXPECT_TRUE(SameName(u"\u00C4rger", u"\u00E4RGER"));
+  EXPECT_TRUE(SameName(u"\u212Aey", u"key"));  // the Kelvin sign is a capital K
+  EXPECT_TRUE(SameName(u"Stra\u00DFe", u"STRASSE"));
+  EXPECT_FALSE(SameName(u"\u00C4", u"A"));
 }
 
 TEST(RegFileFormatTest, EntriesAreWrittenAsTheRegistryEditorWritesThem) {
@@ -139,6 +147,49 @@ TEST(RegFileFormatTest, DecodesUtf8AndUtf16WithTheirByteOrderMarksAndEncodesThem
     FAIL() << "no error";
   } catch (const SettingsError& e) {
     EXPECT_EQ(std::string(e.what()), "settings.reg:3: the text is not UTF-8");
+  }
+}
+
+// A file is decoded as its blocks are read: a character or a byte-order mark cut between two blocks, and a
+// fault found in a later block, give what the whole bytes give.
+TEST(RegFileFormatTest, BytesFedInBlocksOfAnySizeDecodeAsTheWholeBytes) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    u16 text;                      // when decoded
+    FileForm::Encoding encoding;
+    const char* error;             // else
+  };
+  const Case cases[] = {
+      {"Utf8", "a\n\xC3\xA9\xE2\x82\xAC\n\xF0\x9D\x84\x9E!", u"a\n\u00E9\u20AC\n\U0001D11E!", FileForm::Encoding::Utf8, nullptr},
+      {"Utf8WithByteOrderMark", "\xEF\xBB\xBF\xE2\x82\xAC\r\nz", u"\u20AC\r\nz", FileForm::Encoding::Utf8WithByteOrderMark, nullptr},
+      {"Utf16", std::string("\xFF\xFEx\0\n\0\x34\xD8\x1E\xDD", 10), u"x\n\U0001D11E", FileForm::Encoding::Utf16LE, nullptr},
+      {"ByteOrderMarkAlone", "\xFF\xFE", u"", FileForm::Encoding::Utf16LE, nullptr},
+      {"Empty", "", u"", FileForm::Encoding::Utf8, nullptr},
+      {"OneByte", "x", u"x", FileForm::Encoding::Utf8, nullptr},
+      {"NotUtf8", "1\n2\n\xC3\xA9\xC3\n4\n", u"", FileForm::Encoding::Utf8, "f:3: the text is not UTF-8"},
+      {"NotUtf8AfterAFault", "1\n\xFF\n\xFE\n", u"", FileForm::Encoding::Utf8, "f:2: the text is not UTF-8"},
+      {"CutAtTheEnd", "1\n2\n\xE2\x82", u"", FileForm::Encoding::Utf8, "f:3: the text is not UTF-8"},
+      {"OddUtf16", std::string("\xFF\xFEx\0y", 5), u"", FileForm::Encoding::Utf16LE,
+       "f: the UTF-16 text ends in the middle of a character"},
+  };
+  for (const Case& c : cases) {
+    for (size_t block = 1; block <= std::max<size_t>(c.bytes.size(), 1); ++block) {
+      for (size_t expected : {size_t{0}, c.bytes.size()}) {  // the file's size, unknown or known
+        SCOPED_TRACE(std::string(c.name) + ", blocks of " + std::to_string(block) + " bytes, " +
+                     (expected ? "size known" : "size unknown"));
+        TextDecoder decoder(expected);
+        for (size_t at = 0; at < c.bytes.size(); at += block) decoder.Feed(std::string_view(c.bytes).substr(at, block));
+        try {
+          const DecodedText decoded = decoder.Finish("f");
+          EXPECT_EQ(c.error, nullptr) << "no error";
+          EXPECT_EQ(u16v(decoded.text.get(), decoded.length), c.text);
+          EXPECT_EQ(decoded.encoding, c.encoding);
+        } catch (const SettingsError& e) {
+          EXPECT_EQ(std::string(e.what()), c.error ? c.error : "no error");
+        }
+      }
+    }
   }
 }
 
