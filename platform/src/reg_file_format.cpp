@@ -10,8 +10,6 @@ namespace vxt::regfile {
 
 namespace {
 
-using parsing::Fail;
-
 char16_t HexDigit(unsigned v) { return static_cast<char16_t>(v < 10 ? u'0' + v : u'a' + (v - 10)); }
 
 // Builds the whole document from the parser's lines.
