@@ -56,19 +56,10 @@ u16v Span(u16v first, u16v last) { return u16v(first.data(), static_cast<size_t>
 void Fail(const std::string& file, int line, const std::string& reason) { throw SettingsError(file, line, reason); }
 
 u16 Unescaped(u16v quoted) {
-  u16 out;
-  out.reserve(quoted.size());
-  size_t from = 0;  // start of the run not yet copied
-  for (size_t i = quoted.find(u'\\'); i != u16v::npos; i = quoted.find(u'\\', i)) {
-    if (!IsEscape(quoted, i)) {
-      ++i;
-      continue;
-    }
-    out.append(quoted.data() + from, i - from);
-    from = i + 1;  // the escaped character starts the next run
-    i += 2;
-  }
-  out.append(quoted.data() + from, quoted.size() - from);
+  u16 out(quoted.size(), u'\0');
+  char16_t* to = out.data();
+  for (size_t i = 0; i < quoted.size(); ++i) *to++ = quoted[IsEscape(quoted, i) ? ++i : i];
+  out.resize(static_cast<size_t>(to - out.data()));
   return out;
 }
 
