@@ -5,11 +5,15 @@
 //   vxt-bench time [--runs N] COMMAND... [::: COMMAND...]...
 //       runs the commands N times each, in turn, as processes of their own; prints per command the median wall
 //       and CPU times in milliseconds, the largest peak memory in megabytes and the last exit status
+//   vxt-bench settings DIR [--runs N]
+//       writes settings files of nearly the largest size read into DIR and times the store's read of each at a
+//       program's start, in MB/s beside the target
 //   vxt-bench [--input DIR] [benchmark flags]
 //       Google Benchmark: the whole generation at 1x, 2x and 4x, and the datasheet read alone, the include read,
 //       the scan and the assembly apart; generates missing input sets first
 #include "bench/bench_input.h"
 #include "bench/process_timer.h"
+#include "bench/settings_bench.h"
 
 #include "common/line_reader.h"
 #include "core/bit_table.h"
@@ -144,6 +148,14 @@ int CommandTime(std::vector<std::string> args) {
     }
     std::printf("%.2f %.2f %.1f %d\n", Median(wall), Median(cpu), peak, runsOfOne.back().exitStatus);
   }
+  return 0;
+}
+
+int CommandSettings(std::vector<std::string> args) {
+  const int runs = static_cast<int>(NumberOption("--runs", TakeOption(args, "--runs", "7"), 1, 1000));
+  if (args.size() != 1 || args[0].empty() || args[0][0] == '-')
+    throw UsageError("usage: vxt-bench settings DIR [--runs N]");
+  vxt::bench::BenchmarkSettingsRead(args[0], runs);
   return 0;
 }
 
@@ -283,6 +295,11 @@ int main(int argc, char** argv) {
   try {
     if (!args.empty() && args[0] == "generate") return CommandGenerate({args.begin() + 1, args.end()});
     if (!args.empty() && args[0] == "time") return CommandTime({args.begin() + 1, args.end()});
+    if (!args.empty() && args[0] == "settings") return CommandSettings({args.begin() + 1, args.end()});
+    if (args.size() == 2 && args[0] == "settings-read") {  // one timed run of "settings", in a process of its own
+      vxt::bench::TimeSettingsRead(args[1]);
+      return 0;
+    }
     return CommandBenchmark(args, argv[0]);
   } catch (const UsageError& e) {
     std::fprintf(stderr, "vxt-bench: %s\n", e.what());

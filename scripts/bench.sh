@@ -12,6 +12,9 @@
 #     the same PDF, wall time (target: at most 0.6x) and CPU time (target: at most 1.1x), on the real device's PDF
 #     when present, else on a PDF of a few hundred pages made of the example datasheet
 #     (tests/data/pdf/make_pdfs.py); left out when pdftotext is not installed or vxt-bnf reads no PDFs.
+# The read of the settings file at a program's start: files of nearly 16 MiB (many values in UTF-8 with LF, with
+# CR LF and in UTF-16LE; one long text; one long hex(1) text), each opened by the store in a child process of its
+# own, in MB/s of CPU time (target: 50 MB/s).
 # Then it runs the Google Benchmark cases (whole generation, datasheet read, include read, scan, assembly).
 # It prints figures and targets only and fails only when something cannot be built or run, never because the
 # machine is slow.
@@ -182,6 +185,9 @@ else
     echo "PDF datasheet: this vxt-bnf reads no PDFs, its figures are left out."
   fi
 fi
+
+echo
+"$bench" settings "$OUT_DIR/settings" --runs "$RUNS"
 
 echo
 largest=0

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace vxt::regfile {
@@ -49,7 +50,7 @@ TEST(RegFileFormatTest, ParsesSectionsAndEntriesWithTheirLines) {
   EXPECT_EQ(tool.entries[3].type, ValueType::ExpandString);
   EXPECT_EQ(tool.entries[3].text, u"%A");
   EXPECT_EQ(tool.entries[3].line, 10);
-  EXPECT_EQ(tool.entries[3].raw, (std::vector<u16>{u"\"Path\"=hex(2):25,00,\\", u"  41,00,00,00"}));
+  EXPECT_EQ(tool.entries[3].raw.Lines(), (std::vector<u16>{u"\"Path\"=hex(2):25,00,\\", u"  41,00,00,00"}));
   EXPECT_EQ(tool.entries[4].type, ValueType::Other);
 
   // Written back, every line is as it was, with the file's own line ends.
@@ -96,17 +97,24 @@ TEST(RegFileFormatTest, KeysAreNormalisedAndNamesCompareWithoutLetterCase) {
   EXPECT_TRUE(SameName(u"BNFLocation16", u"bnflocation16"));
   EXPECT_TRUE(SameName(u"Volatile Environment", u"VOLATILE ENVIRONMENT"));
   EXPECT_FALSE(SameName(u"Top16", u"Top1"));
+  EXPECT_FALSE(SameName(u"Top16", u"Top17"));
+  EXPECT_FALSE(SameName(u"a@", u"A`"));  // the characters beside the letters are not letters of another case
+  // Letters beyond ASCII fold as well, also to ASCII ones and to more than one.
+  EXPECT_TRUE(SameName(u"\u00C4rger", u"\u00E4RGER"));
+  EXPECT_TRUE(SameName(u"\u212Aey", u"key"));  // the Kelvin sign is a capital K
+  EXPECT_TRUE(SameName(u"Stra\u00DFe", u"STRASSE"));
+  EXPECT_FALSE(SameName(u"\u00C4", u"A"));
 }
 
 TEST(RegFileFormatTest, EntriesAreWrittenAsTheRegistryEditorWritesThem) {
   EXPECT_EQ(Quote(u"C:\\out \"new\""), u"\"C:\\\\out \\\"new\\\"\"");
-  EXPECT_EQ(StringEntry(u"BNFLocation16", u"/home/me").raw, std::vector<u16>{u"\"BNFLocation16\"=\"/home/me\""});
-  EXPECT_EQ(StringEntry(u"", u"d").raw, std::vector<u16>{u"@=\"d\""});
-  EXPECT_EQ(DwordEntry(u"Top16", 100).raw, std::vector<u16>{u"\"Top16\"=dword:00000064"});
-  EXPECT_EQ(DwordEntry(u"Left16", 0xFFFFFFD8u).raw, std::vector<u16>{u"\"Left16\"=dword:ffffffd8"});
+  EXPECT_EQ(StringEntry(u"BNFLocation16", u"/home/me").raw.Lines(), std::vector<u16>{u"\"BNFLocation16\"=\"/home/me\""});
+  EXPECT_EQ(StringEntry(u"", u"d").raw.Lines(), std::vector<u16>{u"@=\"d\""});
+  EXPECT_EQ(DwordEntry(u"Top16", 100).raw.Lines(), std::vector<u16>{u"\"Top16\"=dword:00000064"});
+  EXPECT_EQ(DwordEntry(u"Left16", 0xFFFFFFD8u).raw.Lines(), std::vector<u16>{u"\"Left16\"=dword:ffffffd8"});
   // A line break cannot stand inside quotes: the text is written as its UTF-16 bytes and read back whole.
   const Entry twoLines = StringEntry(u"V", u"a\r\nb");
-  EXPECT_EQ(twoLines.raw, std::vector<u16>{u"\"V\"=hex(1):61,00,0d,00,0a,00,62,00,00,00"});
+  EXPECT_EQ(twoLines.raw.Lines(), std::vector<u16>{u"\"V\"=hex(1):61,00,0d,00,0a,00,62,00,00,00"});
   Document doc;
   doc.sections.push_back(Section{u"HKEY_CURRENT_USER\\K", true, u"K", 0, {twoLines}});
   const Document back = Parse(Serialize(doc), "f");
@@ -139,6 +147,49 @@ TEST(RegFileFormatTest, DecodesUtf8AndUtf16WithTheirByteOrderMarksAndEncodesThem
     FAIL() << "no error";
   } catch (const SettingsError& e) {
     EXPECT_EQ(std::string(e.what()), "settings.reg:3: the text is not UTF-8");
+  }
+}
+
+// A file is decoded as its blocks are read: a character or a byte-order mark cut between two blocks, and a
+// fault found in a later block, give what the whole bytes give.
+TEST(RegFileFormatTest, BytesFedInBlocksOfAnySizeDecodeAsTheWholeBytes) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    u16 text;                      // when decoded
+    FileForm::Encoding encoding;
+    const char* error;             // else
+  };
+  const Case cases[] = {
+      {"Utf8", "a\n\xC3\xA9\xE2\x82\xAC\n\xF0\x9D\x84\x9E!", u"a\n\u00E9\u20AC\n\U0001D11E!", FileForm::Encoding::Utf8, nullptr},
+      {"Utf8WithByteOrderMark", "\xEF\xBB\xBF\xE2\x82\xAC\r\nz", u"\u20AC\r\nz", FileForm::Encoding::Utf8WithByteOrderMark, nullptr},
+      {"Utf16", std::string("\xFF\xFEx\0\n\0\x34\xD8\x1E\xDD", 10), u"x\n\U0001D11E", FileForm::Encoding::Utf16LE, nullptr},
+      {"ByteOrderMarkAlone", "\xFF\xFE", u"", FileForm::Encoding::Utf16LE, nullptr},
+      {"Empty", "", u"", FileForm::Encoding::Utf8, nullptr},
+      {"OneByte", "x", u"x", FileForm::Encoding::Utf8, nullptr},
+      {"NotUtf8", "1\n2\n\xC3\xA9\xC3\n4\n", u"", FileForm::Encoding::Utf8, "f:3: the text is not UTF-8"},
+      {"NotUtf8AfterAFault", "1\n\xFF\n\xFE\n", u"", FileForm::Encoding::Utf8, "f:2: the text is not UTF-8"},
+      {"CutAtTheEnd", "1\n2\n\xE2\x82", u"", FileForm::Encoding::Utf8, "f:3: the text is not UTF-8"},
+      {"OddUtf16", std::string("\xFF\xFEx\0y", 5), u"", FileForm::Encoding::Utf16LE,
+       "f: the UTF-16 text ends in the middle of a character"},
+  };
+  for (const Case& c : cases) {
+    for (size_t block = 1; block <= std::max<size_t>(c.bytes.size(), 1); ++block) {
+      for (size_t expected : {size_t{0}, c.bytes.size()}) {  // the file's size, unknown or known
+        SCOPED_TRACE(std::string(c.name) + ", blocks of " + std::to_string(block) + " bytes, " +
+                     (expected ? "size known" : "size unknown"));
+        TextDecoder decoder(expected);
+        for (size_t at = 0; at < c.bytes.size(); at += block) decoder.Feed(std::string_view(c.bytes).substr(at, block));
+        try {
+          const DecodedText decoded = decoder.Finish("f");
+          EXPECT_EQ(c.error, nullptr) << "no error";
+          EXPECT_EQ(u16v(decoded.text.get(), decoded.length), c.text);
+          EXPECT_EQ(decoded.encoding, c.encoding);
+        } catch (const SettingsError& e) {
+          EXPECT_EQ(std::string(e.what()), c.error ? c.error : "no error");
+        }
+      }
+    }
   }
 }
 

@@ -164,6 +164,77 @@ TEST_F(RegFileStoreTest, ATextWithALineBreakSurvivesTheRoundTrip) {
   EXPECT_EQ(RegFileSettingsStore(file).ReadString(u"K", u"V"), u16(u"two\r\nlines"));
 }
 
+// Keys and names are found as written, escapes read and doubled "\" made single, without letter case also
+// beyond ASCII.
+TEST_F(RegFileStoreTest, FindsKeysAndNamesAsTheFileSpellsThem) {
+  WriteFile(file,
+            "Windows Registry Editor Version 5.00\n\n"
+            "[HKEY_CURRENT_USER\\\\Software\\\\Odd\\]\n"
+            "\"say \\\"hi\\\"\"=\"quoted\"\n"
+            "\"back\\\\slash\"=dword:00000002\n"
+            "[HKEY_CURRENT_USER\\\xC3\x84rger\\\xE2\x84\xAA" "ey]\n"
+            "\"Stra\xC3\x9F" "e\"=\"street\"\n"
+            "[HKEY_CURRENT_USER\\\xE2\x84\xAA" "elvin]\n"  // with the Kelvin sign
+            "\"T\"=dword:00000003\n"
+            "[HKEY_CURRENT_USER\\Tail]\n");
+  RegFileSettingsStore store(file);
+  EXPECT_TRUE(store.KeyExists(u"software\\odd"));
+  EXPECT_TRUE(store.KeyExists(u"Software\\\\Odd\\"));
+  EXPECT_EQ(store.ReadString(u"Software\\Odd", u"SAY \"HI\""), u16(u"quoted"));
+  EXPECT_EQ(store.ReadInteger(u"Software\\Odd", u"back\\slash"), 2);
+  EXPECT_FALSE(store.ValueExists(u"Software\\Odd", u"back\\\\slash"));
+  EXPECT_TRUE(store.KeyExists(u"\u00E4RGER"));
+  EXPECT_EQ(store.ReadString(u"\u00E4rger\\KEY", u"strasse"), u16(u"street"));
+  EXPECT_FALSE(store.KeyExists(u"\u00E4rger\\Ke"));
+  EXPECT_EQ(store.ReadInteger(u"kelvin", u"t"), 3);
+  EXPECT_TRUE(store.KeyExists(u"Tail"));
+  EXPECT_FALSE(store.ValueExists(u"Tail", u"say \"hi\""));
+}
+
+// The store reads in blocks: characters cut between two blocks read whole, and a fault far into the file names
+// its own line.
+TEST_F(RegFileStoreTest, ALargeFileReadsWholeCharactersAndNamesItsFaultsLine) {
+  std::string text;
+  for (int i = 0; i < 30000; ++i) text += "\xC3\xA9\xE2\x82\xAC\xF0\x9D\x84\x9E";  // 9 bytes of 4 characters
+  u16 expected;
+  for (int i = 0; i < 30000; ++i) expected += u"\u00E9\u20AC\U0001D11E";
+  std::string lines;
+  for (int i = 0; i < 20000; ++i) lines += "; \xE2\x82\xAC note\n";
+  const std::string head = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\K]\n\"A\"=\"x" + text + "\"\n";
+  WriteFile(file, head + lines + "\"B\"=\"" + text + "\"\n");
+  RegFileSettingsStore store(file);
+  EXPECT_EQ(store.ReadString(u"K", u"A"), u"x" + expected);
+  EXPECT_EQ(store.ReadString(u"K", u"B"), expected);
+
+  WriteFile(file, head + lines + "\"B\"=\"caf\xE9\"\n");
+  try {
+    RegFileSettingsStore broken(file);
+    FAIL() << "no error";
+  } catch (const SettingsError& e) {
+    EXPECT_EQ(e.line(), 4 + 20000 + 1);  // after the four lines of the head and the notes
+    EXPECT_EQ(e.reason(), "the text is not UTF-8");
+  }
+}
+
+// A store answers from the file as it last read or wrote it.
+TEST_F(RegFileStoreTest, AStoreReadsWhatItWroteAndWhatItFoundWhenItCameToWrite) {
+  RegFileSettingsStore store(file);
+  store.CreateKey(kTool);
+  EXPECT_TRUE(store.KeyExists(kTool));
+  store.WriteValues(kTool, {{u"Top16", 4}, {u"BNFLocation16", u16(u"/out")}});
+  EXPECT_EQ(store.ReadInteger(kTool, u"Top16"), 4);
+  EXPECT_EQ(store.ReadString(kTool, u"BNFLocation16"), u16(u"/out"));
+
+  // Another program created the key meanwhile: nothing is written, and its values are read.
+  const std::string byHand = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Other]\n\"V\"=dword:00000009\n";
+  WriteFile(file, byHand);
+  EXPECT_FALSE(store.KeyExists(u"Other"));
+  store.CreateKey(u"Other");
+  EXPECT_EQ(ReadFile(file), byHand);
+  EXPECT_EQ(store.ReadInteger(u"Other", u"V"), 9);
+  EXPECT_FALSE(store.KeyExists(kTool));
+}
+
 struct BadFile {
   const char* name;
   const char* text;

@@ -6,6 +6,8 @@
 #include "common/text.h"
 
 #include <cstdint>
+#include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,10 +22,55 @@ inline constexpr const char16_t* kCurrentUser = u"HKEY_CURRENT_USER";
 /// Type of a value line.
 enum class ValueType { String, ExpandString, Dword, Other };
 
+/// The lines of an entry: for an entry read, a view of them in the document's text; for one made anew, lines of
+/// its own.
+class RawLines {
+ public:
+  RawLines() = default;
+  /// Lines of their own, each without a line end.
+  RawLines(std::initializer_list<u16> lines) : own_(lines) {}
+  /// Lines read: the text from the first line's start to the last line's end, with the file's line ends between.
+  static RawLines Read(u16v text) {
+    RawLines r;
+    r.read_ = text;
+    r.isRead_ = true;
+    return r;
+  }
+
+  /// Calls f(u16v) with each line, without its line end.
+  template <class F>
+  void ForEach(F&& f) const {
+    if (!isRead_) {
+      for (const u16& l : own_) f(u16v(l));
+      return;
+    }
+    for (size_t from = 0;;) {
+      const size_t nl = read_.find(u'\n', from);
+      if (nl == u16v::npos) {
+        f(read_.substr(from));
+        return;
+      }
+      u16v l = read_.substr(from, nl - from);
+      while (!l.empty() && l.back() == u'\r') l.remove_suffix(1);
+      f(l);
+      from = nl + 1;
+    }
+  }
+  /// Each line, without its line end.
+  std::vector<u16> Lines() const;
+  /// The last line; empty when there is none.
+  u16v Last() const;
+
+ private:
+  u16v read_;
+  std::vector<u16> own_;
+  bool isRead_ = false;
+};
+
 /// One line of a section (or several, for a hex value continued with "\"): a value, or a comment or blank line.
 struct Entry {
   bool isValue = false;
-  std::vector<u16> raw;      ///< the lines as they stand in the file
+  RawLines raw;              ///< the lines as they stand in the file
   int line = 0;              ///< 1-based line of the first raw line; 0 for an entry not read from the file
   u16 name;                  ///< value name; empty for the default value "@"
   ValueType type = ValueType::Other;
@@ -52,6 +99,42 @@ struct Document {
   std::vector<u16> preamble;      ///< lines between the header line and the first key line
   std::vector<Section> sections;  ///< in file order; a key may have several sections, the later ones win
   FileForm form;                  ///< of the file read; UTF-8 with LF for a new one
+  std::shared_ptr<const char16_t[]> text;  ///< the text read, which the lines of the entries read are views into
+};
+
+/// A file's text, decoded.
+struct DecodedText {
+  std::shared_ptr<const char16_t[]> text;
+  size_t length = 0;  ///< characters of text
+  FileForm::Encoding encoding = FileForm::Encoding::Utf8;
+};
+
+/// Decodes a file's bytes, fed block by block as they are read, into one text, as DecodeBytes decodes them whole.
+class TextDecoder {
+ public:
+  /// expectedBytes: the file's size, so that its text is held at once (it grows past that when needed).
+  explicit TextDecoder(size_t expectedBytes = 0) : expected_(expectedBytes) {}
+  /// Decodes the next block of the file's bytes.
+  void Feed(std::string_view block);
+  /// The text of every block fed; throws SettingsError as DecodeBytes does.
+  DecodedText Finish(const std::string& file);
+
+ private:
+  void Start(std::string_view first);
+  void Decode(std::string_view block);
+  void DecodeWhole(std::string_view utf8);
+  char16_t* Room(size_t characters);
+
+  size_t expected_;
+  std::unique_ptr<char16_t[]> text_;
+  size_t length_ = 0, capacity_ = 0;
+  bool started_ = false;  // the byte-order mark is known
+  std::string head_;      // the first bytes, until then
+  std::string carry_;     // a character cut at the end of the last block
+  FileForm::Encoding encoding_ = FileForm::Encoding::Utf8;
+  Utf8Validator check_;
+  unsigned long long fed_ = 0;  // bytes after the byte-order mark
+  int invalidLine_ = 0;         // of the first byte sequence that is not UTF-8
 };
 
 /// Decodes the file's bytes: UTF-16LE after its byte-order mark, else UTF-8 (a byte-order mark is dropped); the
@@ -62,6 +145,8 @@ std::string EncodeText(u16v text, const FileForm& form);
 /// Parses the text; an empty or blank text is an empty document. The line end of the first line decides the
 /// form's line end. Throws SettingsError(file, line, reason).
 Document Parse(u16v text, const std::string& file);
+/// Parses a file's text as Parse does, into a document of the file's form.
+Document ReadDocument(DecodedText text, const std::string& file);
 /// The file text: the header line, the preamble, then every section with its entries' lines; the form's line end
 /// after each line.
 u16 Serialize(const Document& doc);

@@ -3,7 +3,9 @@
 #include "common/errors.h"
 #include "platform/files.h"
 #include "platform/reg_file_format.h"
+#include "platform/reg_file_index.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -23,7 +25,7 @@ using regfile::Section;
 using regfile::SameName;
 
 struct RegFileSettingsStore::Document {
-  regfile::Document d;
+  regfile::Index index;  // of the file as last read or written
 };
 
 namespace {
@@ -47,34 +49,38 @@ fs::path XdgFolder(const char* var, const char* below) {
 
 std::string Reason(int err) { return std::strerror(err); }
 
-regfile::Document Load(const fs::path& path) {
+// The file's text; none for a missing file.
+regfile::DecodedText LoadText(const fs::path& path) {
   const std::string file = path.string();
   std::error_code ec;
   fs::file_status st = fs::status(path, ec);
   if (ec && st.type() != fs::file_type::not_found) throw SettingsError(file, 0, "cannot be read: " + ec.message());
-  if (!fs::exists(st)) {
-    regfile::Document empty;
-    empty.preamble.push_back(u16());
-    return empty;
-  }
+  if (!fs::exists(st)) return regfile::TextDecoder().Finish(file);
   // The codec layer refuses a folder, a pipe (it would block the start) and a device (it may never end).
-  std::string bytes;
   try {
     const std::unique_ptr<ByteSource> source = OpenFileBytes(path);
+    // The text is decoded as the blocks come, into room for the whole file (a larger file is refused once more
+    // than the limit is read).
+    const std::uintmax_t size = fs::is_regular_file(st) ? fs::file_size(path, ec) : 0;
+    regfile::TextDecoder decoder(ec ? 0 : static_cast<size_t>(std::min<std::uintmax_t>(size, kMaxSettingsFileBytes)));
+    size_t read = 0;
     for (std::string_view block = source->NextBlock(); !block.empty(); block = source->NextBlock()) {
-      if (bytes.size() + block.size() > kMaxSettingsFileBytes)
+      read += block.size();
+      if (read > kMaxSettingsFileBytes)
         throw SettingsError(file, 0, "cannot be read: it is larger than 16 MiB, which no settings file is");
-      bytes += block;
+      decoder.Feed(block);
     }
+    return decoder.Finish(file);
   } catch (const FileError& e) {
     throw SettingsError(file, 0, "cannot be read: " + e.reason());
   }
-  regfile::FileForm form;
-  const u16 text = regfile::DecodeBytes(bytes, file, form);
-  bytes = std::string();
-  regfile::Document doc = regfile::Parse(text, file);
-  doc.form.encoding = form.encoding;
-  return doc;
+}
+
+// The text of bytes written.
+regfile::DecodedText Decoded(const std::string& bytes, const fs::path& path) {
+  regfile::TextDecoder decoder(bytes.size());
+  decoder.Feed(bytes);
+  return decoder.Finish(path.string());
 }
 
 void MakeFolder(const fs::path& path) {
@@ -136,15 +142,14 @@ bool KeyIn(const regfile::Document& d, u16v key) {
   if (k.empty() || IsVolatileEnvironment(k)) return true;
   for (const Section& s : d.sections) {
     if (!s.currentUser || s.key.size() < k.size()) continue;
-    if (SameName(u16v(s.key).substr(0, k.size()), k) && (s.key.size() == k.size() || s.key[k.size()] == u'\\'))
+    if ((s.key.size() == k.size() || s.key[k.size()] == u'\\') && SameName(u16v(s.key).substr(0, k.size()), k))
       return true;
   }
   return false;
 }
 
 // The value that counts (the last one of that name in the key's sections), or null.
-template <typename Doc>
-auto FindValue(Doc& d, u16v key, u16v name) -> decltype(&d.sections[0].entries[0]) {
+Entry* FindValue(regfile::Document& d, u16v key, u16v name) {
   u16 k = regfile::NormaliseKey(key);
   for (auto s = d.sections.rbegin(); s != d.sections.rend(); ++s) {
     if (!s->currentUser || !SameName(s->key, k)) continue;
@@ -172,14 +177,14 @@ const char* TypeName(regfile::ValueType t) {
 Section& AppendSection(regfile::Document& d, const u16& k) {
   auto blankLine = [] {
     Entry blank;
-    blank.raw.push_back(u16());
+    blank.raw = {u16()};
     return blank;
   };
   if (d.sections.empty()) {
     if (!d.preamble.empty() && !IsBlank(d.preamble.back())) d.preamble.push_back(u16());
   } else {
     auto& last = d.sections.back().entries;
-    if (last.empty() || !IsBlank(last.back().raw.back())) last.push_back(blankLine());
+    if (last.empty() || !IsBlank(last.back().raw.Last())) last.push_back(blankLine());
   }
   Section s;
   s.header = u16(regfile::kCurrentUser) + u'\\' + k;
@@ -221,34 +226,40 @@ fs::path DataHome() { return XdgFolder("XDG_DATA_HOME", ".local/share"); }
 fs::path RegFileSettingsStore::DefaultPath() { return ConfigHome() / "vxt-bnf-tool" / "registry.reg"; }
 
 RegFileSettingsStore::RegFileSettingsStore(fs::path path) : path_(std::move(path)), doc_(std::make_unique<Document>()) {
-  doc_->d = Load(path_);
+  Reload();
 }
 
 RegFileSettingsStore::~RegFileSettingsStore() = default;
 
-void RegFileSettingsStore::Reload() { doc_->d = Load(path_); }
+void RegFileSettingsStore::Reload() { doc_->index = regfile::Index::Read(LoadText(path_), path_.string()); }
 
-bool RegFileSettingsStore::KeyExists(u16v key) const { return KeyIn(doc_->d, key); }
+bool RegFileSettingsStore::KeyExists(u16v key) const {
+  const u16 k = regfile::NormaliseKey(key);
+  return k.empty() || IsVolatileEnvironment(k) || doc_->index.HasKey(k);
+}
 
 void RegFileSettingsStore::CreateKey(u16v key) {
   if (KeyExists(key)) return;
   WriteLock lock(path_);
-  regfile::Document d = Load(path_);
+  regfile::DecodedText text = LoadText(path_);
+  regfile::Document d = regfile::ReadDocument(text, path_.string());
   if (!KeyIn(d, key)) {
     AppendSection(d, regfile::NormaliseKey(key));
-    SaveAtomically(path_, regfile::EncodeText(regfile::Serialize(d), d.form));
+    const std::string bytes = regfile::EncodeText(regfile::Serialize(d), d.form);
+    SaveAtomically(path_, bytes);
+    text = Decoded(bytes, path_);
   }
-  doc_->d = std::move(d);
+  doc_->index = regfile::Index::Read(std::move(text), path_.string());
 }
 
 bool RegFileSettingsStore::ValueExists(u16v key, u16v name) const {
-  if (FindValue(doc_->d, key, name)) return true;
+  if (doc_->index.Find(regfile::NormaliseKey(key), name)) return true;
   return IsVolatileEnvironment(key) && SameName(name, u"APPDATA");
 }
 
 std::optional<u16> RegFileSettingsStore::ReadString(u16v key, u16v name) const {
-  if (const Entry* e = FindValue(doc_->d, key, name)) {
-    if (e->type == regfile::ValueType::String || e->type == regfile::ValueType::ExpandString) return e->text;
+  if (std::optional<Entry> e = doc_->index.Find(regfile::NormaliseKey(key), name)) {
+    if (e->type == regfile::ValueType::String || e->type == regfile::ValueType::ExpandString) return std::move(e->text);
     throw SettingsError(path_.string(), e->line, Describe(key, name) + " is " + TypeName(e->type) + ", not a text");
   }
   if (IsVolatileEnvironment(key) && SameName(name, u"APPDATA")) return FromPath(DataHome());
@@ -256,7 +267,7 @@ std::optional<u16> RegFileSettingsStore::ReadString(u16v key, u16v name) const {
 }
 
 std::optional<std::int32_t> RegFileSettingsStore::ReadInteger(u16v key, u16v name) const {
-  if (const Entry* e = FindValue(doc_->d, key, name)) {
+  if (const std::optional<Entry> e = doc_->index.Find(regfile::NormaliseKey(key), name)) {
     if (e->type == regfile::ValueType::Dword) return static_cast<std::int32_t>(e->dword);
     throw SettingsError(path_.string(), e->line, Describe(key, name) + " is " + TypeName(e->type) + ", not a 32-bit integer");
   }
@@ -268,8 +279,9 @@ void RegFileSettingsStore::WriteString(u16v key, u16v name, u16v value) { WriteV
 void RegFileSettingsStore::WriteInteger(u16v key, u16v name, std::int32_t value) { WriteValues(key, {{u16(name), value}}); }
 
 void RegFileSettingsStore::WriteValues(u16v key, const std::vector<SettingsValue>& values) {
-  WriteLock lock(path_);            // no other program reads and writes the file until the rename
-  regfile::Document d = Load(path_);  // the file as it is now, with any edit made by hand meanwhile
+  WriteLock lock(path_);  // no other program reads and writes the file until the rename
+  // The file as it is now, with any edit made by hand meanwhile.
+  regfile::Document d = regfile::ReadDocument(LoadText(path_), path_.string());
   if (!KeyIn(d, key))
     throw SettingsError(path_.string(), 0, "cannot write into key \"" + ToUtf8(regfile::NormaliseKey(key)) + "\": it does not exist");
   for (const SettingsValue& v : values) {
@@ -278,8 +290,9 @@ void RegFileSettingsStore::WriteValues(u16v key, const std::vector<SettingsValue
     else
       Put(d, key, v.name, [&](u16v n) { return regfile::DwordEntry(n, static_cast<std::uint32_t>(std::get<std::int32_t>(v.value))); });
   }
-  SaveAtomically(path_, regfile::EncodeText(regfile::Serialize(d), d.form));
-  doc_->d = std::move(d);
+  const std::string bytes = regfile::EncodeText(regfile::Serialize(d), d.form);
+  SaveAtomically(path_, bytes);
+  doc_->index = regfile::Index::Read(Decoded(bytes, path_), path_.string());
 }
 
 }  // namespace vxt
