@@ -57,16 +57,76 @@ size_t FindEither(u16v s, char16_t a, char16_t b, size_t from) {
   return u16v::npos;
 }
 
-size_t FindUpperAZ(u16v s, u16v upper) {
-  if (upper.empty()) return 0;
-  const char16_t first = upper[0];
-  const char16_t lower = first >= u'A' && first <= u'Z' ? static_cast<char16_t>(first + 32) : first;
-  for (size_t i = 0; (i = FindEither(s, first, lower, i)) != u16v::npos; ++i) {
-    if (s.size() - i < upper.size()) return u16v::npos;
-    if (StartsWithUpperAZ(s.substr(i + 1), upper.substr(1))) return i;
+namespace {
+
+/// How a needle's character is matched: a lane x of the text matches when (x | orBits) == target. A letter A to
+/// Z matches itself and its lower case (they differ only in 0x20); any other character matches only itself.
+struct LaneTest {
+  char16_t orBits;
+  char16_t target;
+};
+
+LaneTest TestFor(char16_t c, bool foldAZ) {
+  if (foldAZ && c >= u'A' && c <= u'Z') return {0x20, static_cast<char16_t>(c | 0x20)};
+  return {0, c};
+}
+
+/// Position of the first occurrence of needle in s at or after from; with foldAZ, s is compared with a to z
+/// upper-cased. The text is sifted by the needle's first and last characters, eight positions at a time, and only
+/// the positions where both match are compared in full.
+template <bool kFoldAZ>
+size_t FindSifted(u16v s, u16v needle, size_t from) {
+  const size_t m = needle.size(), n = s.size();
+  if (m == 0) return from <= n ? from : u16v::npos;
+  if (m > n || from > n - m) return u16v::npos;
+  const auto matchesAt = [&](size_t i) {
+    return kFoldAZ ? StartsWithUpperAZ(s.substr(i), needle) : s.compare(i, m, needle) == 0;
+  };
+  const LaneTest first = TestFor(needle.front(), kFoldAZ), last = TestFor(needle.back(), kFoldAZ);
+  size_t i = from;
+  const size_t starts = n - m + 1;  // positions where the needle fits
+#if defined(__SSE2__)
+  if (starts - i >= 8) {
+    const __m128i firstOr = _mm_set1_epi16(static_cast<short>(first.orBits));
+    const __m128i firstIs = _mm_set1_epi16(static_cast<short>(first.target));
+    const __m128i lastOr = _mm_set1_epi16(static_cast<short>(last.orBits));
+    const __m128i lastIs = _mm_set1_epi16(static_cast<short>(last.target));
+    for (bool lastEight = false; !lastEight; i += 8) {
+      unsigned skip = 0;  // the mask has two bits a position: those of positions already sifted are cleared
+      if (i + 8 >= starts) {  // the last eight positions, some of them perhaps sifted already
+        if (i >= starts) break;
+        lastEight = true;
+        skip = static_cast<unsigned>(2 * (i - (starts - 8)));
+        i = starts - 8;
+      }
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i + m - 1));
+      const __m128i both = _mm_and_si128(_mm_cmpeq_epi16(_mm_or_si128(a, firstOr), firstIs),
+                                         _mm_cmpeq_epi16(_mm_or_si128(b, lastOr), lastIs));
+      for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(both)) & (0xFFFFu << skip); mask != 0;
+           mask &= mask - 1, mask &= mask - 1) {
+        const size_t at = i + static_cast<size_t>(std::countr_zero(mask)) / 2;
+        if (matchesAt(at)) return at;
+      }
+    }
+    return u16v::npos;
+  }
+#endif
+  for (; i < starts; ++i) {
+    if ((s[i] | first.orBits) == first.target && (s[i + m - 1] | last.orBits) == last.target && matchesAt(i))
+      return i;
   }
   return u16v::npos;
 }
+
+}  // namespace
+
+size_t FindUpperAZ(u16v s, u16v upper) {
+  if (upper.empty()) return 0;
+  return FindSifted<true>(s, upper, 0);
+}
+
+size_t FindText(u16v s, u16v needle, size_t from) { return FindSifted<false>(s, needle, from); }
 
 TextSearcher::TextSearcher(u16 needle) : needle_(std::move(needle)) {
   const size_t m = needle_.size();

@@ -159,8 +159,10 @@ void DatasheetScanner::Line() {
 
   const bool heading = StartsWithUpperAZ(line_, u"REGISTER ");
   if (heading)
-    otherDevice_ = ContainsUpperAZ(line_, u"(PIC") && (device_.empty() || line_.find(device_) == u16v::npos);
+    otherDevice_ = ContainsUpperAZ(line_, u"(PIC") && (device_.empty() || FindText(line_, device_) == u16v::npos);
   if (otherDevice_) return;
+  // The tests below only end the line: a line that is no heading, read while no register is current, ends anyway.
+  if (!heading && registerName_.empty()) return;
 
   // Both tests below only end the line; the cheaper one, which ends most lines, comes first.
   if (!HasColonOrBit(line_)) return;
