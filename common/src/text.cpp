@@ -249,6 +249,14 @@ bool Utf8Validator::Feed(std::string_view block) {
   size_t i = 0;
   const size_t n = block.size();
   while (i < n) {
+#if defined(__SSE2__)
+    while (i + 32 <= n) {  // plain ASCII thirty-two bytes at a time
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block.data() + i));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block.data() + i + 16));
+      if (_mm_movemask_epi8(_mm_or_si128(a, b)) != 0) break;
+      i += 32;
+    }
+#endif
     while (i + 8 <= n) {  // plain ASCII eight bytes at a time
       std::uint64_t w;
       std::memcpy(&w, block.data() + i, 8);

@@ -21,14 +21,18 @@ void ApplyBitsRule(u16& description) {
 /// True when s contains ":" or "bit " (lower case, with the blank).
 bool HasColonOrBit(u16v s) {
   for (size_t i = 0; (i = FindEither(s, u':', u'b', i)) != u16v::npos; ++i)
-    if (s[i] == u':' || s.substr(i, 4) == u"bit ") return true;
+    if (s[i] == u':' || (i + 3 < s.size() && s[i + 1] == u'i' && s[i + 2] == u't' && s[i + 3] == u' ')) return true;
   return false;
 }
 
 /// True when s contains six full stops in a row (the dotted leaders of a table of contents).
 bool HasDottedLeader(u16v s) {
-  for (size_t i = 0; (i = FindEither(s, u'.', u'.', i)) != u16v::npos; ++i)
-    if (s.substr(i, 6) == u"......") return true;
+  for (size_t i = 0; (i = FindEither(s, u'.', u'.', i)) != u16v::npos;) {
+    size_t run = 1;
+    while (run < 6 && i + run < s.size() && s[i + run] == u'.') ++run;
+    if (run == 6) return true;
+    i += run;  // no run of six starts before the character that ended this one
+  }
   return false;
 }
 
@@ -240,7 +244,7 @@ void DatasheetScanner::Store(const u16& bitName, long long number, const u16& de
 }
 
 void DatasheetScanner::BitLine() {
-  if (registerName_ == u"OPTION") registerName_ = u"OPTION_REG";
+  if (u16v(registerName_) == u16v(u"OPTION")) registerName_ = u"OPTION_REG";
   if (flagsOwner_ != registerName_) {
     flagsOwner_ = registerName_;
     seen_.fill(false);
