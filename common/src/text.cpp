@@ -26,7 +26,18 @@ bool IsBlank(u16v s) {
 }
 
 void UpperAZInPlace(u16& s) {
-  for (char16_t& c : s) c = UpperAZChar(c);
+  size_t i = 0;
+#if defined(__SSE2__)
+  // Eight characters at a time: a to z lose 32; in the signed comparison every code above U+7FFF is below 'a'.
+  const __m128i beforeA = _mm_set1_epi16(u'a' - 1), afterZ = _mm_set1_epi16(u'z' + 1), caseBit = _mm_set1_epi16(32);
+  for (; i + 8 <= s.size(); i += 8) {
+    __m128i* at = reinterpret_cast<__m128i*>(s.data() + i);
+    const __m128i w = _mm_loadu_si128(at);
+    const __m128i lower = _mm_and_si128(_mm_cmpgt_epi16(w, beforeA), _mm_cmplt_epi16(w, afterZ));
+    _mm_storeu_si128(at, _mm_sub_epi16(w, _mm_and_si128(lower, caseBit)));
+  }
+#endif
+  for (; i < s.size(); ++i) s[i] = UpperAZChar(s[i]);
 }
 
 u16 UpperAZ(u16v s) {

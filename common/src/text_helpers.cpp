@@ -32,13 +32,15 @@ int RFind(u16v sub, u16v s) {
 
 u16 UnSpaceTabLine(u16v line) {
   if (IsBlank(line)) return {};
-  u16 out;
-  out.reserve(line.size());
+  u16 out(line.size(), u'\0');
+  char16_t* const begin = out.data();
+  char16_t* o = begin;
   for (char16_t c : line) {
     if (c == u'\t') c = u' ';
-    if (c == u' ' && !out.empty() && out.back() == u' ') continue;
-    out.push_back(c);
+    if (c == u' ' && o != begin && o[-1] == u' ') continue;
+    *o++ = c;
   }
+  out.resize(static_cast<size_t>(o - begin));
   return out;
 }
 

@@ -8,6 +8,8 @@
 
 namespace vxt {
 
+using namespace std::literals;
+
 namespace {
 
 constexpr u16v kBrand = u"MICROCHIP TECHNOLOGY INC.";
@@ -129,7 +131,7 @@ bool DatasheetScanner::NamesDevice() const {
 
 void DatasheetScanner::NoteLine() {
   if (!facts_.namesDevice && !device_.empty()) facts_.namesDevice = NamesDevice();
-  if (line_.size() < 5 || !StartsWith(line_, u"bit ") || !IsDigit(line_[4])) return;
+  if (line_.size() < 5 || !StartsWith(line_, u"bit "sv) || !IsDigit(line_[4])) return;
   ++facts_.bitLines;
   // A conversion that keeps the page's columns puts runs of blanks between a bit number and what follows it.
   size_t end = 4;
@@ -140,14 +142,14 @@ void DatasheetScanner::NoteLine() {
 void DatasheetScanner::Line() {
   // Identity: the first line with the brand names the document; footers carry it with their page.
   if (documentId_.needle().empty()) {
-    if (const size_t p = FindUpperAZ(line_, u"PRELIMINARY"); p != u16v::npos) {
+    if (const size_t p = FindUpperAZ(line_, u"PRELIMINARY"sv); p != u16v::npos) {
       Own().erase(p, 11);
       line_ = owned_;
     }
     if (const size_t p = FindUpperAZ(line_, kBrand); p != u16v::npos) {
       const u16 rest = Trim(line_.substr(p + kBrand.size(), 999));
       // A brand line that is itself a page footer ("DS39881E-page 1") names the document before its "-page".
-      const int page = Pos(u"-page", rest);
+      const int page = Pos(u"-page"sv, rest);
       documentId_ = TextSearcher((page > 0 ? Trim(Mid(rest, 1, page - 1)) : rest) + u"-page");
       return;
     }
@@ -161,19 +163,19 @@ void DatasheetScanner::Line() {
     return;
   }
 
-  const bool heading = StartsWithUpperAZ(line_, u"REGISTER ");
+  const bool heading = StartsWithUpperAZ(line_, u"REGISTER "sv);
   if (heading)
-    otherDevice_ = ContainsUpperAZ(line_, u"(PIC") && (device_.empty() || FindText(line_, device_) == u16v::npos);
+    otherDevice_ = ContainsUpperAZ(line_, u"(PIC"sv) && (device_.empty() || FindText(line_, device_) == u16v::npos);
   if (otherDevice_) return;
   // The tests below only end the line: a line that is no heading, read while no register is current, ends anyway.
   if (!heading && registerName_.empty()) return;
 
   // Both tests below only end the line; the cheaper one, which ends most lines, comes first.
   if (!HasColonOrBit(line_)) return;
-  const size_t cleared = FindUpperAZ(line_, u"BIT IS CLEARED");
-  if (StartsWithUpperAZ(line_, u"FIGURE") || StartsWithUpperAZ(line_, u"NOTE") || StartsWithUpperAZ(line_, u"LEGEND") ||
-      StartsWithUpperAZ(line_, u"-N = ") || (cleared != u16v::npos && cleared > 0) ||
-      ContainsUpperAZ(line_, u"MICROCHIP") || HasDottedLeader(line_))
+  const size_t cleared = FindUpperAZ(line_, u"BIT IS CLEARED"sv);
+  if (StartsWithUpperAZ(line_, u"FIGURE"sv) || StartsWithUpperAZ(line_, u"NOTE"sv) || StartsWithUpperAZ(line_, u"LEGEND"sv) ||
+      StartsWithUpperAZ(line_, u"-N = "sv) || (cleared != u16v::npos && cleared > 0) ||
+      ContainsUpperAZ(line_, u"MICROCHIP"sv) || HasDottedLeader(line_))
     return;
 
   if (heading)
@@ -184,7 +186,7 @@ void DatasheetScanner::Line() {
 
 void DatasheetScanner::Heading() {
   ++facts_.headingsRead;
-  if (ContainsUpperAZ(line_, u"DEVICE")) return;
+  if (ContainsUpperAZ(line_, u"DEVICE"sv)) return;
   if (line_.size() < 16) {
     Own();
     owned_ += NextRawLine();
@@ -197,8 +199,8 @@ void DatasheetScanner::Heading() {
   registerName_ = rest.substr(skip);
 
   const u16 up = UpperAZ(registerName_);
-  if ((up.size() > 6 && StartsWith(up, u"CONFIG") && IsDigit(up[6])) || Pos(u"CONFIGURATION WORD", up) > 0 ||
-      Pos(u"DEVICE ID", up) > 0 || Pos(u"DEVICE REVISION", up) > 0)
+  if ((up.size() > 6 && StartsWith(up, u"CONFIG"sv) && IsDigit(up[6])) || Pos(u"CONFIGURATION WORD"sv, up) > 0 ||
+      Pos(u"DEVICE ID"sv, up) > 0 || Pos(u"DEVICE REVISION"sv, up) > 0)
     return;  // the whole text stays the current register, which no row has
 
   registerName_ = Trim(registerName_);
@@ -207,7 +209,7 @@ void DatasheetScanner::Heading() {
     return;
   }
 
-  const int colon = Pos(u":", registerName_);
+  const int colon = Pos(u":"sv, registerName_);
   u16 description = Trim(colon > 0 ? Mid(registerName_, colon + 1) : registerName_);
   if (const size_t paren = description.rfind(u'('); paren != u16::npos) description = Trim(description.substr(0, paren));
   if (colon > 0) registerName_.resize(static_cast<size_t>(colon - 1));
@@ -255,7 +257,7 @@ void DatasheetScanner::BitLine() {
     registerName_.clear();  // every bit of the register is described: nothing more up to the next heading
     return;
   }
-  if (StartsWith(line_, u"bit 15 bit 8") || StartsWith(line_, u"bit 7 bit 0") || !StartsWith(line_, u"bit ")) return;
+  if (StartsWith(line_, u"bit 15 bit 8"sv) || StartsWith(line_, u"bit 7 bit 0"sv) || !StartsWith(line_, u"bit "sv)) return;
   if (line_.find(u':') == u16v::npos) {
     Own();
     owned_ += u' ';
@@ -265,26 +267,26 @@ void DatasheetScanner::BitLine() {
   if (!group_) return;
 
   int cursor = 1;
-  GetNextSubString(line_, cursor, u" ");
-  const u16 numberText = GetNextSubString(line_, cursor, u" ");
-  if (Pos(u"-", numberText) > 0 || Pos(u",", numberText) > 0)
+  GetNextSubString(line_, cursor, u" "sv);
+  const u16 numberText = GetNextSubString(line_, cursor, u" "sv);
+  if (Pos(u"-"sv, numberText) > 0 || Pos(u","sv, numberText) > 0)
     BitField(numberText, cursor);
   else
     SingleBit(numberText, cursor);
 }
 
 void DatasheetScanner::BitField(const u16& numberText, int cursor) {
-  const bool range = Pos(u"-", numberText) > 0;  // "15-13", against the pair "12,10"
-  const int sep = range ? Pos(u"-", numberText) : Pos(u",", numberText);
+  const bool range = Pos(u"-"sv, numberText) > 0;  // "15-13", against the pair "12,10"
+  const int sep = range ? Pos(u"-"sv, numberText) : Pos(u","sv, numberText);
   const int high = WholeNumber(Mid(numberText, 1, sep - 1));
   const int low = WholeNumber(Mid(numberText, sep + 1));
   // In 64 bits: the numbers are any whole numbers of the text (bit 2147483647-0 must not overflow).
   const long long width = static_cast<long long>(high) - low + 1;
   for (int b = std::max(low, 0); b <= std::min(high, 15); ++b) seen_[static_cast<size_t>(b)] = true;
 
-  if (Pos(u"<", line_) > 0 && Pos(u">", line_) > 0) {
-    const u16 base = Capped(GetNextSubString(line_, cursor, u"<"));
-    const u16 bracketed = GetNextSubString(line_, cursor, u">");
+  if (Pos(u"<"sv, line_) > 0 && Pos(u">"sv, line_) > 0) {
+    const u16 base = Capped(GetNextSubString(line_, cursor, u"<"sv));
+    const u16 bracketed = GetNextSubString(line_, cursor, u">"sv);
     u16 description = cursor > 0 ? Trim(Mid(line_, cursor + 1)) : u16();
     ApplyBitsRule(description);
     if (range) {
@@ -300,7 +302,7 @@ void DatasheetScanner::BitField(const u16& numberText, int cursor) {
   }
 
   // Names written out, as in OCM2:OCM0: the first name's trailing index splits it into base and tail.
-  const u16 first = GetNextSubString(line_, cursor, u":");
+  const u16 first = GetNextSubString(line_, cursor, u":"sv);
 
   u16 base = first, tail;
   if (const size_t d = first.find_last_of(u"0123456789"); d != u16::npos) {
@@ -309,9 +311,9 @@ void DatasheetScanner::BitField(const u16& numberText, int cursor) {
     base = first.substr(0, start);
     tail = first.substr(d + 1);
   }
-  const int colon = Pos(u":", line_);
+  const int colon = Pos(u":"sv, line_);
   u16 description = colon > 0 ? Mid(line_, colon + 1) : u16(line_);
-  if (const int further = Pos(u":", description); further > 0) {
+  if (const int further = Pos(u":"sv, description); further > 0) {
     description = Mid(description, further + 1);
   } else {
     const u16 zero = base + u"0" + tail;
@@ -337,7 +339,7 @@ void DatasheetScanner::SingleBit(const u16& numberText, int cursor) {
   if (!b) return;
   if (*b >= 0 && *b < 16) seen_[static_cast<size_t>(*b)] = true;
   const int before = cursor;
-  u16 bitName = GetNextSubString(line_, cursor, u":");
+  u16 bitName = GetNextSubString(line_, cursor, u":"sv);
   u16 description;
   if (cursor > 0) {
     description = Mid(line_, cursor + 1);

@@ -23,6 +23,8 @@ TEST(TrimTest, RemovesEveryCodeUpTo32AtBothEndsOnly) {
 
 TEST(UpperAZTest, OnlyTheLettersAToZ) {
   EXPECT_EQ(UpperAZ(u"abz AZ 09 \u00E9\u0131\u00FF{`"), u"ABZ AZ 09 \u00E9\u0131\u00FF{`");
+  EXPECT_EQ(UpperAZ(u"\u8061\uFF41\u0161\u0041mnop@[q"), u"\u8061\uFF41\u0161\u0041MNOP@[Q")
+      << "only a to z, not the characters whose low byte is one of them";
   EXPECT_TRUE(ContainsUpperAZ(u"x [regstart y", u"[REGSTART"));
   EXPECT_TRUE(ContainsUpperAZ(u"UnImPlemented", u"UNIMPLEMENTED"));
   EXPECT_FALSE(ContainsUpperAZ(u"un\u0131mplemented", u"UNIMPLEMENTED"));
