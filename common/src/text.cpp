@@ -161,7 +161,8 @@ size_t TextSearcher::Find(u16v haystack) const {
 
 int Pos(u16v sub, u16v s, int from) {
   if (sub.empty() || from < 1 || static_cast<size_t>(from) > s.size()) return 0;
-  const size_t p = s.find(sub, static_cast<size_t>(from - 1));
+  const size_t start = static_cast<size_t>(from - 1);
+  const size_t p = sub.size() == 1 ? FindEither(s, sub[0], sub[0], start) : FindText(s, sub, start);
   return p == u16v::npos ? 0 : static_cast<int>(p) + 1;
 }
 

@@ -258,7 +258,7 @@ void DatasheetScanner::BitLine() {
     return;
   }
   if (StartsWith(line_, u"bit 15 bit 8"sv) || StartsWith(line_, u"bit 7 bit 0"sv) || !StartsWith(line_, u"bit "sv)) return;
-  if (line_.find(u':') == u16v::npos) {
+  if (FindEither(line_, u':', u':') == u16v::npos) {
     Own();
     owned_ += u' ';
     owned_ += NextRawLine();
