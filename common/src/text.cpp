@@ -102,23 +102,25 @@ size_t FindSifted(u16v s, u16v needle, size_t from) {
     const __m128i firstIs = _mm_set1_epi16(static_cast<short>(first.target));
     const __m128i lastOr = _mm_set1_epi16(static_cast<short>(last.orBits));
     const __m128i lastIs = _mm_set1_epi16(static_cast<short>(last.target));
-    for (bool lastEight = false; !lastEight; i += 8) {
-      unsigned skip = 0;  // the mask has two bits a position: those of positions already sifted are cleared
-      if (i + 8 >= starts) {  // the last eight positions, some of them perhaps sifted already
-        if (i >= starts) break;
-        lastEight = true;
-        skip = static_cast<unsigned>(2 * (i - (starts - 8)));
-        i = starts - 8;
-      }
-      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i));
-      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i + m - 1));
-      const __m128i both = _mm_and_si128(_mm_cmpeq_epi16(_mm_or_si128(a, firstOr), firstIs),
-                                         _mm_cmpeq_epi16(_mm_or_si128(b, lastOr), lastIs));
-      for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(both)) & (0xFFFFu << skip); mask != 0;
-           mask &= mask - 1, mask &= mask - 1) {
+    // Two mask bits for each of the eight positions from at where the first and last characters match.
+    const auto sift = [&](size_t at) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + at));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + at + m - 1));
+      return static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi16(_mm_or_si128(a, firstOr), firstIs),
+                                                                   _mm_cmpeq_epi16(_mm_or_si128(b, lastOr), lastIs))));
+    };
+    for (; i + 8 <= starts; i += 8) {
+      for (unsigned mask = sift(i); mask != 0; mask &= mask - 1, mask &= mask - 1) {
         const size_t at = i + static_cast<size_t>(std::countr_zero(mask)) / 2;
         if (matchesAt(at)) return at;
       }
+    }
+    if (i == starts) return u16v::npos;
+    // The last positions: the eight that end at the last start, without those sifted already.
+    const size_t back = starts - 8;
+    for (unsigned mask = sift(back) & (0xFFFFu << (2 * (i - back))); mask != 0; mask &= mask - 1, mask &= mask - 1) {
+      const size_t at = back + static_cast<size_t>(std::countr_zero(mask)) / 2;
+      if (matchesAt(at)) return at;
     }
     return u16v::npos;
   }
