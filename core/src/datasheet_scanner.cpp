@@ -94,6 +94,7 @@ DatasheetScanner::DatasheetScanner(RegisterTable& registers, BitTable& bits, u16
 void DatasheetScanner::Scan(LineReader& lines, const std::string& fileName) {
   lines_ = &lines;
   fileName_ = fileName;
+  groupKnown_ = false;  // the tables may have changed since an earlier scan
   u16v raw;
   while (lines.Next(raw)) {
     line_ = TrimView(raw);
@@ -185,6 +186,7 @@ void DatasheetScanner::Line() {
 }
 
 void DatasheetScanner::Heading() {
+  groupKnown_ = false;
   ++facts_.headingsRead;
   if (ContainsUpperAZ(line_, u"DEVICE"sv)) return;
   if (line_.size() < 16) {
@@ -246,15 +248,24 @@ void DatasheetScanner::Store(const u16& bitName, long long number, const u16& de
 }
 
 void DatasheetScanner::BitLine() {
-  if (u16v(registerName_) == u16v(u"OPTION")) registerName_ = u"OPTION_REG";
+  if (u16v(registerName_) == u"OPTION"sv) {
+    registerName_ = u"OPTION_REG";
+    groupKnown_ = false;
+  }
   if (flagsOwner_ != registerName_) {
     flagsOwner_ = registerName_;
     seen_.fill(false);
   }
-  group_ = bits_.FindGroup(registerName_);
-  if (!group_ && registers_.Find(registerName_)) group_ = bits_.OpenGroup(registerName_);
+  // The group row of a register stays its first row while only its own bits are stored, so it is looked up once
+  // for the lines after a heading; a register without a group looks again on each line.
+  if (!groupKnown_) {
+    group_ = bits_.FindGroup(registerName_);
+    if (!group_ && registers_.Find(registerName_)) group_ = bits_.OpenGroup(registerName_);
+    groupKnown_ = group_.has_value();
+  }
   if (std::all_of(seen_.begin(), seen_.end(), [](bool b) { return b; })) {
     registerName_.clear();  // every bit of the register is described: nothing more up to the next heading
+    groupKnown_ = false;
     return;
   }
   if (StartsWith(line_, u"bit 15 bit 8"sv) || StartsWith(line_, u"bit 7 bit 0"sv) || !StartsWith(line_, u"bit "sv)) return;
