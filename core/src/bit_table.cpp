@@ -87,6 +87,9 @@ std::optional<size_t> BitTable::OpenGroup(u16v registerName) {
     ++dropped_;
     return std::nullopt;
   }
+  // Room for the whole table is taken at once, and only the rows used are touched: a vector that grows would copy
+  // its rows into fresh memory at each step.
+  if (rows_.capacity() == 0) rows_.reserve(kCapacity);
   rows_.emplace_back();
   const size_t row = rows_.size() - 1;
   open_.Set(row, true);
