@@ -11,6 +11,10 @@
 #include <array>
 #include <mutex>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vxt {
 
 namespace {
@@ -149,6 +153,20 @@ std::string Codepage::Encode(u16v text) const {
   std::string out(text.size(), '\0');  // one byte a character at most
   size_t written = 0;
   for (size_t i = 0; i < text.size();) {
+#if defined(__SSE2__)
+    // ASCII sixteen characters at a time: narrowed to bytes when no character of them is above U+007F.
+    const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+    while (i + 16 <= text.size()) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i + 8));
+      const __m128i above = _mm_and_si128(_mm_or_si128(a, b), high);
+      if (_mm_movemask_epi8(_mm_cmpeq_epi16(above, _mm_setzero_si128())) != 0xFFFF) break;
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out.data() + written), _mm_packus_epi16(a, b));
+      written += 16;
+      i += 16;
+    }
+    if (i >= text.size()) break;
+#endif
     if (text[i] < 0x80) {
       out[written++] = static_cast<char>(text[i++]);
       continue;

@@ -91,17 +91,18 @@ class Utf16Decoder : public Codepage::BlockDecoder {
 /// into crs.
 size_t FindLineFeed(const char16_t* p, size_t n, size_t pos, size_t& crs) {
 #if defined(__SSE2__)
+  // Sixteen characters at a time, one mask bit a character.
   const __m128i lf = _mm_set1_epi16(0x0A), cr = _mm_set1_epi16(0x0D);
-  for (; pos + 8 <= n; pos += 8) {
-    const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + pos));
-    const unsigned lfMask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(w, lf)));
-    const unsigned crMask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(w, cr)));
-    unsigned before = crMask;  // the carriage returns before the line feed, two mask bits each
+  for (; pos + 16 <= n; pos += 16) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + pos));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + pos + 8));
+    const unsigned lfMask =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi16(a, lf), _mm_cmpeq_epi16(b, lf))));
+    unsigned before =  // the carriage returns before the line feed
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi16(a, cr), _mm_cmpeq_epi16(b, cr))));
     if (lfMask != 0) before &= (1u << std::countr_zero(lfMask)) - 1;
-    size_t bits = 0;
-    for (; before != 0; before &= before - 1) ++bits;
-    crs += bits / 2;
-    if (lfMask != 0) return pos + static_cast<size_t>(std::countr_zero(lfMask)) / 2;
+    for (; before != 0; before &= before - 1) ++crs;
+    if (lfMask != 0) return pos + static_cast<size_t>(std::countr_zero(lfMask));
   }
 #endif
   for (; pos < n; ++pos) {

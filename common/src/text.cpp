@@ -26,7 +26,18 @@ bool IsBlank(u16v s) {
 }
 
 void UpperAZInPlace(u16& s) {
-  for (char16_t& c : s) c = UpperAZChar(c);
+  size_t i = 0;
+#if defined(__SSE2__)
+  // Eight characters at a time: a to z lose 32; in the signed comparison every code above U+7FFF is below 'a'.
+  const __m128i beforeA = _mm_set1_epi16(u'a' - 1), afterZ = _mm_set1_epi16(u'z' + 1), caseBit = _mm_set1_epi16(32);
+  for (; i + 8 <= s.size(); i += 8) {
+    __m128i* at = reinterpret_cast<__m128i*>(s.data() + i);
+    const __m128i w = _mm_loadu_si128(at);
+    const __m128i lower = _mm_and_si128(_mm_cmpgt_epi16(w, beforeA), _mm_cmplt_epi16(w, afterZ));
+    _mm_storeu_si128(at, _mm_sub_epi16(w, _mm_and_si128(lower, caseBit)));
+  }
+#endif
+  for (; i < s.size(); ++i) s[i] = UpperAZChar(s[i]);
 }
 
 u16 UpperAZ(u16v s) {
@@ -57,16 +68,78 @@ size_t FindEither(u16v s, char16_t a, char16_t b, size_t from) {
   return u16v::npos;
 }
 
-size_t FindUpperAZ(u16v s, u16v upper) {
-  if (upper.empty()) return 0;
-  const char16_t first = upper[0];
-  const char16_t lower = first >= u'A' && first <= u'Z' ? static_cast<char16_t>(first + 32) : first;
-  for (size_t i = 0; (i = FindEither(s, first, lower, i)) != u16v::npos; ++i) {
-    if (s.size() - i < upper.size()) return u16v::npos;
-    if (StartsWithUpperAZ(s.substr(i + 1), upper.substr(1))) return i;
+namespace {
+
+/// How a needle's character is matched: a lane x of the text matches when (x | orBits) == target. A letter A to
+/// Z matches itself and its lower case (they differ only in 0x20); any other character matches only itself.
+struct LaneTest {
+  char16_t orBits;
+  char16_t target;
+};
+
+LaneTest TestFor(char16_t c, bool foldAZ) {
+  if (foldAZ && c >= u'A' && c <= u'Z') return {0x20, static_cast<char16_t>(c | 0x20)};
+  return {0, c};
+}
+
+/// Position of the first occurrence of needle in s at or after from; with foldAZ, s is compared with a to z
+/// upper-cased. The text is sifted by the needle's first and last characters, eight positions at a time, and only
+/// the positions where both match are compared in full.
+template <bool kFoldAZ>
+size_t FindSifted(u16v s, u16v needle, size_t from) {
+  const size_t m = needle.size(), n = s.size();
+  if (m == 0) return from <= n ? from : u16v::npos;
+  if (m > n || from > n - m) return u16v::npos;
+  const auto matchesAt = [&](size_t i) {
+    return kFoldAZ ? StartsWithUpperAZ(s.substr(i), needle) : s.compare(i, m, needle) == 0;
+  };
+  const LaneTest first = TestFor(needle.front(), kFoldAZ), last = TestFor(needle.back(), kFoldAZ);
+  size_t i = from;
+  const size_t starts = n - m + 1;  // positions where the needle fits
+#if defined(__SSE2__)
+  if (starts - i >= 8) {
+    const __m128i firstOr = _mm_set1_epi16(static_cast<short>(first.orBits));
+    const __m128i firstIs = _mm_set1_epi16(static_cast<short>(first.target));
+    const __m128i lastOr = _mm_set1_epi16(static_cast<short>(last.orBits));
+    const __m128i lastIs = _mm_set1_epi16(static_cast<short>(last.target));
+    // Two mask bits for each of the eight positions from at where the first and last characters match.
+    const auto sift = [&](size_t at) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + at));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + at + m - 1));
+      return static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi16(_mm_or_si128(a, firstOr), firstIs),
+                                                                   _mm_cmpeq_epi16(_mm_or_si128(b, lastOr), lastIs))));
+    };
+    for (; i + 8 <= starts; i += 8) {
+      for (unsigned mask = sift(i); mask != 0; mask &= mask - 1, mask &= mask - 1) {
+        const size_t at = i + static_cast<size_t>(std::countr_zero(mask)) / 2;
+        if (matchesAt(at)) return at;
+      }
+    }
+    if (i == starts) return u16v::npos;
+    // The last positions: the eight that end at the last start, without those sifted already.
+    const size_t back = starts - 8;
+    for (unsigned mask = sift(back) & (0xFFFFu << (2 * (i - back))); mask != 0; mask &= mask - 1, mask &= mask - 1) {
+      const size_t at = back + static_cast<size_t>(std::countr_zero(mask)) / 2;
+      if (matchesAt(at)) return at;
+    }
+    return u16v::npos;
+  }
+#endif
+  for (; i < starts; ++i) {
+    if ((s[i] | first.orBits) == first.target && (s[i + m - 1] | last.orBits) == last.target && matchesAt(i))
+      return i;
   }
   return u16v::npos;
 }
+
+}  // namespace
+
+size_t FindUpperAZ(u16v s, u16v upper) {
+  if (upper.empty()) return 0;
+  return FindSifted<true>(s, upper, 0);
+}
+
+size_t FindText(u16v s, u16v needle, size_t from) { return FindSifted<false>(s, needle, from); }
 
 TextSearcher::TextSearcher(u16 needle) : needle_(std::move(needle)) {
   const size_t m = needle_.size();
@@ -90,7 +163,8 @@ size_t TextSearcher::Find(u16v haystack) const {
 
 int Pos(u16v sub, u16v s, int from) {
   if (sub.empty() || from < 1 || static_cast<size_t>(from) > s.size()) return 0;
-  const size_t p = s.find(sub, static_cast<size_t>(from - 1));
+  const size_t start = static_cast<size_t>(from - 1);
+  const size_t p = sub.size() == 1 ? FindEither(s, sub[0], sub[0], start) : FindText(s, sub, start);
   return p == u16v::npos ? 0 : static_cast<int>(p) + 1;
 }
 
@@ -189,6 +263,14 @@ bool Utf8Validator::Feed(std::string_view block) {
   size_t i = 0;
   const size_t n = block.size();
   while (i < n) {
+#if defined(__SSE2__)
+    while (i + 32 <= n) {  // plain ASCII thirty-two bytes at a time
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block.data() + i));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block.data() + i + 16));
+      if (_mm_movemask_epi8(_mm_or_si128(a, b)) != 0) break;
+      i += 32;
+    }
+#endif
     while (i + 8 <= n) {  // plain ASCII eight bytes at a time
       std::uint64_t w;
       std::memcpy(&w, block.data() + i, 8);

@@ -1,5 +1,7 @@
 #include "common/text_helpers.h"
 
+#include <algorithm>
+
 namespace vxt {
 
 u16 SlashDir(u16v folder) {
@@ -14,7 +16,9 @@ u16 GetNextSubString(u16v s, int& cursor, u16v sep) {
     return {};
   }
   const u16v rest = s.substr(static_cast<size_t>(cursor - 1));
-  const size_t p = sep.empty() ? u16v::npos : rest.find(sep);
+  const size_t p = sep.empty()       ? u16v::npos
+                   : sep.size() == 1 ? FindEither(rest, sep[0], sep[0])
+                                     : FindText(rest, sep);
   if (p == u16v::npos) {
     cursor = -1;
     return u16(rest);
@@ -32,13 +36,21 @@ int RFind(u16v sub, u16v s) {
 
 u16 UnSpaceTabLine(u16v line) {
   if (IsBlank(line)) return {};
-  u16 out;
-  out.reserve(line.size());
-  for (char16_t c : line) {
+  // The part up to the first tab or the second of two spaces is kept as it is.
+  size_t kept = 0;
+  for (; (kept = FindEither(line, u'\t', u' ', kept)) != u16v::npos; ++kept)
+    if (line[kept] == u'\t' || (kept > 0 && line[kept - 1] == u' ')) break;
+  if (kept == u16v::npos) return u16(line);
+  u16 out(line.size(), u'\0');
+  char16_t* const begin = out.data();
+  std::copy(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(kept), begin);
+  char16_t* o = begin + kept;
+  for (char16_t c : line.substr(kept)) {
     if (c == u'\t') c = u' ';
-    if (c == u' ' && !out.empty() && out.back() == u' ') continue;
-    out.push_back(c);
+    if (c == u' ' && o != begin && o[-1] == u' ') continue;
+    *o++ = c;
   }
+  out.resize(static_cast<size_t>(o - begin));
   return out;
 }
 

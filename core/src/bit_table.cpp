@@ -1,6 +1,7 @@
 #include "core/bit_table.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace vxt {
 
@@ -17,10 +18,46 @@ void AddRow(std::vector<size_t>& rows, size_t row) {
 
 }  // namespace
 
+void BitTable::OpenRows::Clear() {
+  words_.fill(0);
+  used_.fill(0);
+}
+
+void BitTable::OpenRows::Set(size_t row, bool open) {
+  std::uint64_t& word = words_[row / 64];
+  const std::uint64_t bit = std::uint64_t{1} << (row % 64);
+  word = open ? word | bit : word & ~bit;
+  const std::uint64_t usedBit = std::uint64_t{1} << (row / 64 % 64);
+  std::uint64_t& used = used_[row / 64 / 64];
+  used = word != 0 ? used | usedBit : used & ~usedBit;
+}
+
+std::optional<size_t> BitTable::OpenRows::FirstFrom(size_t row) const {
+  if (row >= kCapacity) return std::nullopt;
+  size_t w = row / 64;
+  if (const std::uint64_t here = words_[w] & (~std::uint64_t{0} << (row % 64)); here != 0)
+    return w * 64 + static_cast<size_t>(std::countr_zero(here));
+  // The next word that holds an open row, found through the words in use.
+  ++w;
+  for (size_t u = w / 64; u < used_.size(); ++u) {
+    std::uint64_t used = used_[u];
+    if (u == w / 64) used &= ~std::uint64_t{0} << (w % 64);
+    if (used != 0) {
+      const size_t word = u * 64 + static_cast<size_t>(std::countr_zero(used));
+      return word * 64 + static_cast<size_t>(std::countr_zero(words_[word]));
+    }
+  }
+  return std::nullopt;
+}
+
+namespace {
+
+}  // namespace
+
 void BitTable::Clear() {
   rows_.clear();
   dropped_ = 0;
-  open_.clear();
+  open_.Clear();
   byName_.clear();
   firstByUpperName_.clear();
   upperIndexValid_ = false;
@@ -42,8 +79,7 @@ void BitTable::SetRegisterName(size_t row, u16v name) {
 
 void BitTable::SetBitName(size_t row, u16v name) {
   rows_[row].bitName = u16(name);
-  if (name.empty()) open_.insert(row);
-  else open_.erase(row);
+  open_.Set(row, name.empty());
 }
 
 std::optional<size_t> BitTable::OpenGroup(u16v registerName) {
@@ -51,23 +87,26 @@ std::optional<size_t> BitTable::OpenGroup(u16v registerName) {
     ++dropped_;
     return std::nullopt;
   }
+  // Room for the whole table is taken at once, and only the rows used are touched: a vector that grows would copy
+  // its rows into fresh memory at each step.
+  if (rows_.capacity() == 0) rows_.reserve(kCapacity);
   rows_.emplace_back();
   const size_t row = rows_.size() - 1;
-  open_.insert(row);
+  open_.Set(row, true);
   SetRegisterName(row, registerName);
   return row;
 }
 
 bool BitTable::CanStore(size_t groupRow) const {
-  return rows_.size() < kCapacity || open_.lower_bound(groupRow) != open_.end();
+  return rows_.size() < kCapacity || open_.FirstFrom(groupRow).has_value();
 }
 
 void BitTable::Store(u16v registerName, u16v bitName, u16v bitNumber, u16v description, size_t groupRow) {
   if (groupRow >= rows_.size() || rows_[groupRow].registerName != registerName) return;
-  const auto open = open_.lower_bound(groupRow);
+  const std::optional<size_t> open = open_.FirstFrom(groupRow);
   size_t target;
   bool atEnd = false;  // the row at the end takes the bit, and no open row follows it
-  if (open != open_.end()) {
+  if (open) {
     target = *open;
   } else if (rows_.size() < kCapacity) {
     rows_.emplace_back();

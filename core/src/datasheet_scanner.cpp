@@ -8,6 +8,8 @@
 
 namespace vxt {
 
+using namespace std::literals;
+
 namespace {
 
 constexpr u16v kBrand = u"MICROCHIP TECHNOLOGY INC.";
@@ -21,14 +23,18 @@ void ApplyBitsRule(u16& description) {
 /// True when s contains ":" or "bit " (lower case, with the blank).
 bool HasColonOrBit(u16v s) {
   for (size_t i = 0; (i = FindEither(s, u':', u'b', i)) != u16v::npos; ++i)
-    if (s[i] == u':' || s.substr(i, 4) == u"bit ") return true;
+    if (s[i] == u':' || (i + 3 < s.size() && s[i + 1] == u'i' && s[i + 2] == u't' && s[i + 3] == u' ')) return true;
   return false;
 }
 
 /// True when s contains six full stops in a row (the dotted leaders of a table of contents).
 bool HasDottedLeader(u16v s) {
-  for (size_t i = 0; (i = FindEither(s, u'.', u'.', i)) != u16v::npos; ++i)
-    if (s.substr(i, 6) == u"......") return true;
+  for (size_t i = 0; (i = FindEither(s, u'.', u'.', i)) != u16v::npos;) {
+    size_t run = 1;
+    while (run < 6 && i + run < s.size() && s[i + run] == u'.') ++run;
+    if (run == 6) return true;
+    i += run;  // no run of six starts before the character that ended this one
+  }
   return false;
 }
 
@@ -88,6 +94,7 @@ DatasheetScanner::DatasheetScanner(RegisterTable& registers, BitTable& bits, u16
 void DatasheetScanner::Scan(LineReader& lines, const std::string& fileName) {
   lines_ = &lines;
   fileName_ = fileName;
+  groupKnown_ = false;  // the tables may have changed since an earlier scan
   u16v raw;
   while (lines.Next(raw)) {
     line_ = TrimView(raw);
@@ -125,7 +132,7 @@ bool DatasheetScanner::NamesDevice() const {
 
 void DatasheetScanner::NoteLine() {
   if (!facts_.namesDevice && !device_.empty()) facts_.namesDevice = NamesDevice();
-  if (line_.size() < 5 || !StartsWith(line_, u"bit ") || !IsDigit(line_[4])) return;
+  if (line_.size() < 5 || !StartsWith(line_, u"bit "sv) || !IsDigit(line_[4])) return;
   ++facts_.bitLines;
   // A conversion that keeps the page's columns puts runs of blanks between a bit number and what follows it.
   size_t end = 4;
@@ -136,14 +143,14 @@ void DatasheetScanner::NoteLine() {
 void DatasheetScanner::Line() {
   // Identity: the first line with the brand names the document; footers carry it with their page.
   if (documentId_.needle().empty()) {
-    if (const size_t p = FindUpperAZ(line_, u"PRELIMINARY"); p != u16v::npos) {
+    if (const size_t p = FindUpperAZ(line_, u"PRELIMINARY"sv); p != u16v::npos) {
       Own().erase(p, 11);
       line_ = owned_;
     }
     if (const size_t p = FindUpperAZ(line_, kBrand); p != u16v::npos) {
       const u16 rest = Trim(line_.substr(p + kBrand.size(), 999));
       // A brand line that is itself a page footer ("DS39881E-page 1") names the document before its "-page".
-      const int page = Pos(u"-page", rest);
+      const int page = Pos(u"-page"sv, rest);
       documentId_ = TextSearcher((page > 0 ? Trim(Mid(rest, 1, page - 1)) : rest) + u"-page");
       return;
     }
@@ -157,17 +164,19 @@ void DatasheetScanner::Line() {
     return;
   }
 
-  const bool heading = StartsWithUpperAZ(line_, u"REGISTER ");
+  const bool heading = StartsWithUpperAZ(line_, u"REGISTER "sv);
   if (heading)
-    otherDevice_ = ContainsUpperAZ(line_, u"(PIC") && (device_.empty() || line_.find(device_) == u16v::npos);
+    otherDevice_ = ContainsUpperAZ(line_, u"(PIC"sv) && (device_.empty() || FindText(line_, device_) == u16v::npos);
   if (otherDevice_) return;
+  // The tests below only end the line: a line that is no heading, read while no register is current, ends anyway.
+  if (!heading && registerName_.empty()) return;
 
   // Both tests below only end the line; the cheaper one, which ends most lines, comes first.
   if (!HasColonOrBit(line_)) return;
-  const size_t cleared = FindUpperAZ(line_, u"BIT IS CLEARED");
-  if (StartsWithUpperAZ(line_, u"FIGURE") || StartsWithUpperAZ(line_, u"NOTE") || StartsWithUpperAZ(line_, u"LEGEND") ||
-      StartsWithUpperAZ(line_, u"-N = ") || (cleared != u16v::npos && cleared > 0) ||
-      ContainsUpperAZ(line_, u"MICROCHIP") || HasDottedLeader(line_))
+  const size_t cleared = FindUpperAZ(line_, u"BIT IS CLEARED"sv);
+  if (StartsWithUpperAZ(line_, u"FIGURE"sv) || StartsWithUpperAZ(line_, u"NOTE"sv) || StartsWithUpperAZ(line_, u"LEGEND"sv) ||
+      StartsWithUpperAZ(line_, u"-N = "sv) || (cleared != u16v::npos && cleared > 0) ||
+      ContainsUpperAZ(line_, u"MICROCHIP"sv) || HasDottedLeader(line_))
     return;
 
   if (heading)
@@ -177,8 +186,9 @@ void DatasheetScanner::Line() {
 }
 
 void DatasheetScanner::Heading() {
+  groupKnown_ = false;
   ++facts_.headingsRead;
-  if (ContainsUpperAZ(line_, u"DEVICE")) return;
+  if (ContainsUpperAZ(line_, u"DEVICE"sv)) return;
   if (line_.size() < 16) {
     Own();
     owned_ += NextRawLine();
@@ -191,8 +201,8 @@ void DatasheetScanner::Heading() {
   registerName_ = rest.substr(skip);
 
   const u16 up = UpperAZ(registerName_);
-  if ((up.size() > 6 && StartsWith(up, u"CONFIG") && IsDigit(up[6])) || Pos(u"CONFIGURATION WORD", up) > 0 ||
-      Pos(u"DEVICE ID", up) > 0 || Pos(u"DEVICE REVISION", up) > 0)
+  if ((up.size() > 6 && StartsWith(up, u"CONFIG"sv) && IsDigit(up[6])) || Pos(u"CONFIGURATION WORD"sv, up) > 0 ||
+      Pos(u"DEVICE ID"sv, up) > 0 || Pos(u"DEVICE REVISION"sv, up) > 0)
     return;  // the whole text stays the current register, which no row has
 
   registerName_ = Trim(registerName_);
@@ -201,7 +211,7 @@ void DatasheetScanner::Heading() {
     return;
   }
 
-  const int colon = Pos(u":", registerName_);
+  const int colon = Pos(u":"sv, registerName_);
   u16 description = Trim(colon > 0 ? Mid(registerName_, colon + 1) : registerName_);
   if (const size_t paren = description.rfind(u'('); paren != u16::npos) description = Trim(description.substr(0, paren));
   if (colon > 0) registerName_.resize(static_cast<size_t>(colon - 1));
@@ -238,19 +248,28 @@ void DatasheetScanner::Store(const u16& bitName, long long number, const u16& de
 }
 
 void DatasheetScanner::BitLine() {
-  if (registerName_ == u"OPTION") registerName_ = u"OPTION_REG";
+  if (u16v(registerName_) == u"OPTION"sv) {
+    registerName_ = u"OPTION_REG";
+    groupKnown_ = false;
+  }
   if (flagsOwner_ != registerName_) {
     flagsOwner_ = registerName_;
     seen_.fill(false);
   }
-  group_ = bits_.FindGroup(registerName_);
-  if (!group_ && registers_.Find(registerName_)) group_ = bits_.OpenGroup(registerName_);
+  // The group row of a register stays its first row while only its own bits are stored, so it is looked up once
+  // for the lines after a heading; a register without a group looks again on each line.
+  if (!groupKnown_) {
+    group_ = bits_.FindGroup(registerName_);
+    if (!group_ && registers_.Find(registerName_)) group_ = bits_.OpenGroup(registerName_);
+    groupKnown_ = group_.has_value();
+  }
   if (std::all_of(seen_.begin(), seen_.end(), [](bool b) { return b; })) {
     registerName_.clear();  // every bit of the register is described: nothing more up to the next heading
+    groupKnown_ = false;
     return;
   }
-  if (StartsWith(line_, u"bit 15 bit 8") || StartsWith(line_, u"bit 7 bit 0") || !StartsWith(line_, u"bit ")) return;
-  if (line_.find(u':') == u16v::npos) {
+  if (StartsWith(line_, u"bit 15 bit 8"sv) || StartsWith(line_, u"bit 7 bit 0"sv) || !StartsWith(line_, u"bit "sv)) return;
+  if (FindEither(line_, u':', u':') == u16v::npos) {
     Own();
     owned_ += u' ';
     owned_ += NextRawLine();
@@ -259,26 +278,26 @@ void DatasheetScanner::BitLine() {
   if (!group_) return;
 
   int cursor = 1;
-  GetNextSubString(line_, cursor, u" ");
-  const u16 numberText = GetNextSubString(line_, cursor, u" ");
-  if (Pos(u"-", numberText) > 0 || Pos(u",", numberText) > 0)
+  GetNextSubString(line_, cursor, u" "sv);
+  const u16 numberText = GetNextSubString(line_, cursor, u" "sv);
+  if (Pos(u"-"sv, numberText) > 0 || Pos(u","sv, numberText) > 0)
     BitField(numberText, cursor);
   else
     SingleBit(numberText, cursor);
 }
 
 void DatasheetScanner::BitField(const u16& numberText, int cursor) {
-  const bool range = Pos(u"-", numberText) > 0;  // "15-13", against the pair "12,10"
-  const int sep = range ? Pos(u"-", numberText) : Pos(u",", numberText);
+  const bool range = Pos(u"-"sv, numberText) > 0;  // "15-13", against the pair "12,10"
+  const int sep = range ? Pos(u"-"sv, numberText) : Pos(u","sv, numberText);
   const int high = WholeNumber(Mid(numberText, 1, sep - 1));
   const int low = WholeNumber(Mid(numberText, sep + 1));
   // In 64 bits: the numbers are any whole numbers of the text (bit 2147483647-0 must not overflow).
   const long long width = static_cast<long long>(high) - low + 1;
   for (int b = std::max(low, 0); b <= std::min(high, 15); ++b) seen_[static_cast<size_t>(b)] = true;
 
-  if (Pos(u"<", line_) > 0 && Pos(u">", line_) > 0) {
-    const u16 base = Capped(GetNextSubString(line_, cursor, u"<"));
-    const u16 bracketed = GetNextSubString(line_, cursor, u">");
+  if (Pos(u"<"sv, line_) > 0 && Pos(u">"sv, line_) > 0) {
+    const u16 base = Capped(GetNextSubString(line_, cursor, u"<"sv));
+    const u16 bracketed = GetNextSubString(line_, cursor, u">"sv);
     u16 description = cursor > 0 ? Trim(Mid(line_, cursor + 1)) : u16();
     ApplyBitsRule(description);
     if (range) {
@@ -294,7 +313,7 @@ void DatasheetScanner::BitField(const u16& numberText, int cursor) {
   }
 
   // Names written out, as in OCM2:OCM0: the first name's trailing index splits it into base and tail.
-  const u16 first = GetNextSubString(line_, cursor, u":");
+  const u16 first = GetNextSubString(line_, cursor, u":"sv);
 
   u16 base = first, tail;
   if (const size_t d = first.find_last_of(u"0123456789"); d != u16::npos) {
@@ -303,9 +322,9 @@ void DatasheetScanner::BitField(const u16& numberText, int cursor) {
     base = first.substr(0, start);
     tail = first.substr(d + 1);
   }
-  const int colon = Pos(u":", line_);
+  const int colon = Pos(u":"sv, line_);
   u16 description = colon > 0 ? Mid(line_, colon + 1) : u16(line_);
-  if (const int further = Pos(u":", description); further > 0) {
+  if (const int further = Pos(u":"sv, description); further > 0) {
     description = Mid(description, further + 1);
   } else {
     const u16 zero = base + u"0" + tail;
@@ -331,7 +350,7 @@ void DatasheetScanner::SingleBit(const u16& numberText, int cursor) {
   if (!b) return;
   if (*b >= 0 && *b < 16) seen_[static_cast<size_t>(*b)] = true;
   const int before = cursor;
-  u16 bitName = GetNextSubString(line_, cursor, u":");
+  u16 bitName = GetNextSubString(line_, cursor, u":"sv);
   u16 description;
   if (cursor > 0) {
     description = Mid(line_, cursor + 1);

@@ -12,6 +12,7 @@
 namespace vxt {
 
 namespace fs = std::filesystem;
+using namespace std::literals;
 
 namespace {
 
@@ -19,8 +20,8 @@ namespace {
 /// ignored); nothing for a line of another form.
 std::optional<IncludeBit> BitOfLine(u16v line) {
   const u16 reduced = Trim(UnSpaceTabLine(line));
-  const size_t equ = UpperAZ(reduced).find(u" EQU ");
-  if (equ == u16::npos) return std::nullopt;
+  const size_t equ = FindUpperAZ(reduced, u" EQU "sv);
+  if (equ == u16v::npos) return std::nullopt;
   const u16v name = u16v(reduced).substr(0, equ);
   u16v number = u16v(reduced).substr(equ + 5);
   number = number.substr(0, number.find(u' '));
@@ -36,9 +37,9 @@ std::optional<IncludeBit> BitOfLine(u16v line) {
 void ReadBitSection(LineReader& reader, IncludeFile& file) {
   u16v line;
   while (reader.Next(line))
-    if (ContainsUpperAZ(line, u"[BITSTART")) break;
+    if (ContainsUpperAZ(line, u"[BITSTART"sv)) break;
   while (reader.Next(line)) {
-    if (line.find(u"[BITEND]") != u16v::npos) break;
+    if (FindText(line, u"[BITEND]"sv) != u16v::npos) break;
     if (IsBlank(line) || line[0] == u';') continue;
     std::optional<IncludeBit> bit = BitOfLine(line);
     if (!bit) continue;
@@ -80,16 +81,19 @@ IncludeFile ReadIncludeFile(const fs::path& path, const Codepage& codepage) {
     LineReader reader(std::move(source), format, codepage);
     u16v line;
     while (reader.Next(line))
-      if (ContainsUpperAZ(line, u"[REGSTART")) break;
+      if (ContainsUpperAZ(line, u"[REGSTART"sv)) break;
     while (reader.Next(line)) {
-      if (line.find(u"[REGEND]") != u16v::npos) break;
+      if (FindText(line, u"[REGEND]"sv) != u16v::npos) break;
       if (IsBlank(line) || line[0] == u';') continue;
       const u16 reduced = UnSpaceTabLine(line);
-      const int p = Pos(u" EQU 0X", UpperAZ(reduced));
-      u16 address = Trim(p > 0 ? Mid(reduced, p + 7, 4) : Mid(reduced, 7, 4));
-      if (!address.empty() && address.back() == u'\'') address.pop_back();
-      u16 name = Trim(p > 0 ? Mid(reduced, 1, p - 1) : u16v(reduced));
-      file.registers.push_back({std::move(name), std::move(address)});
+      const u16v text = reduced;
+      const size_t equ = FindUpperAZ(text, u" EQU 0X"sv);
+      // The four characters after " EQU 0X", or from the seventh one on when the line has no " EQU 0X".
+      const size_t from = equ != u16v::npos ? equ + 7 : 6;
+      u16v address = TrimView(from < text.size() ? text.substr(from, 4) : u16v());
+      if (!address.empty() && address.back() == u'\'') address.remove_suffix(1);
+      const u16v name = TrimView(equ != u16v::npos ? text.substr(0, equ) : text);
+      file.registers.push_back({u16(name), u16(address)});
     }
     ReadBitSection(reader, file);
   } catch (const LineTooLongError& e) {

@@ -99,6 +99,25 @@ TEST(CodepageTest, Windows1252CharactersTheFilesRelyOn) {
   EXPECT_EQ(codepage.Encode(text), bytes);
 }
 
+TEST(CodepageTest, LongTextsKeepEveryCharacterWhereverTheHighOnesStand) {
+  const Codepage codepage = Codepage::Named("windows-1252");
+  for (size_t at = 0; at < 40; ++at) {
+    std::string bytes;
+    for (size_t i = 0; i < 40; ++i) bytes += static_cast<char>(i == at ? '\x80' : ' ' + static_cast<char>(i % 90));
+    bytes += "\xE9";
+    u16 text;
+    for (const char c : bytes) text += static_cast<char16_t>(static_cast<unsigned char>(c));
+    text[at] = u'\u20AC';
+    text.back() = u'\u00E9';
+    SCOPED_TRACE(at);
+    EXPECT_EQ(codepage.Decode(bytes), text);
+    EXPECT_EQ(codepage.Encode(text), bytes);
+    text[at] = u'\u4E2D';  // a character the code page lacks
+    bytes[at] = '?';
+    EXPECT_EQ(codepage.Encode(text), bytes);
+  }
+}
+
 TEST(CodepageTest, CharacterTheCodePageLacksIsEncodedAsQuestionMark) {
   EXPECT_EQ(Codepage::Named("windows-1252").Encode(u"a\u4E2Db\u0410"), "a?b?");
   EXPECT_EQ(Codepage::Named("iso-8859-1").Encode(u"\u20AC\u00FF"), "?\xFF");

@@ -143,7 +143,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, UnSpaceTabTest,
                                            CleanCase{"tabs at both ends", u"\ta\t", u" a "},
                                            CleanCase{"other controls stay", u"a\x01  b", u"a\x01 b"},
                                            CleanCase{"line ends stay", u"a\r\nb", u"a\r\nb"},
-                                           CleanCase{"single word", u"one", u"one"}),
+                                           CleanCase{"single word", u"one", u"one"},
+                                           CleanCase{"single spaces only, a long line", u"bit 0 EN: Enable the module bit",
+                                                     u"bit 0 EN: Enable the module bit"},
+                                           CleanCase{"two spaces far into a line", u"REGISTER 4-1 CTL:  Control\t\tx",
+                                                     u"REGISTER 4-1 CTL: Control x"}),
                          ByName());
 
 // ------------------------------------------------------------- MatchesMask

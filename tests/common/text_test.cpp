@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <vector>
 
 namespace vxt {
 namespace {
@@ -22,6 +23,8 @@ TEST(TrimTest, RemovesEveryCodeUpTo32AtBothEndsOnly) {
 
 TEST(UpperAZTest, OnlyTheLettersAToZ) {
   EXPECT_EQ(UpperAZ(u"abz AZ 09 \u00E9\u0131\u00FF{`"), u"ABZ AZ 09 \u00E9\u0131\u00FF{`");
+  EXPECT_EQ(UpperAZ(u"\u8061\uFF41\u0161\u0041mnop@[q"), u"\u8061\uFF41\u0161\u0041MNOP@[Q")
+      << "only a to z, not the characters whose low byte is one of them";
   EXPECT_TRUE(ContainsUpperAZ(u"x [regstart y", u"[REGSTART"));
   EXPECT_TRUE(ContainsUpperAZ(u"UnImPlemented", u"UNIMPLEMENTED"));
   EXPECT_FALSE(ContainsUpperAZ(u"un\u0131mplemented", u"UNIMPLEMENTED"));
@@ -29,6 +32,43 @@ TEST(UpperAZTest, OnlyTheLettersAToZ) {
   EXPECT_TRUE(StartsWithUpperAZ(u"Register 4-1", u"REGISTER "));
   EXPECT_FALSE(StartsWithUpperAZ(u"Registers", u"REGISTER "));
   EXPECT_FALSE(StartsWithUpperAZ(u"REG", u"REGISTER "));
+}
+
+// The searches look at several positions at a time: every place of the needle in texts of every length up to
+// past two such steps, beside near misses that share its first and last characters, must give the first match.
+TEST(FindTextTest, FirstOccurrenceAtEveryPositionAndLength) {
+  struct Needle {
+    u16 text;       // as looked for
+    u16 written;    // as written into the text
+    u16 nearMiss;   // the same first and last characters, no match
+  };
+  const std::vector<Needle> needles = {
+      {u"BIT IS CLEARED", u"bit is Cleared", u"BIT IS CLExRED"},
+      {u"-PAGE", u"-Page", u"-PAxE"},
+      {u"X", u"x", u"Y"},
+      {u"......", u"......", u".x...."},
+  };
+  for (const Needle& needle : needles) {
+    for (size_t length = needle.text.size(); length <= 40; ++length) {
+      for (size_t at = 0; at + needle.text.size() <= length; ++at) {
+        u16 text(length, u'q');
+        if (at > needle.nearMiss.size()) text.replace(0, needle.nearMiss.size(), needle.nearMiss);
+        text.replace(at, needle.written.size(), needle.written);
+        SCOPED_TRACE(ToUtf8(text));
+        EXPECT_EQ(FindUpperAZ(text, needle.text), at);
+        EXPECT_EQ(FindText(text, needle.written), at);
+        EXPECT_EQ(FindText(text, needle.written, at), at);
+        EXPECT_EQ(FindText(text, needle.written, at + 1), u16v::npos);
+        const u16 missed = u16(text.substr(0, at)) + u16(length - at, u'q');
+        EXPECT_EQ(FindUpperAZ(missed, needle.text), u16v::npos);
+      }
+    }
+  }
+  EXPECT_EQ(FindUpperAZ(u"\u00C0bit is cleared", u"BIT IS CLEARED"), 1u);
+  EXPECT_EQ(FindUpperAZ(u"AIT IS CLEAREd", u"BIT IS CLEARED"), u16v::npos) << "only a to z match both ways";
+  EXPECT_EQ(FindUpperAZ(u"bIT IS CLEARE\u0064", u"BIT IS CLEARED"), 0u);
+  EXPECT_EQ(FindUpperAZ(u"b@t", u"B`T"), u16v::npos) << "@ and ` differ in the bit that tells a from A";
+  EXPECT_EQ(FindUpperAZ(u"b`t", u"B@T"), u16v::npos);
 }
 
 TEST(PosTest, FirstOccurrenceFromAPosition) {

@@ -95,6 +95,23 @@ TEST(BitTableTest, RevisitedRegisterTakesItsOwnOpenRowThenTheOpenRowsOfLaterGrou
   EXPECT_EQ(t.Group(0).size(), 2u);
 }
 
+TEST(BitTableTest, OpenRowsAreFoundThousandsOfRowsAfterTheGroupRow) {
+  BitTable t;
+  t.OpenGroup(u"REG");
+  for (int i = 0; i < 4200; ++i) t.Store(u"REG", u"B" + IntToText(i), u"1", u"d", 0);
+  ASSERT_EQ(t.size(), 4201u);
+  const size_t other = *t.OpenGroup(u"OTHER");
+  t.Store(u"OTHER", u"O", u"1", u"o", other);
+  t.Store(u"REG", u"R1", u"2", u"r1", 0);  // its own open row, row 4200
+  t.Store(u"REG", u"R2", u"3", u"r2", 0);  // the open row of OTHER, row 4202
+  EXPECT_EQ(BitsOf(t, 4200), (std::vector<Bit>{{u"REG", u"R1", u"02", u"r1"},
+                                               {u"OTHER", u"O", u"01", u"o"},
+                                               {u"REG", u"R2", u"03", u"r2"},
+                                               {u"REG", u"", u"", u""},
+                                               {u"REG", u"", u"", u""}}));
+  EXPECT_TRUE(t.CanStore(4200));
+}
+
 TEST(BitTableTest, GroupRunsWhileTheRegisterNameStaysTheSame) {
   BitTable t;
   t.OpenGroup(u"CTL");

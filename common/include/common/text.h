@@ -53,6 +53,9 @@ size_t FindEither(u16v s, char16_t a, char16_t b, size_t from = 0);
 /// Position of the first occurrence of upper (written in capitals) in s with a to z upper-cased; npos when none.
 size_t FindUpperAZ(u16v s, u16v upper);
 
+/// Position of the first occurrence of needle in s at or after from (exact, case-sensitive); npos when none.
+size_t FindText(u16v s, u16v needle, size_t from = 0);
+
 /// True when s with a to z upper-cased contains upper (written in capitals); makes no copy.
 inline bool ContainsUpperAZ(u16v s, u16v upper) { return FindUpperAZ(s, upper) != u16v::npos; }
 

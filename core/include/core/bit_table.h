@@ -10,7 +10,8 @@
 #include "common/text.h"
 
 #include <optional>
-#include <set>
+#include <array>
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -64,7 +65,20 @@ class BitTable {
 
   std::vector<BitRow> rows_;
   long long dropped_ = 0;
-  std::set<size_t> open_;                    // rows without a bit name
+  /// The rows without a bit name, one bit a row, with one bit a word for the words that hold any.
+  class OpenRows {
+   public:
+    void Clear();
+    void Set(size_t row, bool open);
+    /// The first open row at or after row.
+    std::optional<size_t> FirstFrom(size_t row) const;
+
+   private:
+    std::array<std::uint64_t, kCapacity / 64> words_{};
+    std::array<std::uint64_t, kCapacity / 64 / 64> used_{};
+  };
+
+  OpenRows open_;
   TextMap<std::vector<size_t>> byName_;      // register name -> rows holding it, ascending
   mutable TextMap<size_t> firstByUpperName_;  // upper-cased register name -> first row; built when first asked
   mutable bool upperIndexValid_ = false;

@@ -102,6 +102,7 @@ class DatasheetScanner {
   std::optional<u16> flagsOwner_;       // the register whose seen flags are held
   std::array<bool, 16> seen_{};         // bit positions seen for flagsOwner_
   std::optional<size_t> group_;         // the current register's group row in the bit table
+  bool groupKnown_ = false;             // group_ was found for registerName_, and no heading came since
 
   std::vector<UnmatchedHeading> unmatched_;
   std::vector<HeadingLine> matched_;
