@@ -238,9 +238,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Small runs look into the tables.
   if (size <= 8192 && padded.empty()) CheckTables(run, fixedInclude, datasheet);
   // Blank lines change nothing: the text read across the block boundary gives the file it gives alone
-  // (unless it starts with a byte-order mark, which counts only at the start of a file).
-  if (!padded.empty() && unpadded.substr(0, 3) != "\xEF\xBB\xBF" && unpadded.substr(0, 2) != "\xFF\xFE" &&
-      unpadded.substr(0, 2) != "\xFE\xFF") {
+  // (unless it starts with a byte-order mark, which counts only at the start of a file, or its lines end at
+  // carriage returns alone, which they do only in a text without any line feed, as the padding's are).
+  const bool carriageReturnLines =
+      unpadded.find('\n') == std::string_view::npos && unpadded.find('\r') != std::string_view::npos;
+  if (!padded.empty() && !carriageReturnLines && unpadded.substr(0, 3) != "\xEF\xBB\xBF" &&
+      unpadded.substr(0, 2) != "\xFF\xFE" && unpadded.substr(0, 2) != "\xFE\xFF") {
     fuzz::WriteScratch("datasheet.txt", unpadded);
     const Outcome plain = Run(lineCount(unpadded));
     VXT_FUZZ_CHECK(run.failure == plain.failure);
