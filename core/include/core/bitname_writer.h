@@ -12,6 +12,7 @@
 #include "dictionaries/default_descriptions.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vxt {
@@ -43,16 +44,18 @@ void RemoveUnimplementedLines(std::vector<u16>& lines);
 std::string BitNameFileBytes(const std::vector<u16>& lines, const Codepage& codepage);
 
 /// The bytes of BitNameFileBytes handed out a block at a time, each block whole lines of some 64 K characters, so
-/// that a large file is written without being held a second time. The lines and the code page must outlive it.
+/// that a large file is written without being held a second time. The lines must outlive it.
 class BitNameFileBlocks : public ByteSource {
  public:
-  BitNameFileBlocks(const std::vector<u16>& lines, const Codepage& codepage) : lines_(lines), codepage_(codepage) {}
+  BitNameFileBlocks(const std::vector<u16>& lines, Codepage codepage) : lines_(lines), codepage_(std::move(codepage)) {}
+  /// The lines are read while the blocks are handed out: a temporary list would be gone by then.
+  BitNameFileBlocks(std::vector<u16>&& lines, Codepage codepage) = delete;
   std::string_view NextBlock() override;
   void Rewind() override { next_ = 0; }
 
  private:
   const std::vector<u16>& lines_;
-  const Codepage& codepage_;
+  Codepage codepage_;  // a copy: it shares the converter, and a temporary given to the constructor may be gone
   size_t next_ = 0;  // the first line not yet handed out
   u16 chunk_;
   std::string block_;
