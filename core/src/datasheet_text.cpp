@@ -28,13 +28,13 @@ std::string Utf16LeBytes(const u16& text) {
 }  // namespace
 
 Expected<LineReader, PdfError> OpenDatasheet(const std::filesystem::path& file, const Codepage& codepage,
-                                             const ReadProgress& progress) {
+                                             const ReadProgress& progress, unsigned pdfThreads) {
   if (!IsPdfFile(file)) {
     std::unique_ptr<ByteSource> source = OpenFileBytes(file);
     const TextFormat format = DetectTextFormat(*source);
     return LineReader(std::move(source), format, codepage);
   }
-  Expected<u16, PdfError> text = ReadPdfText(file, progress);
+  Expected<u16, PdfError> text = ReadPdfText(file, progress, pdfThreads);
   if (!text) return text.error();
   TextFormat format;
   format.encoding = TextEncoding::Utf16Le;

@@ -136,7 +136,8 @@ std::vector<fs::path> Documents(const GenerationRequest& request) {
 
 /// The lines of a document; a PDF whose text cannot be had ends the run.
 LineReader OpenLines(const GenerationRequest& request, const fs::path& document) {
-  Expected<LineReader, PdfError> lines = OpenDatasheet(document, request.codepage, request.progress);
+  Expected<LineReader, PdfError> lines =
+      OpenDatasheet(document, request.codepage, request.progress, request.pdfThreads);
   if (lines) return std::move(lines.value());
   const PdfError& e = lines.error();
   Fail(e.fault == PdfFault::Cancelled ? GenerationErrorKind::Cancelled : GenerationErrorKind::MissingInput, e.message,

@@ -6,7 +6,9 @@
 #include "pdf/pdf_text_module.h"
 #include "platform/files.h"
 #include "platform/loaded_module.h"
+#include "platform/processors.h"
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -76,6 +78,10 @@ bool EndsWithEofMarker(std::string_view bytes) {
   return tail.find("%%EOF") != std::string_view::npos;
 }
 
+/// The threads that read a PDF when the caller names no number: one per processor this process may run on, up to
+/// four; more pages at once gain little against the cost of a document of their own for each.
+unsigned DefaultPdfThreads() { return std::min(UsableProcessors(), 4u); }
+
 }  // namespace
 
 bool LooksLikePdf(std::string_view firstBytes) { return firstBytes.starts_with("%PDF-"); }
@@ -105,7 +111,8 @@ Expected<u16, PdfError> ReadPdfText(const std::filesystem::path& file, const Rea
   ProgressBridge bridge{progress, nullptr};
   const VxtPdfTextProgress calls{&bridge, &ProgressBridge::PageRead, &ProgressBridge::Cancelled};
   VxtPdfText read{nullptr, 0};
-  const VxtPdfTextStatus status = reader->read_text(bytes.data(), bytes.size(), threads, &calls, &read);
+  const VxtPdfTextStatus status =
+      reader->read_text(bytes.data(), bytes.size(), threads > 0 ? threads : DefaultPdfThreads(), &calls, &read);
   if (bridge.thrown) {
     reader->release_text(&read);
     std::rethrow_exception(bridge.thrown);

@@ -1,6 +1,7 @@
-// The PDF reader module: a PDF's text through poppler's C++ interface. Every thread opens its own document over
-// the caller's bytes and takes the next page not yet taken, until none is left. Nothing of the C++ runtime
-// crosses the module's edge: errors become statuses, the text a buffer that the module frees itself.
+// The PDF reader module: a PDF's text through poppler's C++ interface. The first page is read on the calling
+// thread; then every thread opens its own document over the caller's bytes and takes the next page not yet taken,
+// until none is left. Nothing of the C++ runtime crosses the module's edge: errors become statuses, the text a
+// buffer that the module frees itself.
 #include "pdf/pdf_text_module.h"
 
 #include <poppler-document.h>
@@ -35,10 +36,11 @@ class PageReading {
   PageReading(int pages, const VxtPdfTextProgress* progress)
       : texts_(static_cast<size_t>(pages)), progress_(progress) {}
 
-  /// Reads pages of the document until none is left, the reading is cancelled, or a page fails.
-  void Run(poppler::document& document) {
+  /// Reads pages of the document until none is left, the reading is cancelled, or a page fails; with a limit,
+  /// no more than that many pages.
+  void Run(poppler::document& document, int limit = INT_MAX) {
     try {
-      for (int page; !stop_ && (page = next_++) < Pages();) {
+      for (int page; limit-- > 0 && !stop_ && (page = next_++) < Pages();) {
         if (Cancelled()) return;
         std::unique_ptr<poppler::page> p(document.create_page(page));
         if (!p) return Fail(VXT_PDF_TEXT_DAMAGED);
@@ -51,6 +53,14 @@ class PageReading {
       Fail(VXT_PDF_TEXT_DAMAGED);
     }
   }
+
+  /// Asks the caller once more, after every page was read: a cancel that came after the last page still stops
+  /// the reading, so that nothing is made of its text.
+  void AskAtTheEnd() {
+    if (!stop_) Cancelled();
+  }
+
+  bool Stopped() const { return stop_; }
 
   int Pages() const { return static_cast<int>(texts_.size()); }
   VxtPdfTextStatus status() const { return status_; }
@@ -113,11 +123,14 @@ VxtPdfTextStatus ReadText(const char* bytes, size_t size, unsigned threads, cons
     if (pages <= 0) return VXT_PDF_TEXT_DAMAGED;
 
     PageReading reading(pages, progress);
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const int count = std::min(pages, static_cast<int>(std::min(threads > 0 ? threads : cores, 256u)));
+    // The first page is read here, before any other thread runs: poppler makes the state that its documents share
+    // (the colour profiles of its graphics state) at the first page that it draws, unguarded, so threads that
+    // drew their first pages at once would make it together.
+    reading.Run(*first, 1);
+    const int count = std::min(pages, static_cast<int>(std::clamp(threads, 1u, 256u)));
     std::vector<std::thread> helpers;
     try {
-      for (int i = 1; i < count; ++i)
+      for (int i = 1; i < count && !reading.Stopped(); ++i)
         helpers.emplace_back([&] {
           if (std::unique_ptr<poppler::document> own = OpenDocument(bytes, size)) reading.Run(*own);
         });
@@ -126,6 +139,7 @@ VxtPdfTextStatus ReadText(const char* bytes, size_t size, unsigned threads, cons
     }
     reading.Run(*first);
     for (std::thread& t : helpers) t.join();
+    reading.AskAtTheEnd();
 
     if (reading.status() != VXT_PDF_TEXT_READ) return reading.status();
     *text = reading.Joined();

@@ -105,6 +105,19 @@ TEST_F(PdfTextTest, ReportsEachPageReadAndStopsWhenCancelled) {
   EXPECT_LT(reports.size(), 14u);
 }
 
+TEST_F(PdfTextTest, ACancelAfterTheLastPageStillStopsTheReading) {
+  for (const unsigned threads : {1u, 8u}) {
+    int reported = 0;
+    ReadProgress progress;
+    progress.pageRead = [&](int, int) { ++reported; };
+    progress.cancelled = [&] { return reported == 14; };
+    const auto text = ReadPdfText(kPdfs / "datasheet.pdf", progress, threads);
+    ASSERT_FALSE(text.ok()) << threads << " threads";
+    EXPECT_EQ(text.error().fault, PdfFault::Cancelled);
+    EXPECT_EQ(reported, 14);
+  }
+}
+
 // ----------------------------------------------------------------- bad PDFs
 
 struct BadPdfCase {

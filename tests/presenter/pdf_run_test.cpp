@@ -91,16 +91,35 @@ TEST_F(PdfRun, TheRealDevicesPdfGivesTheFileOfItsRawText) {
   EXPECT_EQ(written[1], written[0]);
 }
 
-TEST_F(PdfRun, CancelWritesNothingSaysNothingAndLetsTheRunStartAgain) {
+struct CancelCase {
+  std::string name;
+  friend void PrintTo(const CancelCase& c, std::ostream* os) { *os << c.name; }
+  unsigned threads;
+  int cancelAfter;  // pages reported read when Cancel is pressed
+};
+
+class CancelledPdfRun : public PdfRun, public ::testing::WithParamInterface<CancelCase> {};
+
+TEST_P(CancelledPdfRun, WritesNothingSaysNothingAndLetsTheRunStartAgain) {
   if (!PdfSupported()) GTEST_SKIP() << "this build reads no PDFs";
   WriteFile(bnf, kOldBnf);
+  world.pdfThreads = GetParam().threads;
   StartAndShow();
-  world.dialogs.cancelAfter = 3;
+  world.dialogs.cancelAfter = GetParam().cancelAfter;
   RunOn(kPdfs / "datasheet.pdf");
   EXPECT_THAT(world.dialogs.Messages(), IsEmpty());
   EXPECT_EQ(ReadFile(bnf), kOldBnf);
   EXPECT_EQ(view.button, (GenerateButtonState{true, true, u"24FJ128GA010"}));
 }
+
+// Eight threads may have taken every page of the fourteen before the third is reported; a Cancel after the last
+// page comes when no page is left to take.
+INSTANTIATE_TEST_SUITE_P(Threads, CancelledPdfRun,
+                         ::testing::Values(CancelCase{"after 3 pages, 1 thread", 1, 3},
+                                           CancelCase{"after 3 pages, 8 threads", 8, 3},
+                                           CancelCase{"after the last page, 1 thread", 1, 14},
+                                           CancelCase{"after the last page, 8 threads", 8, 14}),
+                         ByName());
 
 struct BadPdfCase {
   std::string name;

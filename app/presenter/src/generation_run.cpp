@@ -29,22 +29,29 @@ u16 DatasheetFilter(const u16& device) {
 }
 
 /// Runs work for the request: a PDF, whose reading takes a while, under a progress dialog that shows its pages
-/// read and can stop it; a text file at once.
-void RunReading(Dialogs& dialogs, GenerationRequest& request, const std::function<void()>& work) {
+/// read and can stop it; a text file at once. False when Cancel was pressed while the dialog was up, even after
+/// the reading had ended: then nothing is to be made of the work.
+bool RunReading(Dialogs& dialogs, GenerationRequest& request, const std::function<void()>& work) {
   bool pdf = false;
   try {
     pdf = IsPdfFile(request.datasheet);
   } catch (const FileError&) {
     // A datasheet that cannot be read is named by the work itself.
   }
-  if (!pdf) return work();
+  if (!pdf) {
+    work();
+    return true;
+  }
+  bool cancelled = false;
   dialogs.RunWithProgress(kReadingCaption, [&](WorkProgress& progress) {
     request.progress.pageRead = [&progress](int done, int pages) {
       progress.Report(u"Page " + IntToText(done) + u" of " + IntToText(pages), done, pages);
     };
     request.progress.cancelled = [&progress] { return progress.Cancelled(); };
     work();
+    cancelled = progress.Cancelled();
   });
+  return !cancelled;
 }
 
 /// The bit lines held against the include file's bits, for the message after a run; empty when the include file
@@ -111,8 +118,9 @@ void MainPresenter::SaveDatasheetText() {
   GenerationRequest request;
   request.datasheet = source;
   request.codepage = services_.codepage;
+  request.pdfThreads = services_.pdfThreads;
   std::optional<Expected<std::string, GenerationError>> text;
-  RunReading(services_.dialogs, request, [&] { text = DatasheetText(request); });
+  if (!RunReading(services_.dialogs, request, [&] { text = DatasheetText(request); })) return;
   if (!*text) {
     if (text->error().kind != GenerationErrorKind::Cancelled) ShowError(text->error().message);
     return;
@@ -149,18 +157,19 @@ bool MainPresenter::Run() {
   request.addIncludeBits = includeBits_;
   request.defaults = &defaults_;
   request.codepage = services_.codepage;
+  request.pdfThreads = services_.pdfThreads;
   button_.enabled = false;  // while the datasheet is read; a failed run leaves it so until the next device choice
   ShowButton();
   std::optional<Expected<GenerationResult, GenerationError>> outcome;
-  RunReading(services_.dialogs, request, [&] { outcome = Generate(request); });
+  const bool kept = RunReading(services_.dialogs, request, [&] { outcome = Generate(request); });
+  if (!kept || (!outcome->ok() && outcome->error().kind == GenerationErrorKind::Cancelled)) {
+    button_.enabled = true;  // nothing is written, and the run may start again
+    ShowButton();
+    return false;
+  }
   const GenerationResult* result = outcome->ok() ? &outcome->value() : nullptr;
   if (!result) {
     const GenerationError& error = outcome->error();
-    if (error.kind == GenerationErrorKind::Cancelled) {  // nothing is written, and the run may start again
-      button_.enabled = true;
-      ShowButton();
-      return false;
-    }
     if (error.kind != GenerationErrorKind::NotADatasheet || !error.refused) {
       ShowError(error.message);
       return false;

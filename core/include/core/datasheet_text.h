@@ -13,8 +13,9 @@
 namespace vxt {
 
 /// The lines of the datasheet: a PDF's text, or the text file decoded as UTF-16 (by its byte-order mark), UTF-8
-/// (by its byte-order mark, or when valid) or the code page. Throws FileError when the file cannot be read.
+/// (by its byte-order mark, or when valid) or the code page; a PDF read by up to pdfThreads threads (see
+/// ReadPdfText). Throws FileError when the file cannot be read.
 Expected<LineReader, PdfError> OpenDatasheet(const std::filesystem::path& file, const Codepage& codepage,
-                                             const ReadProgress& progress = {});
+                                             const ReadProgress& progress = {}, unsigned pdfThreads = 0);
 
 }  // namespace vxt

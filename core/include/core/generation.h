@@ -62,6 +62,7 @@ struct GenerationRequest {
   std::optional<std::filesystem::path> outputFolder;  ///< when given, checked (as it is) before anything is read
   Codepage codepage = Codepage::SystemDefault();  ///< of the include, description and BitName files
   ReadProgress progress;                 ///< the pages of a PDF datasheet read, and whether to stop reading
+  unsigned pdfThreads = 0;               ///< threads that read a PDF's pages; 0: one per usable processor, up to 4
   bool acceptUnmatched = false;          ///< a datasheet none of whose headings matched a register is taken all the same
   /// Every register also gets the include file's bits that no datasheet line gives, with an empty description.
   bool addIncludeBits = false;

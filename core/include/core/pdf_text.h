@@ -35,7 +35,7 @@ struct PdfError {
 /// threads, one call at a time; either may be empty.
 struct ReadProgress {
   std::function<void(int pagesDone, int pages)> pageRead;  ///< after each page
-  std::function<bool()> cancelled;                         ///< asked before each page: true stops the reading
+  std::function<bool()> cancelled;  ///< asked before each page and once after the last: true stops the reading
 };
 
 /// True when the bytes begin as a PDF does ("%PDF-").
@@ -47,7 +47,9 @@ bool IsPdfFile(const std::filesystem::path& file);
 /// True when the PDF reader module is at hand (it is loaded at the first call).
 bool PdfSupported();
 
-/// The text of every page of the PDF, UTF-16, read by up to threads threads (0: one per core).
+/// The text of every page of the PDF, UTF-16, read by up to threads threads (0: one per processor that this
+/// process may run on, up to 4). A cancel asked for before the reading ends, even after its last page, ends it
+/// with PdfFault::Cancelled.
 Expected<u16, PdfError> ReadPdfText(const std::filesystem::path& file, const ReadProgress& progress = {},
                                     unsigned threads = 0);
 

@@ -12,7 +12,7 @@ extern "C" {
 #endif
 
 /** The version of this interface; a change of any declaration below raises it. */
-#define VXT_PDF_TEXT_INTERFACE_VERSION 1u
+#define VXT_PDF_TEXT_INTERFACE_VERSION 2u
 
 /** The name of the module's one exported function. */
 #define VXT_PDF_TEXT_ENTRY_POINT "vxt_pdf_text_module"
@@ -29,7 +29,7 @@ enum VxtPdfTextStatus {
 struct VxtPdfTextProgress {
   void* context;                                             /**< handed to both functions */
   void (*page_read)(void* context, int pages_done, int pages); /**< after each page */
-  int (*cancelled)(void* context);                           /**< before each page: non-zero stops the reading */
+  int (*cancelled)(void* context); /**< before each page, and once after the last: non-zero stops the reading */
 };
 
 /** The text of a PDF: UTF-16 code units in the machine's byte order, every page in order, owned by the module. */
@@ -43,7 +43,7 @@ struct VxtPdfTextModule {
   unsigned interface_version;
   /** Reads the text of the PDF held in bytes: each page's text in the order in which the page draws it, the
       form feed that ends a page dropped, the pages joined in order; up to threads threads, one document each
-      (0: one per core). On VXT_PDF_TEXT_READ, text holds the text until release_text is called with it. */
+      (0 reads with one). On VXT_PDF_TEXT_READ, text holds the text until release_text is called with it. */
   enum VxtPdfTextStatus (*read_text)(const char* bytes, size_t size, unsigned threads,
                                      const struct VxtPdfTextProgress* progress, struct VxtPdfText* text);
   /** Frees the text that read_text gave. */

@@ -40,6 +40,7 @@ struct PresenterServices {
   std::function<u16()> workingFolder = WorkingFolder;      ///< the current folder, ending with a separator
   std::function<u16()> temporaryFolder = TemporaryFolder;  ///< the temporary folder; empty when there is none
   Codepage codepage = Codepage::SystemDefault();           ///< of the include, description and BitName files
+  unsigned pdfThreads = 0;  ///< threads that read a PDF datasheet's pages; 0: one per usable processor, up to 4
 };
 
 /// The main window's logic.
