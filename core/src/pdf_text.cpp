@@ -1,6 +1,7 @@
-// The PDF's text comes from the PDF reader module, loaded at the first PDF from the program's own folder, or
-// else from the installed module folder, and kept for the rest of the process. Without the module a PDF is
-// answered with what to do instead, as in a build without PDF support.
+// The PDF's text comes from the PDF reader module, loaded at the first PDF from the program's own folder, or else
+// from the library folder of the install that the program belongs to, and kept for the rest of the process.
+// Without the module a PDF is answered with what to do instead, and with where the module was looked for and why
+// none could be loaded; a build without PDF support says only what to do.
 #include "core/pdf_text.h"
 
 #include "pdf/pdf_text_module.h"
@@ -12,34 +13,83 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace vxt {
 
 namespace {
 
-/// The reader module and its interface, or nothing when neither folder holds a module of this version.
+namespace fs = std::filesystem;
+
+/// True when this build has a reader module to look for; a build without one reads no PDFs at all.
+constexpr bool kReaderModuleBuilt = VXT_PDF_TEXT_MODULE_BUILT;
+
+/// The reader module and its interface; without one, why each folder looked in gave none ("<folder>: <reason>",
+/// joined with "; ").
 struct PdfModule {
   std::unique_ptr<LoadedModule> loaded;
   const VxtPdfTextModule* reader = nullptr;
+  std::string whyNone;
 };
 
-PdfModule FindPdfModule() {
-  for (const std::filesystem::path& folder : {ProgramFolder(), std::filesystem::path(VXT_PDF_TEXT_MODULE_FOLDER)}) {
-    if (folder.empty()) continue;
-    PdfModule module{LoadModule(folder / VXT_PDF_TEXT_MODULE_FILE)};
-    if (!module.loaded) continue;
-    const auto entry = reinterpret_cast<VxtPdfTextEntryPoint>(module.loaded->Export(VXT_PDF_TEXT_ENTRY_POINT));
-    module.reader = entry ? entry() : nullptr;
-    if (module.reader && module.reader->interface_version == VXT_PDF_TEXT_INTERFACE_VERSION) return module;
-  }
-  return {};
+/// The folders that may hold the module, in the order they are looked in: the program's own, then the library
+/// folders of the install it belongs to (<prefix>/lib/vxt-bnf, then <prefix>/lib/<multiarch>/vxt-bnf for a
+/// program in <prefix>/bin). Empty when the program's own folder cannot be told.
+std::vector<fs::path> ModuleFolders() {
+  const fs::path program = ProgramFolder();
+  if (program.empty()) return {};
+  const fs::path lib = program.parent_path() / "lib";
+  std::vector<fs::path> folders{program, lib / "vxt-bnf"};
+  if (const std::string_view multiarch = VXT_LIBRARY_ARCHITECTURE; !multiarch.empty())
+    folders.push_back(lib / multiarch / "vxt-bnf");
+  return folders;
 }
 
-/// The reader, loaded once; null when there is none. The module is never unloaded: the PDF library keeps state
-/// of its own until the process ends.
-const VxtPdfTextModule* PdfReader() {
+/// The module in folder with the interface of this version, or why there is none.
+Expected<PdfModule, std::string> LoadPdfModule(const fs::path& folder) {
+  const fs::path file = folder / VXT_PDF_TEXT_MODULE_FILE;
+  if (!FileExists(file)) return std::string("not there");
+  Expected<std::unique_ptr<LoadedModule>, std::string> loaded = LoadModule(file);
+  if (!loaded) return loaded.error();
+  const auto entry = reinterpret_cast<VxtPdfTextEntryPoint>(loaded.value()->Export(VXT_PDF_TEXT_ENTRY_POINT));
+  if (!entry) return std::string("it has no entry point " VXT_PDF_TEXT_ENTRY_POINT);
+  const VxtPdfTextModule* reader = entry();
+  if (!reader) return std::string("its entry point gives no reader");
+  if (reader->interface_version != VXT_PDF_TEXT_INTERFACE_VERSION)
+    return "it has interface version " + std::to_string(reader->interface_version) + ", not " +
+           std::to_string(VXT_PDF_TEXT_INTERFACE_VERSION);
+  return PdfModule{std::move(loaded.value()), reader, {}};
+}
+
+PdfModule FindPdfModule() {
+  if (!kReaderModuleBuilt) return {};
+  const std::vector<fs::path> folders = ModuleFolders();
+  if (folders.empty()) return {nullptr, nullptr, "the program's own folder is unknown"};
+  std::string whyNone;
+  for (const fs::path& folder : folders) {
+    Expected<PdfModule, std::string> module = LoadPdfModule(folder);
+    if (module) return std::move(module.value());
+    whyNone += (whyNone.empty() ? "" : "; ") + PathText(folder) + ": " + module.error();
+  }
+  return {nullptr, nullptr, whyNone};
+}
+
+/// The reader module, looked for once. It is never unloaded: the PDF library keeps state of its own until the
+/// process ends.
+const PdfModule& PdfReader() {
   static const PdfModule* const module = new PdfModule(FindPdfModule());
-  return module->reader;
+  return *module;
+}
+
+/// The answer to the PDF shown (the file's name in quotes) when there is no reader.
+std::string NoReaderMessage(const std::string& shown) {
+  const std::string convert = ": convert the PDF with pdftotext -raw first";
+  if (!kReaderModuleBuilt)
+    return "datasheet " + shown + " is a PDF, and this build reads converted text only" + convert;
+  return "datasheet " + shown + " is a PDF, and the PDF reader " VXT_PDF_TEXT_MODULE_FILE " could not be loaded (" +
+         PdfReader().whyNone + ")" + convert;
 }
 
 /// The caller's progress, called through the module's plain interface; an exception it throws stops the reading
@@ -94,16 +144,13 @@ bool IsPdfFile(const std::filesystem::path& file) {
   return LooksLikePdf(head);
 }
 
-bool PdfSupported() { return PdfReader() != nullptr; }
+bool PdfSupported() { return PdfReader().reader != nullptr; }
 
 Expected<u16, PdfError> ReadPdfText(const std::filesystem::path& file, const ReadProgress& progress,
                                     unsigned threads) {
   const std::string shown = "'" + PathText(file) + "'";
-  const VxtPdfTextModule* reader = PdfReader();
-  if (!reader)
-    return PdfError{PdfFault::NotSupported, "datasheet " + shown +
-                                                " is a PDF, and this build reads converted text only: convert the "
-                                                "PDF with pdftotext -raw first"};
+  const VxtPdfTextModule* reader = PdfReader().reader;
+  if (!reader) return PdfError{PdfFault::NotSupported, NoReaderMessage(shown)};
   const PdfError damaged{PdfFault::Damaged, "cannot read PDF " + shown + ": damaged or incomplete"};
   const std::string bytes = ReadFileBytes(file);
   if (!EndsWithEofMarker(bytes)) return damaged;

@@ -3,6 +3,7 @@
 
 #include "support/test_support.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
 #include <grp.h>
@@ -87,8 +88,10 @@ inline CliResult RunProgramAs(const std::filesystem::path& program, const std::v
     ::_exit(127);
   }
   int status = 0;
-  ::waitpid(pid, &status, 0);
-  if (WIFEXITED(status)) r.code = WEXITSTATUS(status);
+  pid_t waited = -1;
+  do waited = ::waitpid(pid, &status, 0);  // a signal to the test must not pass for the program's end
+  while (waited < 0 && errno == EINTR);
+  if (waited == pid && WIFEXITED(status)) r.code = WEXITSTATUS(status);
   if (how.stdoutPath.empty()) {
     r.out = ReadFile(outFile);
     std::filesystem::remove(outFile);

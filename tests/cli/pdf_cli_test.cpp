@@ -1,17 +1,23 @@
 // The command line on PDF datasheets and on datasheets that are none of the device: the file of a PDF, the
-// progress line on a terminal, bad PDFs with exit status 2, the refusal with exit status 3 and --force, the
-// datasheet's text written by --dump-text, and the notes on standard error and in the report.
+// progress line on a terminal, bad PDFs with exit status 2, where the PDF reader is looked for and what a program
+// without one says, the refusal with exit status 3 and --force, the datasheet's text written by --dump-text, and
+// the notes on standard error and in the report.
 #include "cli/run.h"
 #include "cli_runner.h"
 #include "core/pdf_text.h"
+#include "pdf/pdf_text_module.h"
 #include "small_device.h"
 #include "support/case_names.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <dlfcn.h>
 #include <filesystem>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 namespace vxt {
 namespace {
@@ -131,29 +137,131 @@ TEST_F(PdfCliTest, ABuildWithoutPdfSupportSaysHowToConvert) {
                        "first\n");
 }
 
-TEST_F(PdfCliTest, AProgramWithoutTheReaderBesideItSaysHowToConvertWhateverTheLibraryPathAndFolderHold) {
-  if (!PdfSupported()) GTEST_SKIP() << "this build has no PDF reader to hide";
-  // The program alone in a folder of its own; the reader lies in the folder it is started from and in the
-  // library path, where it must not be looked for.
-  fs::create_directories(dir / "lone");
-  fs::copy_file(kProgram, dir / "lone" / kProgram.filename());
-  const fs::path pdf = kPdfs / "datasheet.pdf";
-  std::vector<std::string> args = Example({"24FJ128GA010", pdf.string()});
-  CliResult r = test::RunProgram(dir / "lone" / kProgram.filename(), args, kProgram.parent_path(),
-                                 {{"LD_LIBRARY_PATH", kProgram.parent_path().string()},
-                                  {"HOME", (dir / "home").string()}});
-  EXPECT_EQ(r.code, 2);
-  EXPECT_EQ(r.err, "vxt-bnf: datasheet '" + pdf.string() +
-                       "' is a PDF, and this build reads converted text only: convert the PDF with pdftotext -raw "
-                       "first\n");
-  EXPECT_FALSE(fs::exists(Bnf()));
+/// The folders where a program in <prefix>/bin looks for the PDF reader, in their order.
+enum class ReaderFolder { Beside, Lib, Multiarch };
+/// What a case puts in a folder under the reader's file name.
+enum class ReaderFile { Reader, Junk, AnotherVersion };
 
-  // Beside the program, the reader is found.
-  fs::copy_file(kProgram.parent_path() / "libvxt-pdftext.so", dir / "lone" / "libvxt-pdftext.so");
-  r = test::RunProgram(dir / "lone" / kProgram.filename(), args, dir / "work", {{"HOME", (dir / "home").string()}});
-  EXPECT_EQ(r.code, 0) << r.err;
-  EXPECT_EQ(ReadFile(Bnf()), ReadFile(fs::path(VXT_TEST_DATA) / "example" / "P24FJ128GA010.bnf.expected"));
+struct ReaderLookupCase {
+  std::string name;
+  friend void PrintTo(const ReaderLookupCase& c, std::ostream* os) { *os << c.name; }
+  std::vector<std::pair<ReaderFolder, ReaderFile>> placed;
+  /// Why each folder gave no reader, in their order ("%loader": the loader's own words for the junk); empty when
+  /// the PDF is read.
+  std::vector<std::string> whyNone;
+};
+
+const std::string kMultiarch = VXT_LIBRARY_ARCHITECTURE;
+const std::string kReaderFile = "libvxt-pdftext.so";
+
+class ReaderLookup : public PdfCliTest, public ::testing::WithParamInterface<ReaderLookupCase> {
+ protected:
+  /// Where the folder lies for a program in prefix/bin.
+  static fs::path FolderOf(ReaderFolder folder, const fs::path& prefix) {
+    switch (folder) {
+      case ReaderFolder::Beside:
+        return prefix / "bin";
+      case ReaderFolder::Lib:
+        return prefix / "lib" / "vxt-bnf";
+      case ReaderFolder::Multiarch:
+        break;
+    }
+    return prefix / "lib" / kMultiarch / "vxt-bnf";
+  }
+
+  /// Puts what in file.
+  static void Place(ReaderFile what, const fs::path& file) {
+    fs::create_directories(file.parent_path());
+    switch (what) {
+      case ReaderFile::Reader:
+        fs::copy_file(kProgram.parent_path() / kReaderFile, file);
+        break;
+      case ReaderFile::Junk:
+        WriteFile(file, std::string(4096, 'x'));
+        break;
+      case ReaderFile::AnotherVersion:
+        fs::copy_file(VXT_READER_OF_ANOTHER_VERSION, file);
+        break;
+    }
+  }
+
+  /// The loader's own words for the file, without the file's name: why it is no module.
+  static std::string LoaderError(const fs::path& file) {
+    void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle) {
+      dlclose(handle);
+      return "loaded";
+    }
+    std::string error = dlerror();
+    const std::string named = file.string() + ": ";
+    return error.starts_with(named) ? error.substr(named.size()) : error;
+  }
+};
+
+TEST_P(ReaderLookup, LooksBesideTheProgramAndInItsInstallsLibraryFoldersOnlyAndSaysWhyEachGaveNone) {
+  if (!PdfSupported()) GTEST_SKIP() << "this build has no PDF reader to look for";
+  const ReaderLookupCase& c = GetParam();
+  std::vector<ReaderFolder> folders{ReaderFolder::Beside, ReaderFolder::Lib};
+  if (!kMultiarch.empty()) folders.push_back(ReaderFolder::Multiarch);
+  for (const auto& [folder, file] : c.placed)
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+      GTEST_SKIP() << "this build has no multiarch library folder";
+
+  // The program copied into a prefix of its own; the folder it is started from and the library path hold the
+  // reader, and must not be looked in.
+  fs::create_directories(dir / "prefix" / "bin");
+  const fs::path prefix = fs::canonical(dir / "prefix");  // as the program sees its own folder
+  const fs::path program = prefix / "bin" / kProgram.filename();
+  fs::copy_file(kProgram, program);
+  Place(ReaderFile::Reader, dir / "work" / kReaderFile);
+  for (const auto& [folder, file] : c.placed) Place(file, FolderOf(folder, prefix) / kReaderFile);
+
+  const fs::path pdf = kPdfs / "datasheet.pdf";
+  CliResult r = test::RunProgram(program, Example({"24FJ128GA010", pdf.string()}), dir / "work",
+                                 {{"LD_LIBRARY_PATH", (dir / "work").string()},
+                                  {"XDG_CONFIG_HOME", (dir / "config").string()},
+                                  {"XDG_DATA_HOME", (dir / "data").string()},
+                                  {"HOME", (dir / "home").string()}});
+  if (c.whyNone.empty()) {
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(ReadFile(Bnf()), ReadFile(fs::path(VXT_TEST_DATA) / "example" / "P24FJ128GA010.bnf.expected"));
+    return;
+  }
+  std::string lookedIn;
+  for (size_t i = 0; i < folders.size(); ++i) {
+    const fs::path folder = FolderOf(folders[i], prefix);
+    const std::string why = c.whyNone.at(i) == "%loader" ? LoaderError(folder / kReaderFile) : c.whyNone.at(i);
+    lookedIn += (i ? "; " : "") + folder.string() + ": " + why;
+  }
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.err, "vxt-bnf: datasheet '" + pdf.string() + "' is a PDF, and the PDF reader " + kReaderFile +
+                       " could not be loaded (" + lookedIn + "): convert the PDF with pdftotext -raw first\n");
+  EXPECT_EQ(r.out, "");
+  EXPECT_FALSE(fs::exists(Bnf()));
 }
+
+const std::string kNotThere = "not there";
+const std::string kAnotherVersion = "it has interface version " + std::to_string(VXT_PDF_TEXT_INTERFACE_VERSION + 1) +
+                                    ", not " + std::to_string(VXT_PDF_TEXT_INTERFACE_VERSION);
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, ReaderLookup,
+    ::testing::Values(
+        ReaderLookupCase{"nowhere near the program", {}, {kNotThere, kNotThere, kNotThere}},
+        ReaderLookupCase{"junk beside the program", {{ReaderFolder::Beside, ReaderFile::Junk}},
+                         {"%loader", kNotThere, kNotThere}},
+        ReaderLookupCase{"another version in lib", {{ReaderFolder::Lib, ReaderFile::AnotherVersion}},
+                         {kNotThere, kAnotherVersion, kNotThere}},
+        ReaderLookupCase{"beside the program", {{ReaderFolder::Beside, ReaderFile::Reader}}, {}},
+        ReaderLookupCase{"in lib", {{ReaderFolder::Lib, ReaderFile::Reader}}, {}},
+        ReaderLookupCase{"in the multiarch lib", {{ReaderFolder::Multiarch, ReaderFile::Reader}}, {}},
+        ReaderLookupCase{"in the multiarch lib after junk and another version",
+                         {{ReaderFolder::Beside, ReaderFile::Junk},
+                          {ReaderFolder::Lib, ReaderFile::AnotherVersion},
+                          {ReaderFolder::Multiarch, ReaderFile::Reader}},
+                         {}}),
+    test::ByName());
 
 TEST_F(PdfCliTest, AnotherDevicesDatasheetIsRefusedUnlessForcedAndTheForcedRunSaysSo) {
   fs::create_directories(dir / "inc");

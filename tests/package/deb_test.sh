@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Makes the Debian package from a built tree, unpacks it into a scratch root and checks what it holds: the two
 # programs, the description file, the desktop entry, icon, metainfo and man page; then runs the unpacked command
-# line on the bundled example, from a folder without a description file of its own, and compares the file written
-# with the reference. Exit 77 (skipped) when dpkg-deb, dpkg-shlibdeps or cpack is missing.
+# line on the bundled example, its text and (in a build that reads PDFs) its PDF, from a folder without a
+# description file or PDF reader of its own, and compares the files written with the reference.
+# Exit 77 (skipped) when dpkg-deb, dpkg-shlibdeps or cpack is missing.
 #   deb_test.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
-build=$1
-source=$2
+build=$(cd "$1" && pwd)
+source=$(cd "$2" && pwd)  # absolute: the unpacked program runs from a folder of its own
 for tool in dpkg-deb dpkg-shlibdeps; do
   command -v "$tool" >/dev/null || { echo "$tool is not installed"; exit 77; }
 done
@@ -48,5 +49,17 @@ mkdir -p "$work/run" "$work/out"
   { echo "the unpacked vxt-bnf failed"; failed=1; }
 cmp "$work/out/P24FJ128GA010.bnf" "$source/tests/data/example/P24FJ128GA010.bnf.expected" ||
   { echo "the unpacked vxt-bnf wrote another file than the reference"; failed=1; }
+
+# A build that reads PDFs packs its reader in a library folder of /usr where the unpacked program finds it.
+if grep -qiE '^VXT_PDF:BOOL=(ON|1|TRUE|YES)$' "$build/CMakeCache.txt"; then
+  rm -f "$work/out/P24FJ128GA010.bnf"
+  (cd "$work/run" && env -u LD_LIBRARY_PATH "$root/usr/bin/vxt-bnf" -q --include-dir "$source/examples/include" \
+     -o "$work/out" --private "$source/examples/PrivateSFR16.txt" 24FJ128GA010 \
+     "$source/tests/data/pdf/datasheet.pdf") ||
+    { echo "the unpacked vxt-bnf failed on a PDF; the package holds the reader in:"
+      (cd "$root" && find . -name 'libvxt-pdftext*'); failed=1; }
+  cmp "$work/out/P24FJ128GA010.bnf" "$source/tests/data/example/P24FJ128GA010.bnf.expected" ||
+    { echo "the unpacked vxt-bnf wrote another file than the reference from the PDF"; failed=1; }
+fi
 "$root/usr/bin/vxt-bnf" --version | grep -qx "vxt-bnf $version" || { echo "wrong version"; failed=1; }
 exit $failed

@@ -2,8 +2,8 @@
 // the page draws it, the form feed that ends each page dropped, the pages joined in
 // order (the text that `pdftotext -raw -nopgbrk` writes). Pages are read in parallel,
 // one document per thread, by the PDF reader module, which is loaded at the first PDF.
-// Without the module (a build without the PDF library, or an install without the module)
-// PDFs are recognised all the same and answered with an error.
+// Without the module (a build without the PDF library, or an install whose module is
+// missing or cannot be loaded) PDFs are recognised all the same and answered with an error.
 #pragma once
 
 #include "common/expected.h"
@@ -21,7 +21,7 @@ enum class PdfFault {
   Damaged,            ///< not a readable PDF, or cut short
   PasswordProtected,  ///< opens only with a password
   NoText,             ///< no page holds any text (a scan)
-  NotSupported,       ///< this build reads no PDFs
+  NotSupported,       ///< this build reads no PDFs, or its reader module could not be loaded
   Cancelled,          ///< the reading was cancelled
 };
 

@@ -2,8 +2,11 @@
 // the system's library path or in the current folder.
 #pragma once
 
+#include "common/expected.h"
+
 #include <filesystem>
 #include <memory>
+#include <string>
 
 namespace vxt {
 
@@ -15,8 +18,8 @@ class LoadedModule {
   virtual void* Export(const char* name) const = 0;
 };
 
-/// The module in file, an absolute path; null when the path is not absolute, or the file is missing or cannot be
-/// loaded (also when a library it needs is missing).
-std::unique_ptr<LoadedModule> LoadModule(const std::filesystem::path& file);
+/// The module in file, an absolute path; or why it cannot be loaded (the path is not absolute, the file is missing
+/// or no module, a library it needs is missing), in the system's words, without the file's own name.
+Expected<std::unique_ptr<LoadedModule>, std::string> LoadModule(const std::filesystem::path& file);
 
 }  // namespace vxt

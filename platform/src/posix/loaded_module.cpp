@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include <string_view>
+
 namespace vxt {
 
 namespace {
@@ -19,14 +21,24 @@ class DlModule : public LoadedModule {
   void* handle_;
 };
 
+/// The loader's latest error; the file's name that it begins with when the file itself is at fault is left out,
+/// while that of a library the file needs stays.
+std::string LoaderError(const std::filesystem::path& file) {
+  const char* error = dlerror();
+  std::string_view reason = error ? error : "the loader gives no reason";
+  const std::string named = file.native() + ": ";
+  if (reason.starts_with(named)) reason.remove_prefix(named.size());
+  return std::string(reason);
+}
+
 }  // namespace
 
-std::unique_ptr<LoadedModule> LoadModule(const std::filesystem::path& file) {
+Expected<std::unique_ptr<LoadedModule>, std::string> LoadModule(const std::filesystem::path& file) {
   // A name with a slash is taken as it is: dlopen searches only for a bare name.
-  if (!file.is_absolute()) return nullptr;
+  if (!file.is_absolute()) return std::string("the path is not absolute");
   void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!handle) return nullptr;
-  return std::make_unique<DlModule>(handle);
+  if (!handle) return LoaderError(file);
+  return std::unique_ptr<LoadedModule>(std::make_unique<DlModule>(handle));
 }
 
 }  // namespace vxt

@@ -3,6 +3,7 @@
 
 #include "common/errors.h"
 #include "common/text_helpers.h"
+#include "system_reason.h"
 
 #include <windows.h>
 
@@ -15,17 +16,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-/// The system's text for an error code, without its line break.
-std::string Reason(DWORD err = GetLastError()) {
-  wchar_t* text = nullptr;
-  const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                 nullptr, err, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::string reason = n > 0 ? ToUtf8(u16v(reinterpret_cast<const char16_t*>(text), n)) : "error " + std::to_string(err);
-  if (text) LocalFree(text);
-  while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == ' ' || reason.back() == '.'))
-    reason.pop_back();
-  return reason;
-}
+/// The system's text for an error code, the latest one by default.
+std::string Reason(DWORD err = GetLastError()) { return win32::SystemReason(err); }
 
 /// Opens a file for reading; only a file on disk is taken (no folder, pipe or device).
 HANDLE OpenForReading(const fs::path& path) {

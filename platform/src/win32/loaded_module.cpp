@@ -1,5 +1,7 @@
 #include "platform/loaded_module.h"
 
+#include "system_reason.h"
+
 #include <windows.h>
 
 namespace vxt {
@@ -23,12 +25,12 @@ class DllModule : public LoadedModule {
 
 }  // namespace
 
-std::unique_ptr<LoadedModule> LoadModule(const std::filesystem::path& file) {
-  if (!file.is_absolute()) return nullptr;
+Expected<std::unique_ptr<LoadedModule>, std::string> LoadModule(const std::filesystem::path& file) {
+  if (!file.is_absolute()) return std::string("the path is not absolute");
   // The libraries the module needs are looked for in its own folder first, not in the current one.
   const HMODULE handle = LoadLibraryExW(file.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-  if (!handle) return nullptr;
-  return std::make_unique<DllModule>(handle);
+  if (!handle) return win32::SystemReason(GetLastError());
+  return std::unique_ptr<LoadedModule>(std::make_unique<DllModule>(handle));
 }
 
 }  // namespace vxt

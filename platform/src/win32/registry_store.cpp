@@ -1,5 +1,7 @@
 #include "platform/registry_store.h"
 
+#include "system_reason.h"
+
 #include <windows.h>
 
 #include <cstring>
@@ -15,20 +17,8 @@ std::string KeyText(u16v key) { return "\"HKEY_CURRENT_USER\\" + ToUtf8(key) + "
 
 std::string Describe(u16v key, u16v name) { return "registry value \"" + ToUtf8(name) + "\" of key " + KeyText(key); }
 
-/// The system's text for an error code, without its line break and full stop.
-std::string Reason(LSTATUS err) {
-  wchar_t* text = nullptr;
-  const DWORD n =
-      FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                     nullptr, static_cast<DWORD>(err), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::string reason =
-      n > 0 ? ToUtf8(u16v(reinterpret_cast<const char16_t*>(text), n)) : "error " + std::to_string(err);
-  if (text) LocalFree(text);
-  while (!reason.empty() &&
-         (reason.back() == '\n' || reason.back() == '\r' || reason.back() == ' ' || reason.back() == '.'))
-    reason.pop_back();
-  return reason;
-}
+/// The system's text for a registry function's status.
+std::string Reason(LSTATUS err) { return win32::SystemReason(static_cast<DWORD>(err)); }
 
 const char* TypeName(DWORD type) {
   switch (type) {
