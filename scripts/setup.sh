@@ -30,7 +30,9 @@ if [ "$with_tests" = ON ]; then
   cmake --build "$BUILD_DIR"
 else
   targets=(vxt-bnf vxt-bnf-tool standard_sfr_file vxt_pdf_text)
-  # The man page is made where help2man is there.
-  ninja -C "$BUILD_DIR" -t targets all | grep -q '^vxt_bnf_man_page:' && targets+=(vxt_bnf_man_page)
+  # The man page is made where help2man is there. The list of targets is taken whole before it is searched: a
+  # search that stops at the first match would end ninja through a broken pipe, and the test with it.
+  all_targets=$(ninja -C "$BUILD_DIR" -t targets all)
+  [[ $'\n'$all_targets == *$'\nvxt_bnf_man_page:'* ]] && targets+=(vxt_bnf_man_page)
   cmake --build "$BUILD_DIR" --target "${targets[@]}"
 fi
