@@ -1,5 +1,7 @@
 #include "core/bit_table.h"
 
+#include "core/name_pattern.h"
+
 #include <algorithm>
 #include <bit>
 
@@ -50,16 +52,13 @@ std::optional<size_t> BitTable::OpenRows::FirstFrom(size_t row) const {
   return std::nullopt;
 }
 
-namespace {
-
-}  // namespace
-
 void BitTable::Clear() {
   rows_.clear();
   dropped_ = 0;
   open_.Clear();
   byName_.clear();
   firstByUpperName_.clear();
+  groupsInOrder_.clear();
   upperIndexValid_ = false;
 }
 
@@ -132,13 +131,25 @@ std::optional<size_t> BitTable::FindGroup(u16v registerName) const {
   return it->second.front();
 }
 
-std::optional<size_t> BitTable::FindGenericGroup(u16v registerName) const {
-  if (!upperIndexValid_) {
-    firstByUpperName_.clear();
-    for (size_t r = 0; r < rows_.size(); ++r)
-      if (!rows_[r].registerName.empty()) firstByUpperName_.emplace(UpperAZ(rows_[r].registerName), r);
-    upperIndexValid_ = true;
+void BitTable::BuildNameIndexes() const {
+  if (upperIndexValid_) return;
+  firstByUpperName_.clear();
+  groupsInOrder_.clear();
+  for (const auto& [name, rows] : byName_) {
+    firstByUpperName_.emplace(UpperAZ(name), rows.front());
+    groupsInOrder_.push_back({rows.front(), name, name.size() + PlaceholderCount(name, PatternKind::Family)});
   }
+  // Names that differ only in letter case map to the first of their groups.
+  for (const GroupName& g : groupsInOrder_) {
+    auto& first = firstByUpperName_[UpperAZ(g.name)];
+    first = std::min(first, g.row);
+  }
+  std::sort(groupsInOrder_.begin(), groupsInOrder_.end(), [](const GroupName& a, const GroupName& b) { return a.row < b.row; });
+  upperIndexValid_ = true;
+}
+
+std::optional<size_t> BitTable::FindGenericGroup(u16v registerName) const {
+  BuildNameIndexes();
   u16 candidate = UpperAZ(registerName);
   for (size_t i = 0; i < registerName.size(); ++i) {
     if (!IsDigit(registerName[i])) continue;
@@ -147,6 +158,13 @@ std::optional<size_t> BitTable::FindGenericGroup(u16v registerName) const {
       if (const auto it = firstByUpperName_.find(candidate); it != firstByUpperName_.end()) return it->second;
     }
     candidate[i] = registerName[i];  // only one digit is replaced at a time
+  }
+  // Else the first group whose name, read as a pattern, fits the register's name (U1EPn for U1EP12, CiCTRL1 for
+  // C2CTRL1). The register's own group is no family of it.
+  for (const GroupName& g : groupsInOrder_) {
+    if (registerName.size() < g.name.size() || registerName.size() > g.longestFit || u16v(g.name) == registerName)
+      continue;
+    if (FitsPattern(g.name, registerName, PatternKind::Family)) return g.row;
   }
   return std::nullopt;
 }

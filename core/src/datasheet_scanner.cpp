@@ -48,6 +48,69 @@ std::optional<long long> BracketedLowBit(u16v bracketed, long long width) {
   return *low;
 }
 
+/// True for the characters of a bit name after its first letter: letters, digits, "_" and "/".
+bool IsNameChar(char16_t c) {
+  const char16_t up = UpperAZChar(c);
+  return (up >= u'A' && up <= u'Z') || IsDigit(c) || c == u'_' || c == u'/';
+}
+
+/// True when s is one word of a bit name: a letter, then only letters, digits, "_" and "/".
+bool IsNameWord(u16v s) {
+  if (s.empty()) return false;
+  const char16_t up = UpperAZChar(s[0]);
+  return up >= u'A' && up <= u'Z' && std::all_of(s.begin() + 1, s.end(), IsNameChar);
+}
+
+/// The bit name that a line's name text gives, trimmed: one word, or the first word of "T32 (T54)" (a word, a
+/// blank and a text in brackets) or of "URSTIE or DETACHIE"; none for any other text, such as a sentence.
+std::optional<u16> BitNameOf(u16v nameText) {
+  const u16v text = TrimView(nameText);
+  if (IsNameWord(text)) return u16(text);
+  if (const size_t blank = text.find(u' '); blank != u16v::npos && IsNameWord(text.substr(0, blank))) {
+    const u16v rest = text.substr(blank + 1);
+    if (rest.size() >= 2 && rest.front() == u'(' && rest.back() == u')') return u16(text.substr(0, blank));
+  }
+  if (const size_t joint = text.find(u" or "sv); joint != u16v::npos && IsNameWord(text.substr(0, joint)) &&
+      IsNameWord(text.substr(joint + 4)))
+    return u16(text.substr(0, joint));
+  return std::nullopt;
+}
+
+/// True when a line's name text keeps its rows whatever it says: the "UNIMPLEMENTED" filter drops them.
+bool NamesUnimplemented(u16v nameText) { return StartsWith(TrimView(nameText), u"Unimplemented"sv); }
+
+/// The page that a footer's page text gives: a whole number as decimal text, or a section's page such as 32-17
+/// (two whole numbers joined by one "-") as written; none for any other text.
+std::optional<u16> FooterPage(u16v text) {
+  if (const auto n = ToInt(text)) return IntToText(*n);
+  const size_t dash = text.find(u'-');
+  const auto digits = [](u16v part) { return !part.empty() && std::all_of(part.begin(), part.end(), IsDigit); };
+  if (dash != u16v::npos && digits(text.substr(0, dash)) && digits(text.substr(dash + 1))) return u16(text);
+  return std::nullopt;
+}
+
+/// The second name of a field whose names are written out, as in UTXISEL1:UTXISEL0: the text after the line's
+/// first colon, without leading blanks, up to the next colon or blank; empty when the line has no colon.
+u16v SecondWrittenName(u16v line) {
+  const size_t colon = line.find(u':');
+  if (colon == u16v::npos) return {};
+  u16v second = line.substr(colon + 1);
+  while (!second.empty() && IsBlankChar(second.front())) second.remove_prefix(1);
+  size_t end = 0;
+  while (end < second.size() && second[end] != u':' && !IsBlankChar(second[end])) ++end;
+  return second.substr(0, end);
+}
+
+/// A name's text before its trailing whole number, and that number; none when it does not end in digits.
+std::optional<std::pair<u16v, int>> SplitTrailingNumber(u16v name) {
+  size_t digits = name.size();
+  while (digits > 0 && IsDigit(name[digits - 1])) --digits;
+  if (digits == name.size()) return std::nullopt;
+  const auto n = ToInt(name.substr(digits));
+  if (!n) return std::nullopt;
+  return std::pair{name.substr(0, digits), *n};
+}
+
 /// A name split into its text and its trailing whole number.
 struct NumberedName {
   u16 prefix;
@@ -58,25 +121,10 @@ struct NumberedName {
 /// the numbers span the field's width: that text, and the second (lowest) number. The second name is the text
 /// after the line's first colon, without leading blanks, up to the next colon or blank.
 std::optional<NumberedName> SpannedNames(u16v first, u16v line, long long width) {
-  const size_t colon = line.find(u':');
-  if (colon == u16v::npos) return std::nullopt;
-  u16v second = line.substr(colon + 1);
-  while (!second.empty() && IsBlankChar(second.front())) second.remove_prefix(1);
-  size_t end = 0;
-  while (end < second.size() && second[end] != u':' && !IsBlankChar(second[end])) ++end;
-  second = second.substr(0, end);
-  const auto split = [](u16v name, u16v& prefix) -> std::optional<int> {
-    size_t digits = name.size();
-    while (digits > 0 && IsDigit(name[digits - 1])) --digits;
-    if (digits == name.size()) return std::nullopt;
-    prefix = name.substr(0, digits);
-    return ToInt(name.substr(digits));
-  };
-  u16v firstPrefix, secondPrefix;
-  const auto high = split(first, firstPrefix), low = split(second, secondPrefix);
-  if (!high || !low || firstPrefix != secondPrefix || static_cast<long long>(*high) - *low != width - 1)
+  const auto high = SplitTrailingNumber(first), low = SplitTrailingNumber(SecondWrittenName(line));
+  if (!high || !low || high->first != low->first || static_cast<long long>(high->second) - low->second != width - 1)
     return std::nullopt;
-  return NumberedName{u16(firstPrefix), *low};
+  return NumberedName{u16(high->first), low->second};
 }
 
 /// A text that a bit field copies into each of its rows, cut to 999 characters: a field repeats it in up to the
@@ -149,18 +197,16 @@ void DatasheetScanner::Line() {
     }
     if (const size_t p = FindUpperAZ(line_, kBrand); p != u16v::npos) {
       const u16 rest = Trim(line_.substr(p + kBrand.size(), 999));
-      // A brand line that is itself a page footer ("DS39881E-page 1") names the document before its "-page".
+      // A brand line that is itself a page footer ("DS70214B-page 32-1") names the document before its "-page",
+      // and its page counts.
       const int page = Pos(u"-page"sv, rest);
       documentId_ = TextSearcher((page > 0 ? Trim(Mid(rest, 1, page - 1)) : rest) + u"-page");
+      if (page > 0)
+        if (const size_t at = documentId_.Find(line_); at != u16v::npos) TakePage(at);
       return;
     }
   } else if (const size_t p = documentId_.Find(line_); p != u16v::npos) {
-    const size_t from = p + documentId_.needle().size() + 1;  // the one character after the identity is passed over
-    u16 number = from < line_.size() ? Trim(line_.substr(from, 999)) : u16();
-    size_t cut = number.find(u' ');
-    if (cut == u16::npos) cut = number.find(u'\t');
-    if (cut != u16::npos) number.resize(cut);
-    if (const auto n = ToInt(number)) page_ = *n;
+    TakePage(p);
     return;
   }
 
@@ -214,7 +260,13 @@ void DatasheetScanner::Heading() {
   const int colon = Pos(u":"sv, registerName_);
   u16 description = Trim(colon > 0 ? Mid(registerName_, colon + 1) : registerName_);
   if (const size_t paren = description.rfind(u'('); paren != u16::npos) description = Trim(description.substr(0, paren));
-  if (colon > 0) registerName_.resize(static_cast<size_t>(colon - 1));
+  if (colon > 0) {
+    registerName_.resize(static_cast<size_t>(colon - 1));
+  } else if (const size_t blank = registerName_.find(u' '); blank != u16::npos) {
+    // A heading without a colon ("T2CON CONTROL REGISTER") is named by its first word when that is a register.
+    const u16v word = u16v(registerName_).substr(0, blank);
+    if (registers_.Find(word) || registers_.FindLike(word)) registerName_.resize(blank);
+  }
 
   if (const auto row = registers_.Find(registerName_)) {
     ++facts_.headingsMatched;
@@ -222,14 +274,23 @@ void DatasheetScanner::Heading() {
     // The first heading of a register describes it; a later one (continued, or repeated in another chapter) only
     // makes it current again, unless the first one left no description.
     if (registers_[*row].description.empty())
-      registers_.Describe(*row, std::move(description), IntToText(page_), document_);
+      registers_.Describe(*row, std::move(description), page_, document_);
   } else if (registers_.FindLike(registerName_)) {
     ++facts_.headingsMatched;
     matched_.push_back({lineNumber_, registerName_, document_});
-    registers_.AppendGeneric(registerName_, std::move(description), IntToText(page_), document_);
+    registers_.AppendGeneric(registerName_, std::move(description), page_, document_);
   } else {
     unmatched_.push_back({lineNumber_, registerName_, document_});
   }
+}
+
+void DatasheetScanner::TakePage(size_t identityAt) {
+  const size_t from = identityAt + documentId_.needle().size() + 1;  // the one character after it is passed over
+  u16 number = from < line_.size() ? Trim(line_.substr(from, 999)) : u16();
+  size_t cut = number.find(u' ');
+  if (cut == u16::npos) cut = number.find(u'\t');
+  if (cut != u16::npos) number.resize(cut);
+  if (auto page = FooterPage(number)) page_ = std::move(*page);
 }
 
 int DatasheetScanner::WholeNumber(const u16& text) const {
@@ -296,10 +357,15 @@ void DatasheetScanner::BitField(const u16& numberText, int cursor) {
   for (int b = std::max(low, 0); b <= std::min(high, 15); ++b) seen_[static_cast<size_t>(b)] = true;
 
   if (Pos(u"<"sv, line_) > 0 && Pos(u">"sv, line_) > 0) {
-    const u16 base = Capped(GetNextSubString(line_, cursor, u"<"sv));
+    u16 base = Capped(GetNextSubString(line_, cursor, u"<"sv));
     const u16 bracketed = GetNextSubString(line_, cursor, u">"sv);
     u16 description = cursor > 0 ? Trim(Mid(line_, cursor + 1)) : u16();
     ApplyBitsRule(description);
+    if (!NamesUnimplemented(base)) {
+      auto name = BitNameOf(base);
+      if (!name) return;  // a sentence, not a name: the field's bits stay seen, and no row is stored
+      base = std::move(*name);
+    }
     if (range) {
       // PTEN<10:2> names its bits PTEN2 to PTEN10 when the numbers in the brackets span the field; else from 0.
       const long long first = BracketedLowBit(bracketed, width).value_or(0);
@@ -313,7 +379,12 @@ void DatasheetScanner::BitField(const u16& numberText, int cursor) {
   }
 
   // Names written out, as in OCM2:OCM0: the first name's trailing index splits it into base and tail.
-  const u16 first = GetNextSubString(line_, cursor, u":"sv);
+  u16 first = GetNextSubString(line_, cursor, u":"sv);
+  if (!NamesUnimplemented(first)) {
+    auto name = BitNameOf(first);
+    if (!name) return;  // a sentence, not a name: the field's bits stay seen, and no row is stored
+    first = std::move(*name);
+  }
 
   u16 base = first, tail;
   if (const size_t d = first.find_last_of(u"0123456789"); d != u16::npos) {
@@ -321,6 +392,10 @@ void DatasheetScanner::BitField(const u16& numberText, int cursor) {
     if (width >= 10 && d > 0 && IsDigit(first[d - 1])) start = d - 1;
     base = first.substr(0, start);
     tail = first.substr(d + 1);
+  } else if (const size_t n = first.find(u'n'); range && n != u16::npos && first.find(u'n', n + 1) == u16::npos) {
+    // OBnE: the placeholder n stands for the offset within the field.
+    base = first.substr(0, n);
+    tail = first.substr(n + 1);
   }
   const int colon = Pos(u":"sv, line_);
   u16 description = colon > 0 ? Mid(line_, colon + 1) : u16(line_);
@@ -340,6 +415,15 @@ void DatasheetScanner::BitField(const u16& numberText, int cursor) {
       Store(prefix + IntToText(spanned->low + i), low + i, description);
     return;
   }
+  // UTXISEL1:UTXISEL0 at 15,13 names the two bits of the pair, and nothing between them.
+  if (const u16v second = SecondWrittenName(line_); !range && !second.empty()) {
+    const auto one = SplitTrailingNumber(first), other = SplitTrailingNumber(second);
+    if (one && other && one->first == other->first) {
+      Store(Capped(first), high, description);
+      Store(Capped(u16(second)), low, description);
+      return;
+    }
+  }
   base = Capped(std::move(base));
   tail = Capped(std::move(tail));
   for (long long i = 0; i < width && !BitTableFull(width - i); ++i) Store(base + IntToText(i) + tail, low + i, description);
@@ -357,6 +441,11 @@ void DatasheetScanner::SingleBit(const u16& numberText, int cursor) {
   } else {
     bitName = before > 0 ? Mid(line_, before) : u16();
     description = line_;
+  }
+  if (!NamesUnimplemented(bitName)) {
+    auto name = BitNameOf(bitName);
+    if (!name) return;  // a sentence, not a name: the bit stays seen, and no row is stored
+    bitName = std::move(*name);
   }
   bits_.Store(registerName_, bitName, numberText, description, *group_);
 }

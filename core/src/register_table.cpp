@@ -1,5 +1,7 @@
 #include "core/register_table.h"
 
+#include "core/name_pattern.h"
+
 namespace vxt {
 
 void RegisterTable::Clear() {
@@ -42,16 +44,22 @@ std::optional<size_t> RegisterTable::Find(u16v name) const {
 
 std::optional<size_t> RegisterTable::FindLike(u16v datasheetName) const {
   if (datasheetName.empty()) return std::nullopt;
-  const auto it = byLength_.find(datasheetName.size());
-  if (it == byLength_.end()) return std::nullopt;
-  for (size_t row : it->second) {
-    const u16& name = rows_[row].name;
-    bool match = true;
-    for (size_t i = 0; i < name.size() && match; ++i)
-      match = name[i] == datasheetName[i] || IsPlaceholderChar(datasheetName[i]);
-    if (match) return row;
+  // A placeholder takes one character or two digits: the names that can fit are up to one character longer per
+  // placeholder. Each length's rows are in table order, and the first row that fits, of any length, wins.
+  const size_t longest = datasheetName.size() + PlaceholderCount(datasheetName, PatternKind::Heading);
+  std::optional<size_t> first;
+  for (size_t length = datasheetName.size(); length <= longest; ++length) {
+    const auto it = byLength_.find(length);
+    if (it == byLength_.end()) continue;
+    for (size_t row : it->second) {
+      if (first && row > *first) break;
+      if (FitsPattern(datasheetName, rows_[row].name, PatternKind::Heading)) {
+        first = row;
+        break;
+      }
+    }
   }
-  return std::nullopt;
+  return first;
 }
 
 }  // namespace vxt

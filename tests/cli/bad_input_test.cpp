@@ -128,10 +128,11 @@ TEST_F(BadInputTest, OddDatasheetsStillGiveTheFileAndTheReportCountsWhatWasDropp
       {"NUL bytes inside the lines (kept as they are)",
        [&] {
          return CrLf({kDatasheet[0], kDatasheet[1], "REGISTER 4-1: CTL: Control" + nul + " register",
-                      "bit 0 E" + nul + "N: Enable bit", nul + nul + nul, kDatasheet.back()});
+                      "bit 0 EN: Enable" + nul + " bit", "bit 1 M" + nul + "D: no name", nul + nul + nul,
+                      kDatasheet.back()});
        },
        CrLf({"** BITNAMES **", "", "CTL=\"Control" + nul + " register\" 0x0200 (page 42)",
-             "E" + nul + "N=CTL.0,\"Enable bit\"", "", "WAIT=\"Wait state register\" 0x0230", ""}),
+             "EN=CTL.0,\"Enable" + nul + " bit\"", "", "WAIT=\"Wait state register\" 0x0230", ""}),
        {}},
       {"no line feed after the last line", [&] { return noFinalLineFeed; }, kExpected, {}},
       {"UTF-16 text with its byte-order mark", [&] { return utf16; }, kExpected, {}},
@@ -152,7 +153,8 @@ TEST_F(BadInputTest, OddDatasheetsStillGiveTheFileAndTheReportCountsWhatWasDropp
                       "bit 15 bit 14 bit 13 bit 12 bit 11 bit 10 bit 9 bit 8", "Legend: x = unknown value on Reset",
                       "\t\t\t\t", "::::::::", "DS12345B-page 43", kDatasheet.back()});
        },
-       "", {{"described by the datasheet under their own name", 1}, {"Bit lines written", 3}}},
+       // The bit lines of the kept ones; the diagram's header row "bit 15 bit 14 ..." names no bit.
+       "", {{"described by the datasheet under their own name", 1}, {"Bit lines written", 2}}},
       {"70000 bits: the bit table is full", FillingDatasheet, "",
        {{"Bit lines written", 65536}, {"bit table: rows dropped", 70000 - 65535}},
        BitRowsLeftOut("4465")},

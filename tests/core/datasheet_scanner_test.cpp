@@ -44,14 +44,14 @@ TEST_P(PageTest, PageOfTheNextHeading) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, PageTest,
     ::testing::Values(
-        PageCase{"before any footer", {kBrand}, u"-1"},
+        PageCase{"before any footer: no page", {kBrand}, u""},
         PageCase{"footer at the start", {kBrand, "DS12345B-page 42 Preliminary 2011 Microchip Technology Inc."}, u"42"},
         PageCase{"footer at the end", {kBrand, "2011 Microchip Technology Inc. Preliminary DS12345B-page 43"}, u"43"},
         PageCase{"later footer wins", {kBrand, "DS12345B-page 42", "DS12345B-page 43"}, u"43"},
         PageCase{"roman numeral keeps the page", {kBrand, "DS12345B-page 42", "DS12345B-page xiv"}, u"42"},
         PageCase{"footer without number keeps the page", {kBrand, "DS12345B-page 42", "DS12345B-page"}, u"42"},
         PageCase{"number ends at a tab", {kBrand, "DS12345B-page 44\tRevB"}, u"44"},
-        PageCase{"a blank later in the line comes first", {kBrand, "DS12345B-page 44\tRevision B"}, u"-1"},
+        PageCase{"a blank later in the line comes first", {kBrand, "DS12345B-page 44\tRevision B"}, u""},
         PageCase{"identity inside the line", {kBrand, "Revision B DS12345B-page 45"}, u"45"},
         PageCase{"brand without identity", {"2011 Microchip Technology Inc.", "DS12345B-page 7"}, u"7"},
         PageCase{"any -page line then counts", {"2011 Microchip Technology Inc.", "see the ref-page 9 foo"}, u"9"},
@@ -64,11 +64,23 @@ INSTANTIATE_TEST_SUITE_P(
         PageCase{"preliminary before the brand", {"Preliminary 2011 Microchip Technology Inc. DS12345B",
                                                   "DS12345B-page 8"}, u"8"},
         PageCase{"only the first brand line sets the identity",
-                 {kBrand, "2012 Microchip Technology Inc. DS99999A", "DS99999A-page 3"}, u"-1"},
-        PageCase{"no brand: no footers", {"DS12345B-page 5"}, u"-1"},
-        PageCase{"identity is case-sensitive", {kBrand, "ds12345b-page 5"}, u"-1"},
+                 {kBrand, "2012 Microchip Technology Inc. DS99999A", "DS99999A-page 3"}, u""},
+        PageCase{"no brand: no footers", {"DS12345B-page 5"}, u""},
+        PageCase{"identity is case-sensitive", {kBrand, "ds12345b-page 5"}, u""},
         PageCase{"the character after the identity is passed over", {kBrand, "DS12345B-page42"}, u"2"},
-        PageCase{"negative whole number", {kBrand, "DS12345B-page -3"}, u"-3"}),
+        PageCase{"negative whole number", {kBrand, "DS12345B-page -3"}, u"-3"},
+        PageCase{"leading zeros of a whole number dropped", {kBrand, "DS12345B-page 007"}, u"7"},
+        // A reference-manual section numbers its pages within the section, and the brand line is a footer too.
+        PageCase{"section page as written", {kBrand, "DS70214B-page 9", "DS12345B-page 32-17"}, u"32-17"},
+        PageCase{"section page with leading zeros as written", {kBrand, "DS12345B-page 32-07"}, u"32-07"},
+        PageCase{"section page of the brand line", {"\xC2\xA9 2009 Microchip Technology Inc. DS70214B-page 32-1"},
+                 u"32-1"},
+        PageCase{"whole page of the brand line", {"2011 Microchip Technology Inc. DS12345B-page 1"}, u"1"},
+        PageCase{"three numbers keep the page", {kBrand, "DS12345B-page 4", "DS12345B-page 32-17-2"}, u"4"},
+        PageCase{"a number and a dash keep the page", {kBrand, "DS12345B-page 4", "DS12345B-page 32-"}, u"4"},
+        PageCase{"a signed second number keeps the page", {kBrand, "DS12345B-page 4", "DS12345B-page 32--1"}, u"4"},
+        PageCase{"a letter in a section page keeps the page", {kBrand, "DS12345B-page 4", "DS12345B-page 3A-1"},
+                 u"4"}),
     ByName());
 
 TEST_F(ScanFixture, PreliminaryIsRemovedOnlyUntilTheIdentityIsKnown) {
@@ -81,18 +93,18 @@ TEST_F(ScanFixture, PreliminaryIsRemovedOnlyUntilTheIdentityIsKnown) {
   EXPECT_EQ(Desc(u"IPC0"), u"PRELIMINARY PRIORITY");
 }
 
-TEST_F(ScanFixture, WithoutBrandEveryHeadingGetsPageMinusOne) {
+TEST_F(ScanFixture, WithoutBrandNoHeadingGetsAPage) {
   Registers(kRegisters);
   Scan({"DS12345B-page 5", "REGISTER 4-1: SR: CPU STATUS REGISTER", "DS12345B-page 6",
         "REGISTER 4-2: CORCON: CORE CONTROL REGISTER"});
-  EXPECT_EQ(Page(u"SR"), u"-1");
-  EXPECT_EQ(Page(u"CORCON"), u"-1");
+  EXPECT_EQ(Page(u"SR"), u"");
+  EXPECT_EQ(Page(u"CORCON"), u"");
 }
 
 TEST_F(ScanFixture, FooterLineGoesNoFurther) {
   Registers(kRegisters);
   Scan({kBrand, "REGISTER 4-1: SR: CPU STATUS REGISTER", "DS12345B-page 50 bit 0 C: Carry bit"});
-  EXPECT_EQ(Page(u"SR"), u"-1");
+  EXPECT_EQ(Page(u"SR"), u"");
   EXPECT_TRUE(BitRows().empty());
 }
 
@@ -183,7 +195,18 @@ INSTANTIATE_TEST_SUITE_P(
         HeadingCase{"table of contents", {"Register 4-1: SR: CPU Status Register .............. 45"}, u"SR", u"",
                     u""},
         HeadingCase{"brand name filtered", {"REGISTER 4-1: SR: MICROCHIP STATUS"}, u"SR", u"", u""},
-        HeadingCase{"figure filtered", {"FIGURE 4-1: SR: CPU STATUS REGISTER"}, u"SR", u"", u""}),
+        HeadingCase{"figure filtered", {"FIGURE 4-1: SR: CPU STATUS REGISTER"}, u"SR", u"", u""},
+        // A heading without a colon after the name is named by its first word when that is a register.
+        HeadingCase{"no colon: named by its first word", {"REGISTER 12-1: SR CPU STATUS REGISTER"}, u"SR",
+                    u"SR CPU STATUS REGISTER", u"42"},
+        HeadingCase{"no colon: cut before the last bracket", {"Register 4-2: CORCON Core Control Register(1)"},
+                    u"CORCON", u"CORCON Core Control Register", u"42"},
+        HeadingCase{"no colon: a first word that is no register names nothing", {"REGISTER 1-1: LOW BYTE OF SR"},
+                    u"SR", u"", u""},
+        HeadingCase{"no colon: the first word is the text before the first blank",
+                    {"REGISTER 12-1: SR(1) STATUS REGISTER"}, u"SR", u"", u""},
+        HeadingCase{"a name before a colon is taken as it is", {"REGISTER 4-1: SR CPU: STATUS REGISTER"}, u"SR", u"",
+                    u""}),
     ByName());
 
 TEST_F(ScanFixture, QualifierIsMatchedCaseSensitivelyAgainstTheDevice) {
@@ -218,6 +241,17 @@ TEST_F(ScanFixture, GenericHeadingAppendsOneRowThatLaterHeadingsLeaveAsItIs) {
   EXPECT_EQ(Desc(u"U1MODE"), u"");
   EXPECT_EQ(Desc(u"U2MODE"), u"");
   EXPECT_TRUE(unmatched.empty());
+}
+
+TEST_F(ScanFixture, HeadingWithoutColonNamesTheFamilyOfItsFirstWord) {
+  Registers({"T2CON", "T3CON"});
+  Scan({kBrand, "DS12345B-page 12", "TxCON CONTROL REGISTER(1)", "REGISTER 12-1: TxCON CONTROL REGISTER(1)",
+        "bit 15 TON: Timer On bit"});
+  ASSERT_EQ(registers.size(), 3u);
+  EXPECT_EQ(registers[2].name, u"TxCON");
+  EXPECT_EQ(registers[2].description, u"TxCON CONTROL REGISTER");
+  EXPECT_EQ(registers[2].page, u"12");
+  EXPECT_EQ(BitRows(), (std::vector<Bit>{{u"TxCON", u"TON", u"15", u"Timer On bit"}, {u"TxCON", u"", u"", u""}}));
 }
 
 TEST_F(ScanFixture, HeadingThatNoLookupFindsStoresNothingAndTakesTheBitsAway) {
@@ -363,8 +397,20 @@ INSTANTIATE_TEST_SUITE_P(
                 Range(u"CH1", 10, 12, u"Channel bit") + std::vector<Bit>{kOpen}},
         BitCase{"range without digits in the name", {"bit 15-13 Unimplemented: Read as '0'"},
                 Range(u"Unimplemented", 13, 15, u"Read as '0'") + std::vector<Bit>{kOpen}},
+        // A pair names its two bits, and nothing between them.
         BitCase{"written-out pair", {"bit 12,10 SEL1:SEL0: Source Select bits"},
-                Range(u"SEL", 10, 12, u"Source Select bit") + std::vector<Bit>{kOpen}},
+                {U1(u"SEL1", u"12", u"Source Select bit"), U1(u"SEL0", u"10", u"Source Select bit"), kOpen}},
+        BitCase{"written-out pair around another bit", {"bit 15,13 UTXISEL1:UTXISEL0: Transmission Interrupt bits"},
+                {U1(u"UTXISEL1", u"15", u"Transmission Interrupt bit"),
+                 U1(u"UTXISEL0", u"13", u"Transmission Interrupt bit"), kOpen}},
+        BitCase{"written-out pair without a second colon",
+                {"bit 15,13 UTXISEL1:UTXISEL0 Transmission Interrupt bits"},
+                {U1(u"UTXISEL1", u"15", u"Transmission Interrupt bit"),
+                 U1(u"UTXISEL0", u"13", u"Transmission Interrupt bit"), kOpen}},
+        BitCase{"pair without numbered names counts from 0", {"bit 2,1 ABC: pair"},
+                {U1(u"ABC0", u"01", u"pair"), U1(u"ABC1", u"02", u"pair"), kOpen}},
+        BitCase{"pair of names after other texts counts from 0", {"bit 15,13 AB1:CD0: pair"},
+                Range(u"AB", 13, 15, u"pair") + std::vector<Bit>{kOpen}},
         // A field whose lowest bit is not bit 0 names its bits from that bit on, when its names say so.
         BitCase{"angle brackets spanning the field from bit 2", {"bit 10-2 PTEN<10:2>: PMP Address Port Enable bits"},
                 Range(u"PTEN", 2, 10, u"PMP Address Port Enable bit", 2) + std::vector<Bit>{kOpen}},
@@ -386,19 +432,18 @@ INSTANTIATE_TEST_SUITE_P(
                 Range(u"ADDR1", 8, 11, u"Address bit") + std::vector<Bit>{kOpen}},
         BitCase{"written-out names not spanning the field", {"bit 11-8 ADDR11:ADDR7: Address bits"},
                 Range(u"ADDR1", 8, 11, u"Address bit") + std::vector<Bit>{kOpen}},
-        BitCase{"written-out pair keeps counting from 0", {"bit 12,10 SEL12:SEL10: Source Select bits"},
-                Range(u"SEL1", 10, 12, u"Source Select bit") + std::vector<Bit>{kOpen}},
+        BitCase{"written-out pair of two-digit names", {"bit 12,10 SEL12:SEL10: Source Select bits"},
+                {U1(u"SEL12", u"12", u"Source Select bit"), U1(u"SEL10", u"10", u"Source Select bit"), kOpen}},
         BitCase{"footnote mark stays", {"bit 13 USIDL: UARTx Stop in Idle Mode bit(1)"},
                 {U1(u"USIDL", u"13", u"UARTx Stop in Idle Mode bit(1)"), kOpen}},
         BitCase{"bit line joined with the next line", {"bit 3", "ADDEN: Address Character Detect bit"},
                 {U1(u"ADDEN", u"03", u"Address Character Detect bit"), kOpen}},
-        BitCase{"joined line is not looked at by itself", {"bit 3", "bit 4 X: y"},
-                {U1(u"bit 4 X", u"03", u"y"), kOpen}},
+        BitCase{"joined line is not looked at by itself, and its words name no bit", {"bit 3", "bit 4 X: y"}, {kOpen}},
         BitCase{"no blank after the colon", {"bit 7 RBIF:PORTB Change"}, {U1(u"RBIF", u"07", u"ORTB Change"), kOpen}},
         BitCase{"range from low to high", {"bit 13-15 ABC<2:0>: Sample bits"}, {kOpen}},
-        BitCase{"empty name", {"bit 7 : Reserved"}, {U1(u"", u"07", u"Reserved"), kOpen}},
-        BitCase{"empty name filled by the next bit", {"bit 7 : Reserved", "bit 6 NEXT: Next bit"},
-                {U1(u"NEXT", u"06", u"Reserved"), kOpen, kOpen}},
+        BitCase{"empty name gives no row", {"bit 7 : Reserved"}, {kOpen}},
+        BitCase{"empty name leaves the next bit its own description", {"bit 7 : Reserved", "bit 6 NEXT: Next bit"},
+                {U1(u"NEXT", u"06", u"Next bit"), kOpen}},
         BitCase{"number that is no whole number", {"bit x FOO: bar", "bit 1a FOO: bar"}, {kOpen}},
         BitCase{"not beginning with bit", {"Bit 5 X: y", "see bit 5 X: y", "bit 7 bit 0"}, {kOpen}},
         BitCase{"bits rule not for single bits", {"bit 0 EN: Enable bits"}, {U1(u"EN", u"00", u"Enable bits"), kOpen}},
@@ -406,10 +451,11 @@ INSTANTIATE_TEST_SUITE_P(
                 {U1(u"M0", u"00", u"Mode bit and bits"), U1(u"M1", u"01", u"Mode bit and bits"), kOpen}},
         BitCase{"bits rule is case-sensitive", {"bit 1-0 M<1:0>: Mode BITS"},
                 {U1(u"M0", u"00", u"Mode BITS"), U1(u"M1", u"01", u"Mode BITS"), kOpen}},
-        BitCase{"bit name not trimmed", {"bit 4  TWO: spaced"}, {U1(u" TWO", u"04", u"spaced"), kOpen}},
+        BitCase{"bit name trimmed", {"bit 4  TWO : spaced"}, {U1(u"TWO", u"04", u"spaced"), kOpen}},
         BitCase{"description trimmed", {"bit 2 C:   Carry bit"}, {U1(u"C", u"02", u"Carry bit"), kOpen}},
         BitCase{"colon in the description", {"bit 5 MODE: Mode: fast"}, {U1(u"MODE", u"05", u"Mode: fast"), kOpen}},
-        BitCase{"no colon at all", {"bit 5 X", "y z"}, {U1(u"X y z", u"05", u"bit 5 X y z"), kOpen}},
+        BitCase{"no colon at all: the words name no bit", {"bit 5 X", "y z"}, {kOpen}},
+        BitCase{"no colon, one word", {"bit 5 X", ""}, {U1(u"X", u"05", u"bit 5 X"), kOpen}},
         BitCase{"single bit above 15", {"bit 16 HI: High"}, {U1(u"HI", u"16", u"High"), kOpen}},
         BitCase{"number text kept as written", {"bit 007 X: y"}, {U1(u"X", u"007", u"y"), kOpen}},
         BitCase{"value line without colon joins nothing", {"1 = this bit is set when busy", "bit 4 RXINV: Receive bit"},
@@ -427,8 +473,60 @@ INSTANTIATE_TEST_SUITE_P(
         BitCase{"value lines passed over",
                 {"bit 15 UARTEN: UARTx Enable bit", "1 = UARTx is enabled", "0 = this bit is cleared by hardware",
                  "1 = this bit is set when the module is busy"},
-                {U1(u"UARTEN", u"15", u"UARTx Enable bit"), kOpen}}),
+                {U1(u"UARTEN", u"15", u"UARTx Enable bit"), kOpen}},
+        // A bit name is one word: a letter, then letters, digits, "_" and "/". Sentences name no bit.
+        BitCase{"sentence of a field",
+                {"bit 15-8 Not used by the Interrupt Controller",
+                 "(See the \"Reference Manual\" (DS70157) for descriptions of the SR bits.)"},
+                {kOpen}},
+        BitCase{"sentence ending in a number", {"bit 7-0 ECAN Message byte 0"}, {kOpen}},
+        BitCase{"sentence of a single bit", {"bit 1 For Device mode:"}, {kOpen}},
+        BitCase{"sentence before angle brackets", {"bit 15-8 Not used <see below>: Reserved bits"}, {kOpen}},
+        BitCase{"name with a digit first", {"bit 4 1WIRE: One-wire bit"}, {kOpen}},
+        BitCase{"name with another character", {"bit 4 RX-EN: Receive bit", "bit 3 TX.EN: Transmit bit"}, {kOpen}},
+        BitCase{"name with slash and underscore", {"bit 5 D/A: Data/Address bit", "bit 4 I2C_EN: Enable bit"},
+                {U1(u"D/A", u"05", u"Data/Address bit"), U1(u"I2C_EN", u"04", u"Enable bit"), kOpen}},
+        BitCase{"name and a text in brackets", {"bit 3 T32 (T54): 32-bit Timer Mode Select bit"},
+                {U1(u"T32", u"03", u"32-bit Timer Mode Select bit"), kOpen}},
+        BitCase{"name and a text in brackets of a field", {"bit 5-4 TCKPS1:TCKPS0 (T3CKPS): Prescale bits"},
+                Range(u"TCKPS", 4, 5, u"Prescale bit") + std::vector<Bit>{kOpen}},
+        BitCase{"two names joined by or", {"bit 0 URSTIE or DETACHIE: USB Reset Interrupt bit"},
+                {U1(u"URSTIE", u"00", u"USB Reset Interrupt bit"), kOpen}},
+        BitCase{"more than a name and brackets", {"bit 3 T32 (T54) mode: Timer bit", "bit 2 T32 T54: Timer bit"},
+                {kOpen}},
+        BitCase{"three names joined by or", {"bit 0 A or B or C: Any bit"}, {kOpen}},
+        BitCase{"unimplemented in words keeps its row", {"bit 14 Unimplemented bit: Read as '0'"},
+                {U1(u"Unimplemented bit", u"14", u"Read as '0'"), kOpen}},
+        BitCase{"unimplemented field in words keeps its rows", {"bit 15-14 Unimplemented bits: Read as '0'"},
+                Range(u"Unimplemented bits", 14, 15, u"Read as '0'") + std::vector<Bit>{kOpen}},
+        // A placeholder n in a field's name stands for the offset within the field.
+        BitCase{"placeholder n inside the name", {"bit 3-0 OBnE: Output Buffer n Status Empty bit"},
+                {U1(u"OB0E", u"00", u"Output Buffer n Status Empty bit"),
+                 U1(u"OB1E", u"01", u"Output Buffer n Status Empty bit"),
+                 U1(u"OB2E", u"02", u"Output Buffer n Status Empty bit"),
+                 U1(u"OB3E", u"03", u"Output Buffer n Status Empty bit"), kOpen}},
+        BitCase{"placeholder n at the end of the name", {"bit 15-0 FLTENn: Fault Input n Enable bits"},
+                Range(u"FLTEN", 0, 15, u"Fault Input n Enable bit") + std::vector<Bit>{kOpen}},
+        BitCase{"two lower-case n keep the name whole", {"bit 1-0 nOBnE: Buffer bits"},
+                Range(u"nOBnE", 0, 1, u"Buffer bit") + std::vector<Bit>{kOpen}},
+        BitCase{"a digit in the name comes before the placeholder", {"bit 1-0 OB1nE: Buffer bits"},
+                {U1(u"OB0nE", u"00", u"Buffer bit"), U1(u"OB1nE", u"01", u"Buffer bit"), kOpen}},
+        BitCase{"placeholder n of a pair keeps the name whole", {"bit 3,0 OBnE: Buffer bits"},
+                Range(u"OBnE", 0, 3, u"Buffer bit") + std::vector<Bit>{kOpen}}),
     ByName());
+
+TEST_F(ScanFixture, SentencesStillCountTheirBitsAsSeen) {
+  Registers({"SR"});
+  Scan({kBrand, "REGISTER 32-1: SR: CPU STATUS Register", "bit 15-8 Not used by the Interrupt Controller",
+        "(See the \"Reference Manual\" (DS70157) for descriptions of the SR bits.)",
+        "bit 7-5 IPL<2:0>: CPU Interrupt Priority Level Status bits", "bit 4-0 Not used by the Interrupt Controller",
+        "(See the \"Reference Manual\" (DS70157) for descriptions of the SR bits.)", "bit 3 LATE: After the last"});
+  std::vector<Bit> expected;
+  for (int b = 5; b <= 7; ++b)
+    expected.push_back({u"SR", u"IPL" + IntToText(b - 5), u"0" + IntToText(b), u"CPU Interrupt Priority Level Status bit"});
+  expected.push_back({u"SR", u"", u"", u""});
+  EXPECT_EQ(BitRows(), expected) << "all 16 bits were seen: the register is complete before LATE";
+}
 
 TEST_F(ScanFixture, PairSetsEveryFlagOfItsSpan) {
   Registers({"U1MODE"});
@@ -618,7 +716,7 @@ TEST_F(ScanFixture, BomDoesNotHideAHeadingOnTheFirstLine) {
   Registers(kRegisters);
   ScanBytes("\xEF\xBB\xBFREGISTER 4-1: SR: CPU STATUS REGISTER\r\n");
   EXPECT_EQ(Desc(u"SR"), u"CPU STATUS REGISTER");
-  EXPECT_EQ(Page(u"SR"), u"-1");
+  EXPECT_EQ(Page(u"SR"), u"");
 }
 
 TEST_F(ScanFixture, NothingOfTheScanStateSurvivesIntoTheNextRun) {
@@ -628,7 +726,7 @@ TEST_F(ScanFixture, NothingOfTheScanStateSurvivesIntoTheNextRun) {
   ScanBytes(Datasheet({"bit 1 Z: Zero bit", "DS12345B-page 43", "REGISTER 4-2: CORCON: CORE CONTROL REGISTER"}),
             "second.txt");
   EXPECT_EQ(Desc(u"CORCON"), u"CORE CONTROL REGISTER");
-  EXPECT_EQ(Page(u"CORCON"), u"-1");
+  EXPECT_EQ(Page(u"CORCON"), u"");
   EXPECT_EQ(BitRows(), (std::vector<Bit>{{u"SR", u"C", u"00", u"Carry bit"}, {u"SR", u"", u"", u""}}));
   EXPECT_EQ(Desc(u"SR"), u"CPU STATUS REGISTER") << "the tables are not reset by a scan";
 }
@@ -650,8 +748,8 @@ TEST_F(ScanFixture, ShortHeadingWithoutNameLetsTheScanGoOn) {
 TEST_F(ScanFixture, BitLineWithoutColonAtTheEndOfTheFile) {
   Registers(kRegisters);
   EXPECT_NO_THROW(Scan({kBrand, "REGISTER 4-1: SR: CPU STATUS REGISTER", "bit 3"}));
-  // The line without a colon is joined to nothing: its bit name is the empty rest, its description the line.
-  EXPECT_EQ(BitRows(), (std::vector<Bit>{{u"SR", u"", u"03", u"bit 3"}, {u"SR", u"", u"", u""}}));
+  // The line without a colon is joined to nothing: its bit name is the empty rest, which names no bit.
+  EXPECT_EQ(BitRows(), (std::vector<Bit>{{u"SR", u"", u"", u""}}));
 }
 
 TEST_F(ScanFixture, HeadingUpdatesTheFirstOfEqualRows) {

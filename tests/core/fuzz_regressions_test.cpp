@@ -96,7 +96,7 @@ TEST(FuzzRegressionCaseTest, BitFieldUpToTheLargestNumberFillsTheTableAndEnds) {
                                                         "were left out"}));
   const std::vector<u16>& lines = result->lines;
   ASSERT_EQ(lines.size(), 2u + 1u + 65536u + 1u);
-  EXPECT_EQ(lines[2], u"CTL=\"CONTROL REGISTER\" 0x0200 (page -1)");
+  EXPECT_EQ(lines[2], u"CTL=\"CONTROL REGISTER\" 0x0200");
   EXPECT_EQ(lines[3], u"AB0=CTL.0,\"x bit\"");
   EXPECT_NE(std::find(lines.begin(), lines.end(), u"AB65535=CTL.65535,\"x bit\""), lines.end());
   EXPECT_EQ(std::find(lines.begin(), lines.end(), u"AB65536=CTL.65536,\"x bit\""), lines.end());
@@ -112,7 +112,7 @@ TEST(FuzzRegressionCaseTest, BitGroupOfTheWholeTableIsWrittenInTheListOrder) {
   const std::vector<u16>& lines = result->lines;
   // Header (2), register line, 65536 bit lines (the last row of the table holds AB65535; no open row fits).
   ASSERT_EQ(lines.size(), 2u + 1u + 65536u + 1u);
-  EXPECT_EQ(lines[2], u"CTL=\"CONTROL REGISTER\" 0x0200 (page -1)");
+  EXPECT_EQ(lines[2], u"CTL=\"CONTROL REGISTER\" 0x0200");
   EXPECT_EQ(lines[3], u"AB0=CTL.0,\"x bit\"");
   EXPECT_EQ(lines[4], u"AB1=CTL.1,\"x bit\"");
   EXPECT_EQ(lines[5], u"AB2=CTL.2,\"x bit\"");

@@ -157,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DeviceNameFormsTest,
 TEST_F(GenerationTest, IncludeFileNameInAnyLetterCase) {
   WriteFile(includeFolder() / "p24test.ppi", "[REGSTART]\r\nSR EQU 0X0042\r\n[REGEND]\r\n");
   Datasheet({"REGISTER 4-1: SR: CPU STATUS REGISTER"});
-  EXPECT_EQ(Lines(), (std::vector<u16>{u"** BITNAMES **", u"", u"SR=\"CPU STATUS REGISTER\" 0x0042 (page -1)", u""}));
+  EXPECT_EQ(Lines(), (std::vector<u16>{u"** BITNAMES **", u"", u"SR=\"CPU STATUS REGISTER\" 0x0042", u""}));
 }
 
 TEST_F(GenerationTest, IncludeFileWithoutRegisterSectionGivesTheHeaderOnly) {
@@ -182,8 +182,8 @@ TEST_F(GenerationTest, EachRunStartsFromEmptyTables) {
 TEST_F(GenerationTest, SameNameAndAddressTwiceGivesOneBlock) {
   Include({"TMR1 EQU 0X0100", "TMR1 EQU 0X0100", "TMR1 EQU 0X0102"});
   Datasheet({"REGISTER 1-1: TMR1: Timer 1"});
-  EXPECT_EQ(Lines(), (std::vector<u16>{u"** BITNAMES **", u"", u"TMR1=\"Timer 1\" 0x0100 (page -1)", u"",
-                                       u"TMR1=\"Timer 1\" 0x0102 (page -1)", u""}));
+  EXPECT_EQ(Lines(), (std::vector<u16>{u"** BITNAMES **", u"", u"TMR1=\"Timer 1\" 0x0100", u"",
+                                       u"TMR1=\"Timer 1\" 0x0102", u""}));
 }
 
 TEST_F(GenerationTest, FilesInTheCodePageOfTheRequest) {
@@ -202,9 +202,9 @@ TEST_F(GenerationTest, Utf8DatasheetWithWindows1252IncludeFile) {
   WriteFile(request.datasheet, "REGISTER 4-1: SR: STATUS \xE2\x80\x93 CORE \xC3\xA9\r\n");
   const std::vector<u16> lines = Lines();
   ASSERT_EQ(lines.size(), 4u);
-  EXPECT_EQ(lines[2], u"SR=\"STATUS \u2013 CORE \u00E9\" 0x0042 (page -1)");
+  EXPECT_EQ(lines[2], u"SR=\"STATUS \u2013 CORE \u00E9\" 0x0042");
   EXPECT_EQ(BitNameFileBytes(lines, request.codepage),
-            "** BITNAMES **\r\n\r\nSR=\"STATUS \x96 CORE \xE9\" 0x0042 (page -1)\r\n\r\n");
+            "** BITNAMES **\r\n\r\nSR=\"STATUS \x96 CORE \xE9\" 0x0042\r\n\r\n");
 }
 
 // ------------------------------------------------------------------ full tables

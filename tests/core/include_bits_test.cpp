@@ -138,10 +138,10 @@ TEST_F(IncludeBitsTest, ABitGivenInAnotherLetterCaseIsNotAddedAgain) {
   WriteFile(request.datasheet, CrLf({"REGISTER 1-1: STAT: Status register", "bit 15 Busy: Busy flag"}));
   request.addIncludeBits = true;
   const GenerationResult result = Run();
-  const auto stat = std::find(result.lines.begin(), result.lines.end(), u"STAT=\"Status register\" 0x0220 (page -1)");
+  const auto stat = std::find(result.lines.begin(), result.lines.end(), u"STAT=\"Status register\" 0x0220");
   ASSERT_NE(stat, result.lines.end());
   EXPECT_EQ(std::vector<u16>(stat, stat + 4),
-            (std::vector<u16>{u"STAT=\"Status register\" 0x0220 (page -1)", u"ERR=STAT.3,\"\"",
+            (std::vector<u16>{u"STAT=\"Status register\" 0x0220", u"ERR=STAT.3,\"\"",
                               u"Busy=STAT.15,\"Busy flag\"", u""}));
   EXPECT_TRUE(result.coverage.bitCheck.misnamed.empty());
 }

@@ -86,12 +86,12 @@ TEST_F(ScanFixture, FieldRowsTakeAtMost999CharactersOfAGiantLine) {
   // Without a colon the whole line is the description and the first name runs to the line's end; the empty
   // line after it is joined to it. Each of the 21 rows would otherwise hold two copies of the line. The
   // fields lie above bit 15, so the register stays current for the second one.
-  Scan({"REGISTER 4-1: CTL: Control register", "bit 40-20 AB7 " + giant, "",
+  Scan({"REGISTER 4-1: CTL: Control register", "bit 40-20 AB7" + giant, "",
         "bit 31-24 CD" + giant + "<7:0>: " + giant});
   ASSERT_EQ(bits.size(), 21u + 8u + 1u);
   for (size_t r = 0; r < 21; ++r) {
-    EXPECT_EQ(bits[r].bitName, u"AB" + IntToText(static_cast<long long>(r)) + u" " + u16(998, u'y')) << r;
-    EXPECT_EQ(bits[r].description.Text(), u"bit 40-20 AB7 " + u16(999 - 14, u'y')) << r;
+    EXPECT_EQ(bits[r].bitName, u"AB" + IntToText(static_cast<long long>(r)) + u16(999, u'y')) << r;
+    EXPECT_EQ(bits[r].description.Text(), u"bit 40-20 AB7" + u16(999 - 13, u'y')) << r;
   }
   for (size_t r = 21; r < 29; ++r) {
     EXPECT_EQ(bits[r].bitName, u"CD" + u16(997, u'y') + IntToText(static_cast<long long>(r - 21))) << r;

@@ -2,6 +2,7 @@
 // them, which store every row the simple way and answer every lookup by a scan from the first row: through
 // random appends, descriptions, groups, bits stored into other groups' open rows, and clears.
 #include "core/bit_table.h"
+#include "core/name_pattern.h"
 #include "core/register_table.h"
 
 #include <gtest/gtest.h>
@@ -29,14 +30,8 @@ struct PlainRegisters {
   }
   std::optional<size_t> FindLike(u16v datasheetName) const {
     if (datasheetName.empty()) return std::nullopt;
-    for (size_t r = 0; r < rows.size(); ++r) {
-      const u16& name = rows[r].name;
-      if (name.size() != datasheetName.size()) continue;
-      bool match = true;
-      for (size_t i = 0; i < name.size() && match; ++i)
-        match = name[i] == datasheetName[i] || IsPlaceholderChar(datasheetName[i]);
-      if (match) return r;
-    }
+    for (size_t r = 0; r < rows.size(); ++r)
+      if (FitsPattern(datasheetName, rows[r].name, PatternKind::Heading)) return r;
     return std::nullopt;
   }
 };
@@ -80,6 +75,11 @@ struct PlainBits {
           if (UpperAZ(rows[r].registerName) == candidate) return r;
       }
     }
+    for (size_t r = 0; r < rows.size(); ++r) {
+      const u16& group = rows[r].registerName;
+      if (group.empty() || group == name || FindGroup(group) != r) continue;
+      if (FitsPattern(group, name, PatternKind::Family)) return r;
+    }
     return std::nullopt;
   }
 };
@@ -91,7 +91,8 @@ const std::vector<u16> kNames = {
     u"UxSTA",    u"SPI1CON1", u"SPIxCON1", u"SPI1CONx", u"SPIXCON1", u"SR",       u"sr",       u"SR ",
     u" SR",      u"PORTA",    u"PORTx",    u"PORTB",  u"ADC1BUF0", u"ADCXBUF0", u"ADC1BUFX", u"ADCYBUF0",
     u"N",        u"X",        u"x",        u"IPC1",   u"IPC10",    u"IPCx",     u"IPCxx",    u"OPTION_REG",
-    u"",         u" ",        u"\t",       u"CAN1CTRL", u"CANxCTRL",
+    u"",         u" ",        u"\t",       u"CAN1CTRL", u"CANxCTRL", u"U1EP12",   u"U1EPn",    u"U1EP1",
+    u"CiCTRL1",  u"C2CTRL1",  u"CiTRmnCON", u"C1TR01CON", u"ANSELy", u"ANSELB",
 };
 
 // Queries: every name above plus placeholder patterns and names that are stored nowhere.

@@ -51,7 +51,20 @@ INSTANTIATE_TEST_SUITE_P(
         LikeCase{"Cyrillic Ha", {u"U1MODE"}, u"U\u0425MODE", std::nullopt},
         LikeCase{"placeholder matches a blank", {u"U MODE"}, u"UxMODE", 0},
         LikeCase{"empty name", {u"A", u""}, u"", std::nullopt},
-        LikeCase{"empty table", {}, u"UxMODE", std::nullopt}),
+        LikeCase{"empty table", {}, u"UxMODE", std::nullopt},
+        // Reference-manual sections write i and m as well, and a placeholder may stand for a two-digit number.
+        LikeCase{"i placeholder", {u"C1CTRL1", u"C2CTRL1"}, u"CiCTRL1", 0},
+        LikeCase{"i and m placeholders", {u"C1TR01CON"}, u"CiTRmnCON", 0},
+        LikeCase{"placeholder for two digits", {u"SR", u"U1EP15"}, u"U1EPn", 1},
+        LikeCase{"two digits inside the name", {u"C1RXF12SID"}, u"CiRXFnSID", 0},
+        LikeCase{"two-digit placeholder: no longer name", {u"U1EP150", u"U1EP1A"}, u"U1EPn", std::nullopt},
+        LikeCase{"two-digit placeholder: no shorter name", {u"U1EP"}, u"U1EPn", std::nullopt},
+        LikeCase{"two characters under a placeholder are digits", {u"U1EPAB"}, u"U1EPn", std::nullopt},
+        LikeCase{"first row that fits, of any length", {u"U1EP12", u"U1EP1"}, u"U1EPn", 0},
+        LikeCase{"first row that fits, the shorter", {u"U1EP1", u"U1EP12"}, u"U1EPn", 0},
+        LikeCase{"port letter", {u"ANSELA", u"ANSELB"}, u"ANSELy", 0},
+        LikeCase{"upper-case I and M are no placeholders", {u"C1CTRL1", u"CATR01CON"}, u"CICTRL1", std::nullopt},
+        LikeCase{"two digits under each of two placeholders", {u"IC12CON34"}, u"ICxCONy", 0}),
     ByName());
 
 TEST(FindLikeTest, GenericRowsAppendedByTheScanAreSearchedToo) {
@@ -99,7 +112,23 @@ INSTANTIATE_TEST_SUITE_P(
         GenericCase{"dotless i is not upper-cased", {u"UXMODEI"}, u"u1mode\u0131", std::nullopt},
         GenericCase{"long s is not upper-cased", {u"SXMODE"}, u"\u017F1MODE", std::nullopt},
         GenericCase{"empty name", {u"", u"X"}, u"", std::nullopt},
-        GenericCase{"empty table", {}, u"U1MODE", std::nullopt}),
+        GenericCase{"empty table", {}, u"U1MODE", std::nullopt},
+        // Failing X and Y, the first group whose name fits the register's as a pattern of lower-case placeholders.
+        GenericCase{"two-digit instance", {u"SR", u"U1EPn"}, u"U1EP12", 1},
+        GenericCase{"one-digit instance", {u"U1EPn"}, u"U1EP3", 0},
+        GenericCase{"i placeholder", {u"CiCTRL1"}, u"C2CTRL1", 0},
+        GenericCase{"two placeholders", {u"CiRXFnSID"}, u"C1RXF12SID", 0},
+        GenericCase{"i and m placeholders", {u"CiTRmnCON"}, u"C1TR01CON", 0},
+        GenericCase{"port letter", {u"ANSELy"}, u"ANSELB", 0},
+        GenericCase{"X and Y first", {u"CiCTRL1", u"CXCTRL1"}, u"C2CTRL1", 1},
+        GenericCase{"first fitting group in table order", {u"UxEPn", u"U1EPn"}, u"U1EP3", 0},
+        GenericCase{"other letters compared without case", {u"cictrl1"}, u"C2CTRL1", 0},
+        GenericCase{"upper-case N is no placeholder", {u"U1EPN"}, u"U1EP12", std::nullopt},
+        GenericCase{"upper-case X is no placeholder of the pattern", {u"UXEPn"}, u"U1EP12", std::nullopt},
+        GenericCase{"two-digit placeholder: no longer name", {u"U1EPn"}, u"U1EP123", std::nullopt},
+        GenericCase{"two-digit placeholder: digits only", {u"U1EPn"}, u"U1EPAB", std::nullopt},
+        GenericCase{"two-digit placeholder: no shorter name", {u"U1EPn"}, u"U1EP", std::nullopt},
+        GenericCase{"a register's own group is no family of it", {u"PORTx"}, u"PORTx", std::nullopt}),
     ByName());
 
 // Rows are written in place: a bit stored into another group's open row changes that row's register name, and

@@ -110,7 +110,7 @@ TEST_F(SeveralDocumentsTest, EachDocumentKeepsItsOwnIdentityPagesAndCurrentRegis
   ASSERT_TRUE(result.ok()) << result.error().message;
   EXPECT_EQ(result->lines, (std::vector<u16>{u"** BITNAMES **", u"", u"CTL=\"Control register\" 0x0200 (page 5)",
                                              u"EN=CTL.0,\"Enable bit\"", u"MD=CTL.4,\"Mode bit\"", u"",
-                                             u"PIN1=\"Pin register\" 0x0210 (page -1)",
+                                             u"PIN1=\"Pin register\" 0x0210",
                                              u"LAT=PIN1.0,\"Latch bit\"", u""}));
 }
 

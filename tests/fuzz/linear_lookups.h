@@ -3,9 +3,11 @@
 #pragma once
 
 #include "core/bit_table.h"
+#include "core/name_pattern.h"
 #include "core/register_table.h"
 
 #include <optional>
+#include <set>
 
 namespace vxt::fuzz {
 
@@ -17,17 +19,11 @@ inline std::optional<size_t> FindLinear(const RegisterTable& table, u16v name) {
   return std::nullopt;
 }
 
-/// First register row of the datasheet name's length that matches it where it writes no placeholder.
+/// First register row whose name fits the datasheet name as a heading's pattern.
 inline std::optional<size_t> FindLikeLinear(const RegisterTable& table, u16v datasheetName) {
   if (datasheetName.empty()) return std::nullopt;
-  for (size_t r = 0; r < table.size(); ++r) {
-    const u16& name = table[r].name;
-    if (name.size() != datasheetName.size()) continue;
-    bool match = true;
-    for (size_t i = 0; i < name.size() && match; ++i)
-      match = name[i] == datasheetName[i] || IsPlaceholderChar(datasheetName[i]);
-    if (match) return r;
-  }
+  for (size_t r = 0; r < table.size(); ++r)
+    if (FitsPattern(datasheetName, table[r].name, PatternKind::Heading)) return r;
   return std::nullopt;
 }
 
@@ -40,7 +36,8 @@ inline std::optional<size_t> FindGroupLinear(const BitTable& bits, u16v name) {
 }
 
 /// First bit row of the generic family of a register: one digit written as X, then as Y, from the first digit
-/// on, letter case ignored.
+/// on, letter case ignored; else the first group whose name fits the register's as a family's pattern, other
+/// than the register's own.
 inline std::optional<size_t> FindGenericGroupLinear(const BitTable& bits, u16v registerName) {
   for (size_t i = 0; i < registerName.size(); ++i) {
     if (!IsDigit(registerName[i])) continue;
@@ -50,6 +47,12 @@ inline std::optional<size_t> FindGenericGroupLinear(const BitTable& bits, u16v r
       for (size_t r = 0; r < bits.size(); ++r)
         if (UpperAZ(bits[r].registerName) == candidate) return r;
     }
+  }
+  std::set<u16v> seen;  // a group begins at the first row of its name
+  for (size_t r = 0; r < bits.size(); ++r) {
+    const u16& group = bits[r].registerName;
+    if (group.empty() || !seen.insert(group).second || u16v(group) == registerName) continue;
+    if (FitsPattern(group, registerName, PatternKind::Family)) return r;
   }
   return std::nullopt;
 }

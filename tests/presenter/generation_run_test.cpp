@@ -491,7 +491,7 @@ TEST_F(RunWithoutIde, TakesTheIncludeFileFromTheCurrentFolder) {
   fs::current_path(before);
   EXPECT_THAT(world.dialogs.Messages(), ElementsAre(kCopied + world.Text(world.outDir)));
   EXPECT_EQ(ReadFile(world.outDir / "P24FJ64GA002.bnf"),
-            CrLf({"** BITNAMES **", "", "CTL=\"Control register\" 0x0200 (page -1)", ""}));
+            CrLf({"** BITNAMES **", "", "CTL=\"Control register\" 0x0200", ""}));
 }
 
 struct ArgumentCount {

@@ -39,8 +39,8 @@ class SeveralDocumentsRun : public PresenterTest {
 TEST_F(SeveralDocumentsRun, ReadsEveryDocumentPickedAndTellsHowTheBitsCompare) {
   StartAndShow();
   RunWith({first.string(), second.string()});
-  EXPECT_EQ(ReadFile(bnf), CrLf({"** BITNAMES **", "", "CTL=\"Control register\" 0x0200 (page -1)",
-                                 "MODE=CTL.4,\"Mode bit\"", "", "PIN1=\"Pin register\" 0x0210 (page -1)",
+  EXPECT_EQ(ReadFile(bnf), CrLf({"** BITNAMES **", "", "CTL=\"Control register\" 0x0200",
+                                 "MODE=CTL.4,\"Mode bit\"", "", "PIN1=\"Pin register\" 0x0210",
                                  "LAT=PIN1.0,\"Latch bit\"", ""}));
   ASSERT_EQ(world.dialogs.Messages().size(), 1u);
   EXPECT_THAT(world.dialogs.Messages()[0],
@@ -57,7 +57,7 @@ TEST_F(SeveralDocumentsRun, TheSettingsItemAddsTheIncludeFilesBitsAndIsKept) {
   EXPECT_EQ(world.store->ReadInteger(kToolKey, kIncludeBitsValue), 1);
 
   RunWith({first.string()});
-  EXPECT_EQ(ReadFile(bnf), CrLf({"** BITNAMES **", "", "CTL=\"Control register\" 0x0200 (page -1)",
+  EXPECT_EQ(ReadFile(bnf), CrLf({"** BITNAMES **", "", "CTL=\"Control register\" 0x0200",
                                  "EN=CTL.0,\"\"", "MD=CTL.4,\"\"", "MODE=CTL.4,\"Mode bit\"", "", "LAT=PIN1.0,\"\"", ""}));
 
   // A second start shows the item as it was left; a second click turns it off again.

@@ -47,7 +47,8 @@ class BitTable {
   /// First row whose register name equals registerName exactly: the group row; none for a blank name.
   std::optional<size_t> FindGroup(u16v registerName) const;
   /// Group row of the generic family of a register of the include file: the name with one of its digits written
-  /// as X (then Y), letter case ignored, the digits tried from the first; none when no such group exists.
+  /// as X (then Y), letter case ignored, the digits tried from the first; failing that, the first group in table
+  /// order whose name fits the register's name as a family's pattern (U1EPn for U1EP12); none when neither finds one.
   std::optional<size_t> FindGenericGroup(u16v registerName) const;
   /// The rows from row on that hold the register name of row.
   std::span<const BitRow> Group(size_t row) const;
@@ -80,7 +81,15 @@ class BitTable {
 
   OpenRows open_;
   TextMap<std::vector<size_t>> byName_;      // register name -> rows holding it, ascending
+  /// A group by its first row and name, and the longest register name that the name can fit as a pattern.
+  struct GroupName {
+    size_t row;
+    u16 name;
+    size_t longestFit;
+  };
+  void BuildNameIndexes() const;
   mutable TextMap<size_t> firstByUpperName_;  // upper-cased register name -> first row; built when first asked
+  mutable std::vector<GroupName> groupsInOrder_;  // every group, by its first row; built with firstByUpperName_
   mutable bool upperIndexValid_ = false;
 };
 

@@ -79,6 +79,8 @@ class DatasheetScanner {
   u16& Own();
   /// The next line of the text as read, untrimmed; empty at the end. Call Own() first: it ends the current view.
   u16 NextRawLine();
+  /// Takes the page of a footer whose document identity begins at identityAt, when its page text gives one.
+  void TakePage(size_t identityAt);
   int WholeNumber(const u16& text) const;
   bool BitTableFull(long long rowsLeft);
 
@@ -92,7 +94,7 @@ class DatasheetScanner {
 
   // The page and heading rules.
   TextSearcher documentId_;      // the document number followed by "-page", once the brand line named it
-  int page_ = -1;                // the number of the last page footer
+  u16 page_;                     // the page of the last page footer that gave one; empty before it
   bool otherDevice_ = false;     // the last heading names other devices only
   u16 registerName_;             // the current register: set by headings, emptied when all 16 bits are seen
   u16v line_;                    // the current line, trimmed: a view of the text read, or of owned_

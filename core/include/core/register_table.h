@@ -38,8 +38,8 @@ class RegisterTable {
 
   /// First row whose name equals name exactly; none for a blank name.
   std::optional<size_t> Find(u16v name) const;
-  /// First row whose name has the length of datasheetName and matches it at every position where the datasheet
-  /// does not write one of the placeholders N X Y n x y; none when no row does, or the name is empty.
+  /// First row whose name fits datasheetName as a heading's pattern (its placeholders N X Y n x y i m each stand
+  /// for one character or two digits, the other characters are equal); none when no row does, or the name is empty.
   std::optional<size_t> FindLike(u16v datasheetName) const;
 
   /// The row at a 0-based index.
@@ -57,10 +57,5 @@ class RegisterTable {
   TextMap<size_t> firstByName_;              // name -> first row
   std::unordered_map<size_t, std::vector<size_t>> byLength_;  // name length -> rows, ascending
 };
-
-/// True for the placeholder characters of a datasheet register name: N X Y n x y.
-constexpr bool IsPlaceholderChar(char16_t c) {
-  return c == u'N' || c == u'X' || c == u'Y' || c == u'n' || c == u'x' || c == u'y';
-}
 
 }  // namespace vxt
