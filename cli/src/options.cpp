@@ -63,7 +63,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
       o.reportJson = value == "json";
       continue;
     }
-    if (inlineValue) throw UsageError(name == "--force" || name == "--include-bits" || name == "--help" ||
+    if (inlineValue) throw UsageError(name == "--force" || name == "--include-bits" ||
+                                              name == "--include-names" || name == "--help" ||
                                               name == "--version" || name == "--list-devices" ||
                                               name == "--quiet" || name == "--verbose"
                                           ? name + " takes no value"
@@ -71,6 +72,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
     if (a == "--report") o.report = true;
     else if (a == "--force") o.force = true;
     else if (a == "--include-bits") o.includeBits = true;
+    else if (a == "--include-names") o.includeNames = true;
     else if (a == "--help" || a == "-h") o.help = true;
     else if (a == "--version") o.version = true;
     else if (a == "--list-devices") o.listDevices = true;
@@ -126,6 +128,9 @@ std::string HelpText(const std::string& settingsPlace, const std::string& defaul
          "                     register of the device\n"
          "  --include-bits     also write the include file's bits that no document describes, as bit\n"
          "                     lines with an empty description\n"
+         "  --include-names    give a bit line the include file's name for its register and bit (the\n"
+         "                     name the compiler and the user's code know) where the documents name it\n"
+         "                     otherwise; its description stays\n"
          "  --dump-text FILE   write the datasheet's text as the scan reads it to FILE (UTF-8) and print\n"
          "                     FILE's path; no BitName file is written\n"
          "  --list-devices     list the devices of the include folder by family, and exit\n"

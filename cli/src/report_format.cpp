@@ -108,6 +108,20 @@ std::string BitCheckSections(const BitCrossCheck& check, int width) {
     out += "  " + PadRightUtf8(shown[i], lineW + 2) + "include file: " + names + "\n";
   }
 
+  if (check.namesTaken) {
+    out += "\nBit lines renamed to the include file's names (" + std::to_string(check.renamed.size()) + ")\n";
+    if (check.renamed.empty()) out += "  none\n";
+    std::vector<std::string> renamed;
+    size_t renamedW = 0;
+    for (const RenamedBit& b : check.renamed) {
+      renamed.push_back(ToUtf8(b.datasheetName) + "=" + ToUtf8(b.registerName) + "." + std::to_string(b.number));
+      renamedW = std::max(renamedW, Width(renamed.back()));
+    }
+    for (size_t i = 0; i < check.renamed.size(); ++i)
+      out += "  " + PadRightUtf8(renamed[i], renamedW + 2) + "written as " + ToUtf8(check.renamed[i].includeName) +
+             "\n";
+  }
+
   out += "\nInclude file bits that no bit line gives (" + std::to_string(check.MissingCount()) + ", in " +
          std::to_string(check.missing.size()) + " registers)\n";
   if (check.missing.empty()) out += "  none\n";

@@ -85,6 +85,15 @@ std::string FormatReportJson(const Report& r) {
            ", \"bit\": " + std::to_string(m.number) + ", \"name\": " + Quoted(ToUtf8(m.bitName)) +
            ", \"includeNames\": " + Names(names) + "}";
   }
+  if (b.namesTaken) {
+    out += "],\n    \"renamed\": [";
+    for (size_t i = 0; i < b.renamed.size(); ++i) {
+      const RenamedBit& n = b.renamed[i];
+      out += std::string(i ? ", " : "") + "{\"register\": " + Quoted(ToUtf8(n.registerName)) +
+             ", \"bit\": " + std::to_string(n.number) + ", \"datasheetName\": " + Quoted(ToUtf8(n.datasheetName)) +
+             ", \"includeName\": " + Quoted(ToUtf8(n.includeName)) + "}";
+    }
+  }
   out += "],\n    \"missing\": [";
   for (size_t i = 0; i < b.missing.size(); ++i) {
     std::vector<std::string> names;

@@ -154,6 +154,7 @@ int Generate(const Options& o, std::ostream& out, std::ostream& err, bool errIsT
   for (const std::string& document : o.moreDocuments) request.moreDocuments.push_back(ArgumentPath(document));
   request.acceptUnmatched = o.force;
   request.addIncludeBits = o.includeBits;
+  request.takeIncludeNames = o.includeNames;
   std::optional<TerminalProgress> progress;
   if (errIsTerminal) {
     progress.emplace(err);

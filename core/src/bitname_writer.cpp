@@ -2,6 +2,7 @@
 
 #include "common/collation.h"
 
+#include <algorithm>
 #include <array>
 #include <deque>
 #include <functional>
@@ -129,6 +130,7 @@ struct WrittenLine {
   std::optional<long long> number;  ///< none when the bit number is no whole number
   bool fromInclude = false;         ///< written from the include file's bit section
   bool kept = false;                ///< the "UNIMPLEMENTED" filter leaves it
+  std::optional<u16> datasheetName;  ///< the document's name, when the line took the include file's instead
 };
 
 /// The bit number of a stored row as a whole number, if it is one.
@@ -138,16 +140,60 @@ std::optional<long long> RowNumber(u16v number) {
   return std::nullopt;
 }
 
-/// The include file's bits of a register that none of the rows gives (as a line the filter leaves), as rows with
-/// an empty description.
+/// The include file's names of one register's bits by bit number, for the bit lines that take them; empty when
+/// the lines keep their own names.
+class IncludeNames {
+ public:
+  IncludeNames(const std::vector<const IncludeBit*>& bits, bool used) {
+    if (!used) return;
+    for (const IncludeBit* b : bits) byNumber_[b->number].push_back({UpperAZ(b->bitName), &b->bitName});
+  }
+
+  /// The name that a bit line of this name and number takes: the include file's name that is the line's with "/"
+  /// read as "_", else the first listed for the number. Null when the include file names no bit of the number, or
+  /// when one of its names is the line's own (letter case of a to z aside).
+  const u16* For(u16v name, std::optional<long long> number) const {
+    if (byNumber_.empty() || !number) return nullptr;
+    const auto it = byNumber_.find(*number);
+    if (it == byNumber_.end()) return nullptr;
+    const u16 upper = UpperAZ(name);
+    u16 underscored = upper;
+    std::replace(underscored.begin(), underscored.end(), u'/', u'_');
+    const u16* taken = nullptr;
+    for (const Name& n : it->second) {
+      if (n.upper == upper) return nullptr;
+      if (!taken && n.upper == underscored) taken = n.written;
+    }
+    return taken ? taken : it->second.front().written;
+  }
+
+ private:
+  struct Name {
+    u16 upper;           ///< a to z upper-cased
+    const u16* written;  ///< as the include file writes it
+  };
+  std::unordered_map<long long, std::vector<Name>> byNumber_;
+};
+
+/// Rows of a group with whether they are a generic family's.
+struct GroupRows {
+  const std::vector<const BitRow*>* rows;
+  bool generic = false;
+};
+
+/// The include file's bits of a register that none of the rows gives (as a line the filter leaves, under the
+/// include file's name when it takes that), as rows with an empty description.
 std::vector<BitRow> MissingRows(u16v registerName, const std::vector<const IncludeBit*>& includeBits,
-                                const std::vector<const std::vector<const BitRow*>*>& rowLists) {
+                                const std::vector<GroupRows>& rowLists, const IncludeNames& names) {
   std::set<BitKey> given;
-  for (const auto* rows : rowLists)
-    for (const BitRow* r : *rows) {
+  for (const GroupRows& group : rowLists)
+    for (const BitRow* r : *group.rows) {
       const auto n = RowNumber(r->bitNumber);
-      if (n && !IsUnimplemented(BitLine(r->bitName, registerName, WrittenBitNumber(r->bitNumber), r->description)))
-        given.emplace(UpperAZ(r->bitName), *n);
+      if (!n || IsUnimplemented(BitLine(r->bitName, registerName, WrittenBitNumber(r->bitNumber), r->description)))
+        continue;
+      // A register's own row without a name gives no line, and so takes no name.
+      const u16* taken = group.generic || !r->bitName.empty() ? names.For(r->bitName, n) : nullptr;
+      given.emplace(UpperAZ(taken ? u16v(*taken) : u16v(r->bitName)), *n);
     }
   std::vector<BitRow> missing;
   for (const IncludeBit* b : includeBits) {
@@ -165,6 +211,8 @@ void CheckBlock(u16v registerName, const std::vector<const IncludeBit*>& include
   for (const WrittenLine& w : written) {
     if (!w.kept || !w.number) continue;
     (w.fromInclude ? fromInclude : fromDatasheet).emplace(UpperAZ(w.bitName), *w.number);
+    if (w.datasheetName)
+      check.renamed.push_back({u16(registerName), static_cast<int>(*w.number), *w.datasheetName, w.bitName});
     if (w.fromInclude) continue;
     MisnamedBit misnamed{u16(registerName), w.bitName, static_cast<int>(*w.number), {}};
     bool named = false, numbered = false;
@@ -256,11 +304,12 @@ class WrittenBits {
 };
 
 /// Adds the bit lines of rows (a group in its sorted order), written under registerName; a register's own rows
-/// without a bit name give no line, and a bit whose name and number the block already holds is left out (a
-/// register described twice in the datasheet). Rows that lie in includeRows came from the include file. Returns
-/// the lines added, and notes each in block.
-int AddGroupBits(const std::vector<const BitRow*>& rows, u16v registerName, bool generic, WrittenBits& written,
-                 std::vector<u16>& lines, Coverage& coverage, std::vector<WrittenLine>& block,
+/// without a bit name give no line, a line that the filter leaves takes the include file's name when names gives
+/// one, and a bit whose name and number the block already holds is left out (a register described twice in the
+/// datasheet). Rows that lie in includeRows came from the include file. Returns the lines added, and notes each in
+/// block.
+int AddGroupBits(const std::vector<const BitRow*>& rows, u16v registerName, bool generic, const IncludeNames& names,
+                 WrittenBits& written, std::vector<u16>& lines, Coverage& coverage, std::vector<WrittenLine>& block,
                  const std::vector<BitRow>& includeRows = {}) {
   int added = 0;
   u16 scratch, rowDescription;
@@ -282,15 +331,23 @@ int AddGroupBits(const std::vector<const BitRow*>& rows, u16v registerName, bool
     }
     if (!generic && name.empty()) continue;
     const u16v shownNumber = WrittenBitNumber(number);
-    if (!written.Add(name, shownNumber, !scratch.empty())) continue;
-    u16 line = plain ? BitLine(name, registerName, shownNumber, r->description)
-                     : BitLine(name, registerName, shownNumber, description);
+    const auto lineFor = [&](u16v bitName) {
+      return plain ? BitLine(bitName, registerName, shownNumber, r->description)
+                   : BitLine(bitName, registerName, shownNumber, description);
+    };
+    const std::optional<long long> bitNumber = RowNumber(number);
+    const u16* taken = names.For(name, bitNumber);
+    if (taken && IsUnimplemented(lineFor(name))) taken = nullptr;  // a line the filter removes keeps its name
+    const u16v writtenName = taken ? u16v(*taken) : name;
+    if (!written.Add(writtenName, shownNumber, !scratch.empty())) continue;
+    u16 line = lineFor(writtenName);
     const bool kept = !IsUnimplemented(line);
     if (kept) ++coverage.bitLines;
     const std::less<const BitRow*> before;
     const bool fromInclude =
         !includeRows.empty() && !before(r, includeRows.data()) && before(r, includeRows.data() + includeRows.size());
-    block.push_back({u16(name), RowNumber(number), fromInclude, kept});
+    block.push_back({u16(writtenName), bitNumber, fromInclude, kept,
+                     taken ? std::optional<u16>(u16(name)) : std::nullopt});
     lines.push_back(std::move(line));
     ++added;
   }
@@ -325,12 +382,15 @@ std::vector<u16> AssembleBitNameLines(const std::vector<IncludeRegister>& order,
   coverage.registers.clear();
   coverage.bitLines = 0;
   coverage.bitCheck = {};
+  coverage.bitCheck.namesTaken = includeBits.bits && includeBits.takeNames;
   for (const IncludeRegister& reg : order) {
     bool added = false;  // a line of this block asks for a closing empty line
     WrittenBits written;
     std::vector<WrittenLine> block;
     RegisterCoverage covered{reg.name, DescriptionSource::None};
     const std::vector<const BitRow*>* genericRows = nullptr;
+    const std::vector<const IncludeBit*>& includeOwn = includeIndex.Of(reg.name);
+    const IncludeNames names(includeOwn, includeBits.takeNames);
 
     if (const auto row = registers.Find(reg.name)) {
       const RegisterRow& own = registers[*row];
@@ -352,7 +412,7 @@ std::vector<u16> AssembleBitNameLines(const std::vector<IncludeRegister>& order,
             covered.document = registers[*genericRow].document;
           }
           genericRows = &groups.Of(*generic, true);
-          if (AddGroupBits(*genericRows, reg.name, true, written, lines, coverage, block) > 0) added = true;
+          if (AddGroupBits(*genericRows, reg.name, true, names, written, lines, coverage, block) > 0) added = true;
         } else if (u16 description = defaults.Lookup(reg.name); !description.empty()) {
           lines.push_back(RegisterLine(reg.name, description, reg.address, {}));
           lines.emplace_back();
@@ -363,21 +423,20 @@ std::vector<u16> AssembleBitNameLines(const std::vector<IncludeRegister>& order,
     static const std::vector<const BitRow*> noRows;
     const auto group = bits.FindGroup(reg.name);
     const std::vector<const BitRow*>& ownRows = group ? groups.Of(*group, false) : noRows;
-    const std::vector<const IncludeBit*>& includeOwn = includeIndex.Of(reg.name);
     std::vector<BitRow> missing;
     if (includeBits.addMissing && !includeOwn.empty()) {
-      std::vector<const std::vector<const BitRow*>*> given{&ownRows};
-      if (genericRows) given.push_back(genericRows);
-      missing = MissingRows(reg.name, includeOwn, given);
+      std::vector<GroupRows> given{{&ownRows, false}};
+      if (genericRows) given.push_back({genericRows, true});
+      missing = MissingRows(reg.name, includeOwn, given, names);
     }
     if (missing.empty()) {
-      if (AddGroupBits(ownRows, reg.name, false, written, lines, coverage, block) > 0) added = true;
+      if (AddGroupBits(ownRows, reg.name, false, names, written, lines, coverage, block) > 0) added = true;
     } else {
       // The include file's bits go among the register's own bit lines, in the same order.
       std::vector<const BitRow*> merged = ownRows;
       for (const BitRow& r : missing) merged.push_back(&r);
       CollateSortUnique(merged, BitSortKey);
-      if (AddGroupBits(merged, reg.name, false, written, lines, coverage, block, missing) > 0) added = true;
+      if (AddGroupBits(merged, reg.name, false, names, written, lines, coverage, block, missing) > 0) added = true;
     }
     if (added) lines.emplace_back();
     if (includeBits.bits && checked.try_emplace(reg.name, true).second)

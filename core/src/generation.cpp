@@ -291,7 +291,7 @@ GenerationResult Run(const GenerationRequest& request) {
   }
 
   result.lines = AssembleBitNameLines(BitNameFileOrder(std::move(taken)), registers, bits, *defaults, coverage,
-                                      {&include.bits, request.addIncludeBits});
+                                      {&include.bits, request.addIncludeBits, request.takeIncludeNames});
   RemoveUnimplementedLines(result.lines);
   coverage.registerRowsDropped = registers.dropped();
   coverage.bitRowsDropped = bits.dropped();

@@ -81,6 +81,15 @@ void SaveIncludeBits(SettingsStore& store, bool on) {
   if (store.KeyExists(kToolKey)) store.WriteInteger(kToolKey, kIncludeBitsValue, on ? 1 : 0);
 }
 
+bool SavedIncludeNames(const SettingsStore& store) {
+  if (!store.KeyExists(kToolKey) || !store.ValueExists(kToolKey, kIncludeNamesValue)) return false;
+  return store.ReadInteger(kToolKey, kIncludeNamesValue).value_or(0) == 1;
+}
+
+void SaveIncludeNames(SettingsStore& store, bool on) {
+  if (store.KeyExists(kToolKey)) store.WriteInteger(kToolKey, kIncludeNamesValue, on ? 1 : 0);
+}
+
 bool SaveToolSettings(SettingsStore& store, std::int32_t top, std::int32_t left, u16v outputFolder) {
   if (!store.KeyExists(kToolKey)) return false;
   // One write for the three values: a store that cannot be written keeps all of what it held.

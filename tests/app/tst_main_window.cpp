@@ -145,9 +145,12 @@ class MainWindowTest : public QObject {
              (QStringList{"outputFolderAction=Directory for BitName files...[" + S(world->outDir.string()) + "]",
                           "editPrivateAction=Edit Private SFRs", "settingsSeparator=-",
                           "reloadPrivateAction=Reload Private files", "includeBitsSeparator=-",
-                          "includeBitsAction=Add Bits from the Include File"}));
-    QVERIFY(m.includeBitsAction->isCheckable());
-    QVERIFY(!m.includeBitsAction->isChecked());
+                          "includeBitsAction=Add Bits from the Include File",
+                          "includeNamesAction=Bit Names from the Include File"}));
+    for (const QAction* option : {m.includeBitsAction, m.includeNamesAction}) {
+      QVERIFY2(option->isCheckable(), qPrintable(option->objectName()));
+      QVERIFY2(!option->isChecked(), qPrintable(option->objectName()));
+    }
     QCOMPARE(MenuItems(m.helpMenu), (QStringList{"helpAction=Help", "aboutAction=About"}));
     for (const QMenu* menu : {m.fileMenu, m.settingsMenu, m.helpMenu})
       for (const QAction* a : menu->actions()) QVERIFY2(a->isEnabled(), qPrintable(a->objectName()));
@@ -242,6 +245,34 @@ class MainWindowTest : public QObject {
     QCOMPARE(world->store->ReadInteger(kToolKey, u"Top16").value_or(-1), 140);
     auto again = world->Start();
     QCOMPARE(again->main().pos(), QPoint(130, 140));
+  }
+
+  void theIncludeFileItemsAreTickedAndKeptEachOnItsOwn() {
+    struct Item {
+      QAction* MainWindow::*action;
+      const char16_t* value;
+    };
+    const std::vector<Item> items{{&MainWindow::includeBitsAction, kIncludeBitsValue},
+                                  {&MainWindow::includeNamesAction, kIncludeNamesValue}};
+    for (size_t i = 0; i < items.size(); ++i) {
+      const Item& item = items[i];
+      const Item& other = items[1 - i];
+      {
+        auto desktop = world->StartAndShow();
+        (desktop->main().*item.action)->trigger();
+        QVERIFY((desktop->main().*item.action)->isChecked());
+        QVERIFY(!(desktop->main().*other.action)->isChecked());
+        QCOMPARE(world->store->ReadInteger(kToolKey, item.value).value_or(-1), 1);
+        QVERIFY(world->store->ReadInteger(kToolKey, other.value).value_or(0) != 1);
+      }
+      world->ReopenStore();
+      auto again = world->Start();
+      QVERIFY((again->main().*item.action)->isChecked());
+      QVERIFY(!(again->main().*other.action)->isChecked());
+      (again->main().*item.action)->trigger();
+      QVERIFY(!(again->main().*item.action)->isChecked());
+      QCOMPARE(world->store->ReadInteger(kToolKey, item.value).value_or(-1), 0);
+    }
   }
 
   void anUnattendedRunAsksTheProgramToEnd() {

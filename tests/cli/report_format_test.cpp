@@ -148,6 +148,58 @@ TEST(ReportFormatTest, HoldsTheBitLinesAgainstTheIncludeFile) {
   EXPECT_NE(text.find("  include file bit section: lines dropped   4\n"), std::string::npos) << text;
 }
 
+TEST(ReportFormatTest, ListsTheRenamedBitsOnlyWhenTheLinesTookTheIncludeFilesNames) {
+  Coverage r;
+  r.bitCheck.includeBits = 12;
+  r.bitCheck.misnamed = {{u"PMAEN", u"PTEN0", 2, {u"PTEN2"}}};
+  r.bitCheck.missing = {{u"CTL", {u"GO"}}};
+  r.bitCheck.renamed = {{u"SR", 5, u"IPL20", u"IPL0"}, {u"ADCON", 15, u"D/A", u"D_A"}};
+  const std::string renamed = "Bit lines renamed to the include file's names";
+  EXPECT_EQ(FormatReport(MakeReport(r, kFiles)).find(renamed), std::string::npos);
+
+  r.bitCheck.namesTaken = true;
+  std::string text = FormatReport(MakeReport(r, kFiles));
+  EXPECT_NE(text.find("Bit lines whose name differs from the include file's (1)\n"
+                      "  PTEN0=PMAEN.2  include file: PTEN2\n"
+                      "\n"
+                      "Bit lines renamed to the include file's names (2)\n"
+                      "  IPL20=SR.5    written as IPL0\n"
+                      "  D/A=ADCON.15  written as D_A\n"
+                      "\n"
+                      "Include file bits that no bit line gives (1, in 1 registers)\n"),
+            std::string::npos)
+      << text;
+
+  r.bitCheck.renamed.clear();
+  text = FormatReport(MakeReport(r, kFiles));
+  EXPECT_NE(text.find(renamed + " (0)\n  none\n\nInclude file bits"), std::string::npos) << text;
+}
+
+TEST(ReportFormatTest, JsonListsTheRenamedBitsBetweenTheMisnamedAndTheMissingOnes) {
+  Coverage r;
+  r.bitCheck.includeBits = 3;
+  r.bitCheck.givenByDatasheet = 2;
+  r.bitCheck.namesTaken = true;
+  r.bitCheck.misnamed = {{u"PMAEN", u"PTEN0", 2, {u"PTEN2"}}};
+  r.bitCheck.renamed = {{u"SR", 5, u"IPL20", u"IPL0"}, {u"ADCON", 15, u"D/\"A", u"D_A"}};
+  r.bitCheck.missing = {{u"CTL", {u"GO"}}};
+  const std::string json = FormatReportJson(MakeReport(r, kFiles));
+  EXPECT_NE(json.find("  \"includeBits\": {\"total\": 3, \"givenByDocuments\": 2, \"addedFromIncludeFile\": 0, "
+                      "\"givenByNoLine\": 1,\n"
+                      "    \"misnamed\": [{\"register\": \"PMAEN\", \"bit\": 2, \"name\": \"PTEN0\", "
+                      "\"includeNames\": [\"PTEN2\"]}],\n"
+                      "    \"renamed\": [{\"register\": \"SR\", \"bit\": 5, \"datasheetName\": \"IPL20\", "
+                      "\"includeName\": \"IPL0\"}, {\"register\": \"ADCON\", \"bit\": 15, "
+                      "\"datasheetName\": \"D/\\\"A\", \"includeName\": \"D_A\"}],\n"
+                      "    \"missing\": [{\"register\": \"CTL\", \"bits\": [\"GO\"]}]},\n"),
+            std::string::npos)
+      << json;
+
+  r.bitCheck.renamed.clear();
+  EXPECT_NE(FormatReportJson(MakeReport(r, kFiles)).find("]}],\n    \"renamed\": [],\n    \"missing\": ["),
+            std::string::npos);
+}
+
 TEST(ReportFormatTest, EmptySectionsSayNone) {
   Coverage r;
   r.registers = {{u"CTL", DescriptionSource::Datasheet}};

@@ -1,4 +1,4 @@
-// The command line with several documents of one device and with the include file's own bits.
+// The command line with several documents of one device and with the include file's own bits and names.
 #include "cli_runner.h"
 #include "small_device.h"
 #include "support/test_support.h"
@@ -75,6 +75,50 @@ TEST_F(SeveralDocumentsCliTest, IncludeBitsAddsTheBitsNoDocumentGives) {
                              "MD=CTL.4,\"Mode bit\"", "", "LAT=PIN1.0,\"\"", "", "WAIT=\"Wait state register\" 0x0230",
                              "", "WS0=WAIT.0,\"\"", ""}));
   EXPECT_EQ(Run({"--include-bits=yes", "24TEST1", "x"}).err, "vxt-bnf: --include-bits takes no value\n");
+}
+
+TEST_F(SeveralDocumentsCliTest, IncludeNamesGivesTheLinesTheIncludeFilesNamesAndTheReportListsThem) {
+  WriteFile(dir / "named.txt",
+            CrLf({"2011 Microchip Technology Inc. DS1", "DS1-page 7", "REGISTER 4-1: CTL: Control register",
+                  "bit 0 ENABLE: Enable bit", "bit 4 MD: Mode bit", "REGISTER 4-2: PIN1: Pin register",
+                  "bit 0 Lat: Latch bit", "PIC24TEST1 FAMILY"}));
+  const std::string named = (dir / "named.txt").string();
+  const CliResult r = Run({"--include-names", "--report", "24TEST1", named});
+  ASSERT_EQ(r.code, 0) << r.err;
+  // Lat is the include file's LAT in another letter case: it stays.
+  EXPECT_EQ(Written(), CrLf({"** BITNAMES **", "", "CTL=\"Control register\" 0x0200 (page 7)",
+                             "EN=CTL.0,\"Enable bit\"", "MD=CTL.4,\"Mode bit\"", "",
+                             "PIN1=\"Pin register\" 0x0210 (page 7)", "Lat=PIN1.0,\"Latch bit\"", "",
+                             "WAIT=\"Wait state register\" 0x0230", ""}));
+  EXPECT_NE(r.out.find("Bit lines whose name differs from the include file's (0)\n  none\n\n"
+                       "Bit lines renamed to the include file's names (1)\n  ENABLE=CTL.0  written as EN\n\n"
+                       "Include file bits that no bit line gives (1, in 1 registers)\n"),
+            std::string::npos)
+      << r.out;
+
+  // With the include file's bits as well, no bit is written twice; the report for scripts lists the renamed bits.
+  const CliResult json = Run({"--include-names", "--include-bits", "--report=json", "24TEST1", named});
+  ASSERT_EQ(json.code, 0) << json.err;
+  EXPECT_EQ(Written(), CrLf({"** BITNAMES **", "", "CTL=\"Control register\" 0x0200 (page 7)",
+                             "EN=CTL.0,\"Enable bit\"", "MD=CTL.4,\"Mode bit\"", "",
+                             "PIN1=\"Pin register\" 0x0210 (page 7)", "Lat=PIN1.0,\"Latch bit\"", "",
+                             "WAIT=\"Wait state register\" 0x0230", "", "WS0=WAIT.0,\"\"", ""}));
+  EXPECT_NE(json.out.find("\"addedFromIncludeFile\": 1, \"givenByNoLine\": 0,\n    \"misnamed\": [],\n"
+                          "    \"renamed\": [{\"register\": \"CTL\", \"bit\": 0, \"datasheetName\": \"ENABLE\", "
+                          "\"includeName\": \"EN\"}],\n    \"missing\": []},\n"),
+            std::string::npos)
+      << json.out;
+
+  // Without the option the lines keep the datasheet's names, and the reports are as they were.
+  const CliResult plain = Run({"--report=json", "24TEST1", named});
+  ASSERT_EQ(plain.code, 0) << plain.err;
+  EXPECT_NE(Written().find("ENABLE=CTL.0,\"Enable bit\""), std::string::npos);
+  EXPECT_EQ(plain.out.find("renamed"), std::string::npos) << plain.out;
+  EXPECT_EQ(Run({"--report", "24TEST1", named}).out.find("renamed"), std::string::npos);
+
+  EXPECT_EQ(Run({"--include-names=x", "24TEST1", "x"}).err, "vxt-bnf: --include-names takes no value\n");
+  EXPECT_NE(Run({"--help"}).out.find("  --include-names    give a bit line the include file's name"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The include file's own bit names in a run: the bit lines held against them (names that differ, bits that no
-// line gives), and on request the bits that no datasheet line gives written into each register's block.
+// line gives), on request the bits that no datasheet line gives written into each register's block, and on
+// request the include file's names taken by the bit lines that name their bits otherwise.
 #include "core/generation.h"
 #include "support/test_support.h"
 
@@ -153,6 +154,127 @@ TEST_F(IncludeBitsTest, AnIncludeFileWithoutBitsChecksAndAddsNothing) {
   EXPECT_EQ(result.lines, kPlainFile);
   EXPECT_EQ(result.coverage.bitCheck.includeBits, 0);
   EXPECT_TRUE(result.coverage.bitCheck.missing.empty());
+}
+
+/// A device whose datasheet names its bits otherwise than its include file: CTL with its own bits, PIN1 and PIN2
+/// through the family PINx (only PIN1 has bits in the include file).
+const std::vector<std::string> kNamedInclude{
+    "[REGSTART]",      "CTL EQU 0X0200",  "PIN1 EQU 0X0210", "PIN2 EQU 0X0212", "[REGEND]",
+    "[BITSTART]",      "CTL.EN EQU 0",    "CTL.DA EQU 1",    "CTL.D_A EQU 1",   "CTL.RSV EQU 3",
+    "CTL.MD EQU 4",    "CTL.IPL0 EQU 5",  "CTL.IPL_0 EQU 5", "CTL.IPL1 EQU 6",  "CTL.IPL2 EQU 7",
+    "CTL.BUSY EQU 8",  "PIN1.LAT1 EQU 0", "[BITEND]"};
+const std::vector<std::string> kNamedDatasheet{
+    "REGISTER 1-1: CTL: Control register",
+    "bit 8 Busy: Busy flag",              // the include file's name in another letter case
+    "bit 7-5 IPL2<2:0>: Priority bits",   // IPL20, IPL21, IPL22
+    "bit 4 MODE: Mode bit",               // becomes MD, which the next line already is
+    "bit 4 MD: Mode bit again",
+    "bit 3 Unimplemented: Read as '0'",   // removed by the filter, RSV or not
+    "bit 2 XX: Extra bit",                // a bit number the include file does not name
+    "bit 1 D/A: Data or address bit",     // DA is listed first, D_A is D/A
+    "bit 0 ENABLE: Enable bit",
+    "REGISTER 1-2: PINx: Pin register",
+    "bit 0 LAT: Latch bit"};
+
+class IncludeNamesTest : public IncludeBitsTest {
+ protected:
+  void SetUp() override {
+    IncludeBitsTest::SetUp();
+    WriteFile(dir / "include" / "P24TEST.PPI", CrLf(kNamedInclude));
+    WriteFile(request.datasheet, CrLf(kNamedDatasheet));
+    request.takeIncludeNames = true;
+  }
+};
+
+TEST_F(IncludeNamesTest, BitLinesTakeTheIncludeFilesNamesAndKeepTheirDescriptions) {
+  const GenerationResult result = Run();
+  EXPECT_EQ(result.lines, (std::vector<u16>{u"** BITNAMES **",
+                                            u"",
+                                            u"CTL=\"Control register\" 0x0200",
+                                            u"EN=CTL.0,\"Enable bit\"",
+                                            u"D_A=CTL.1,\"Data or address bit\"",
+                                            u"XX=CTL.2,\"Extra bit\"",
+                                            u"MD=CTL.4,\"Mode bit again\"",
+                                            u"IPL0=CTL.5,\"Priority bit\"",
+                                            u"IPL1=CTL.6,\"Priority bit\"",
+                                            u"IPL2=CTL.7,\"Priority bit\"",
+                                            u"Busy=CTL.8,\"Busy flag\"",
+                                            u"",
+                                            u"PIN1=\"Pin register\" 0x0210",
+                                            u"LAT1=PIN1.0,\"Latch bit\"",
+                                            u"",
+                                            u"PIN2=\"Pin register\" 0x0212",
+                                            u"LAT=PIN2.0,\"Latch bit\"",
+                                            u""}));
+  EXPECT_EQ(result.coverage.bitLines, 10);  // the Unimplemented line is none of them
+}
+
+TEST_F(IncludeNamesTest, TheCrossCheckListsTheRenamedBitsInFileOrderAndNoLongerCallsThemMisnamed) {
+  const BitCrossCheck check = Run().coverage.bitCheck;
+  EXPECT_TRUE(check.namesTaken);
+  struct Renamed {
+    std::u16string registerName;
+    int number;
+    std::u16string datasheetName, includeName;
+    bool operator==(const Renamed&) const = default;
+  };
+  std::vector<Renamed> renamed;
+  for (const RenamedBit& b : check.renamed)
+    renamed.push_back({b.registerName, b.number, b.datasheetName, b.includeName});
+  // MODE, which became a repeat of MD, is no line of the file and so is not listed.
+  EXPECT_EQ(renamed, (std::vector<Renamed>{{u"CTL", 0, u"ENABLE", u"EN"},
+                                           {u"CTL", 1, u"D/A", u"D_A"},
+                                           {u"CTL", 5, u"IPL20", u"IPL0"},
+                                           {u"CTL", 6, u"IPL21", u"IPL1"},
+                                           {u"CTL", 7, u"IPL22", u"IPL2"},
+                                           {u"PIN1", 0, u"LAT", u"LAT1"}}));
+  EXPECT_TRUE(check.misnamed.empty());
+  EXPECT_EQ(check.givenByDatasheet, 8);
+  ASSERT_EQ(check.missing.size(), 1u);
+  EXPECT_EQ(check.missing[0].bitNames, (std::vector<u16>{u"DA", u"RSV", u"IPL_0"}));
+}
+
+TEST_F(IncludeNamesTest, WithTheIncludeBitsEveryIncludeBitIsWrittenOnceUnderItsName) {
+  request.addIncludeBits = true;
+  const GenerationResult result = Run();
+  // The renamed lines keep their places and descriptions; the bits that no line gives (DA, RSV, IPL_0: the
+  // Unimplemented line gives none) come with an empty one, sorted in.
+  EXPECT_EQ(result.lines, (std::vector<u16>{u"** BITNAMES **",
+                                            u"",
+                                            u"CTL=\"Control register\" 0x0200",
+                                            u"EN=CTL.0,\"Enable bit\"",
+                                            u"D_A=CTL.1,\"Data or address bit\"",
+                                            u"DA=CTL.1,\"\"",
+                                            u"XX=CTL.2,\"Extra bit\"",
+                                            u"RSV=CTL.3,\"\"",
+                                            u"MD=CTL.4,\"Mode bit again\"",
+                                            u"IPL_0=CTL.5,\"\"",
+                                            u"IPL0=CTL.5,\"Priority bit\"",
+                                            u"IPL1=CTL.6,\"Priority bit\"",
+                                            u"IPL2=CTL.7,\"Priority bit\"",
+                                            u"Busy=CTL.8,\"Busy flag\"",
+                                            u"",
+                                            u"PIN1=\"Pin register\" 0x0210",
+                                            u"LAT1=PIN1.0,\"Latch bit\"",
+                                            u"",
+                                            u"PIN2=\"Pin register\" 0x0212",
+                                            u"LAT=PIN2.0,\"Latch bit\"",
+                                            u""}));
+  EXPECT_EQ(result.coverage.bitCheck.givenByDatasheet, 8);
+  EXPECT_EQ(result.coverage.bitCheck.addedFromInclude, 3);
+  EXPECT_TRUE(result.coverage.bitCheck.missing.empty());
+}
+
+TEST_F(IncludeNamesTest, WithoutTheOptionTheLinesKeepTheDatasheetsNames) {
+  request.takeIncludeNames = false;
+  const GenerationResult result = Run();
+  for (const char16_t* line : {u"ENABLE=CTL.0,\"Enable bit\"", u"D/A=CTL.1,\"Data or address bit\"",
+                               u"MODE=CTL.4,\"Mode bit\"", u"IPL20=CTL.5,\"Priority bit\"",
+                               u"LAT=PIN1.0,\"Latch bit\""})
+    EXPECT_NE(std::find(result.lines.begin(), result.lines.end(), line), result.lines.end()) << ToUtf8(line);
+  EXPECT_FALSE(result.coverage.bitCheck.namesTaken);
+  EXPECT_TRUE(result.coverage.bitCheck.renamed.empty());
+  EXPECT_EQ(result.coverage.bitCheck.misnamed.size(), 7u);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ class FakeMainView : public MainView {
   bool openDatasheetEnabled = true;
   bool reloadEnabled = true;
   bool includeBitsChecked = false;
+  bool includeNamesChecked = false;
   std::string outputFolderCaption = "Directory for BitName files...";
   WindowFrame frame{0, 0, 355, 370};   ///< where the platform would put the window
   std::optional<WindowPlace> movedTo;  ///< the last place the presenter moved the window to
@@ -42,6 +43,7 @@ class FakeMainView : public MainView {
   void SetOpenDatasheetEnabled(bool enabled) override { openDatasheetEnabled = enabled; }
   void SetReloadEnabled(bool enabled) override { reloadEnabled = enabled; }
   void SetIncludeBitsChecked(bool checked) override { includeBitsChecked = checked; }
+  void SetIncludeNamesChecked(bool checked) override { includeNamesChecked = checked; }
   void SetOutputFolderCaption(const u16& caption) override { outputFolderCaption = ToUtf8(caption); }
   void MoveTo(int left, int top) override {
     movedTo = WindowPlace{left, top};

@@ -1,5 +1,6 @@
 // Runs of the desktop program over several documents picked at once, with the include file's own bits added
-// when Settings asks for them, and the bit lines held against the include file in the message after the run.
+// and its names taken when Settings asks for them, and the bit lines held against the include file in the message
+// after the run.
 #include "presenter_fixture.h"
 
 #include <gmock/gmock.h>
@@ -8,6 +9,7 @@ namespace vxt::test {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 const std::string kDevice = "24FJ64GA002";
 
@@ -47,6 +49,7 @@ TEST_F(SeveralDocumentsRun, ReadsEveryDocumentPickedAndTellsHowTheBitsCompare) {
               HasSubstr("\r\n\r\nBits of the include file: 3, given by the datasheet: 1, added from the include file: "
                         "0, given by no bit line: 2 (in 1 registers).\r\nBit lines whose name differs from the "
                         "include file's: 1\r\n  MODE=CTL.4 vs MD"));
+  EXPECT_THAT(world.dialogs.Messages()[0], Not(HasSubstr("renamed")));
 }
 
 TEST_F(SeveralDocumentsRun, TheSettingsItemAddsTheIncludeFilesBitsAndIsKept) {
@@ -67,6 +70,35 @@ TEST_F(SeveralDocumentsRun, TheSettingsItemAddsTheIncludeFilesBitsAndIsKept) {
   presenter->IncludeBitsClicked();
   EXPECT_FALSE(view.includeBitsChecked);
   EXPECT_EQ(world.store->ReadInteger(kToolKey, kIncludeBitsValue), 0);
+}
+
+TEST_F(SeveralDocumentsRun, TheSettingsItemTakesTheIncludeFilesNamesAndIsKept) {
+  StartAndShow();
+  EXPECT_FALSE(view.includeNamesChecked);
+  presenter->IncludeNamesClicked();
+  EXPECT_TRUE(view.includeNamesChecked);
+  EXPECT_FALSE(view.includeBitsChecked);
+  EXPECT_EQ(world.store->ReadInteger(kToolKey, kIncludeNamesValue), 1);
+  EXPECT_FALSE(world.store->ValueExists(kToolKey, kIncludeBitsValue));
+
+  RunWith({first.string(), second.string()});
+  EXPECT_EQ(ReadFile(bnf), CrLf({"** BITNAMES **", "", "CTL=\"Control register\" 0x0200",
+                                 "MD=CTL.4,\"Mode bit\"", "", "PIN1=\"Pin register\" 0x0210",
+                                 "LAT=PIN1.0,\"Latch bit\"", ""}));
+  ASSERT_EQ(world.dialogs.Messages().size(), 1u);
+  EXPECT_THAT(world.dialogs.Messages()[0],
+              HasSubstr("given by the datasheet: 2, added from the include file: 0, given by no bit line: 1 (in 1 "
+                        "registers).\r\nBit lines whose name differs from the include file's: 0\r\nBit lines "
+                        "renamed to the include file's names: 1\r\n  MODE=CTL.4 now MD"));
+
+  // A second start shows the item as it was left; a second click turns it off again.
+  world.ReopenStore();
+  Start();
+  EXPECT_TRUE(view.includeNamesChecked);
+  EXPECT_FALSE(view.includeBitsChecked);
+  presenter->IncludeNamesClicked();
+  EXPECT_FALSE(view.includeNamesChecked);
+  EXPECT_EQ(world.store->ReadInteger(kToolKey, kIncludeNamesValue), 0);
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // The Windows desktop program as a user meets it, driven from outside under Wine:
 // the unattended start, the single instance, the settings saved at close, and the
-// layout of the main window.
+// layout of the main window; and its Settings items made in the test's own process.
 // Each test owns the IDE's and the tool's keys of the current user while it runs
 // (the Wine prefix is the build's own) and gives them back at its end.
+#include "desktop.h"
+#include "platform/registry_store.h"
 #include "support/test_support.h"
 #include "support/win32_process.h"
 #include "window_driver.h"
@@ -12,10 +14,12 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vxt::test {
 namespace {
@@ -243,6 +247,65 @@ TEST_F(DesktopUnderWine, WindowPositionAndOutputFolderLandInTheRegistryAtClose) 
   EXPECT_EQ(values.at(L"Left16"), L"REG_DWORD 0x96");
   EXPECT_EQ(values.at(L"Top16"), L"REG_DWORD 0xa0");
   EXPECT_EQ(values.at(L"BNFLocation16"), L"REG_SZ " + outputFolder().native());
+}
+
+/// An item of a menu found by its caption: its command and whether it shows checked.
+struct MenuItem {
+  UINT command = 0;
+  bool checked = false;
+};
+
+std::optional<MenuItem> FindMenuItem(HMENU menu, const std::wstring& caption) {
+  for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+    wchar_t text[256] = {};
+    GetMenuStringW(menu, static_cast<UINT>(i), text, 256, MF_BYPOSITION);
+    if (caption != text) continue;
+    const UINT state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
+    return MenuItem{GetMenuItemID(menu, i), (state & MF_CHECKED) != 0};
+  }
+  return std::nullopt;
+}
+
+/// Dialogs that answer every question at once and keep the messages shown.
+class AnsweringDialogs : public Dialogs {
+ public:
+  std::vector<u16> messages;
+  MsgAnswer Message(const u16& text, MsgKind, MsgButtons) override {
+    messages.push_back(text);
+    return MsgAnswer::Ok;
+  }
+  u16 OpenFile(const u16&, const u16&) override { return {}; }
+  u16 SaveFile(const u16&, const u16&) override { return {}; }
+  void RunWithProgress(const u16&, const std::function<void(WorkProgress&)>&) override {}
+  u16 BrowseForFolder(const u16&, const u16&) override { return {}; }
+};
+
+// The windows are made in this process: a menu is read only by the process that owns it.
+TEST_F(DesktopUnderWine, TheIncludeFileItemsShowTheSavedSettingsAndSaveTheirChange) {
+  SaveToolKey(100, 100);
+  WriteNumber(kToolKey, L"IncludeNames16", 1);
+  RegistrySettingsStore store;
+  AnsweringDialogs dialogs;
+  PresenterServices services(store, dialogs);
+  services.workingFolder = [this] { return FromPath(scratch_.path()) + u"\\"; };
+  win32::Desktop desktop(GetModuleHandleW(nullptr), services);
+  const HWND window = desktop.main().handle();
+  HMENU settings = GetSubMenu(GetMenu(window), 1);
+  ASSERT_NE(settings, nullptr);
+  const std::optional<MenuItem> bits = FindMenuItem(settings, L"Add Bits from the Include File");
+  const std::optional<MenuItem> names = FindMenuItem(settings, L"Bit Names from the Include File");
+  ASSERT_TRUE(bits && names);
+  EXPECT_FALSE(bits->checked);
+  EXPECT_TRUE(names->checked);
+
+  // As a click of each item: the item shows its new state, and the setting is saved at once.
+  SendMessageW(window, WM_COMMAND, MAKEWPARAM(names->command, 0), 0);
+  SendMessageW(window, WM_COMMAND, MAKEWPARAM(bits->command, 0), 0);
+  EXPECT_FALSE(FindMenuItem(settings, L"Bit Names from the Include File")->checked);
+  EXPECT_TRUE(FindMenuItem(settings, L"Add Bits from the Include File")->checked);
+  EXPECT_EQ(store.ReadInteger(u"Software\\Brimwick\\VXT BNF Tool", u"IncludeNames16"), 0);
+  EXPECT_EQ(store.ReadInteger(u"Software\\Brimwick\\VXT BNF Tool", u"IncludeBits16"), 1);
+  EXPECT_TRUE(dialogs.messages.empty()) << ToUtf8(dialogs.messages.front());
 }
 
 /// A child window's place in its parent's client area.

@@ -58,7 +58,7 @@ bool RunReading(Dialogs& dialogs, GenerationRequest& request, const std::functio
 /// lists no bits.
 u16 BitCheckSummary(const BitCrossCheck& check) {
   if (check.includeBits == 0) return {};
-  constexpr size_t kShown = 10;  // misnamed bits named in the message; the command line's report has them all
+  constexpr size_t kShown = 10;  // misnamed and renamed bits named in the message; the report has them all
   u16 text = u"\r\n\r\nBits of the include file: " + IntToText(check.includeBits) + u", given by the datasheet: " +
              IntToText(check.givenByDatasheet) + u", added from the include file: " + IntToText(check.addedFromInclude) +
              u", given by no bit line: " + IntToText(check.MissingCount()) + u" (in " +
@@ -72,6 +72,15 @@ u16 BitCheckSummary(const BitCrossCheck& check) {
   }
   if (check.misnamed.size() > kShown)
     text += u"\r\n  and " + IntToText(static_cast<long long>(check.misnamed.size() - kShown)) + u" more";
+  if (!check.namesTaken) return text;
+  text += u"\r\nBit lines renamed to the include file's names: " +
+          IntToText(static_cast<long long>(check.renamed.size()));
+  for (size_t i = 0; i < check.renamed.size() && i < kShown; ++i) {
+    const RenamedBit& r = check.renamed[i];
+    text += u"\r\n  " + r.datasheetName + u"=" + r.registerName + u"." + IntToText(r.number) + u" now " + r.includeName;
+  }
+  if (check.renamed.size() > kShown)
+    text += u"\r\n  and " + IntToText(static_cast<long long>(check.renamed.size() - kShown)) + u" more";
   return text;
 }
 
@@ -155,6 +164,7 @@ bool MainPresenter::Run() {
   request.datasheet = ToPath(documents_.front());
   for (size_t i = 1; i < documents_.size(); ++i) request.moreDocuments.push_back(ToPath(documents_[i]));
   request.addIncludeBits = includeBits_;
+  request.takeIncludeNames = includeNames_;
   request.defaults = &defaults_;
   request.codepage = services_.codepage;
   request.pdfThreads = services_.pdfThreads;

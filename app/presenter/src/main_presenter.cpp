@@ -67,6 +67,8 @@ void MainPresenter::LoadToolKey() {
   outputFolder_ = tool.outputFolder;
   includeBits_ = SavedIncludeBits(services_.store);
   view_.SetIncludeBitsChecked(includeBits_);
+  includeNames_ = SavedIncludeNames(services_.store);
+  view_.SetIncludeNamesChecked(includeNames_);
 }
 
 void MainPresenter::LoadDescriptionFiles() {
@@ -141,6 +143,12 @@ void MainPresenter::IncludeBitsClicked() {
   includeBits_ = !includeBits_;
   view_.SetIncludeBitsChecked(includeBits_);
   Guarded([&] { SaveIncludeBits(services_.store, includeBits_); });
+}
+
+void MainPresenter::IncludeNamesClicked() {
+  includeNames_ = !includeNames_;
+  view_.SetIncludeNamesChecked(includeNames_);
+  Guarded([&] { SaveIncludeNames(services_.store, includeNames_); });
 }
 
 void MainPresenter::OpenOutputFolderClicked() {

@@ -155,6 +155,9 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   includeBitsAction =
       NewAction(settingsMenu, "includeBitsAction", QStringLiteral("Add Bits from the Include File"));
   includeBitsAction->setCheckable(true);
+  includeNamesAction =
+      NewAction(settingsMenu, "includeNamesAction", QStringLiteral("Bit Names from the Include File"));
+  includeNamesAction->setCheckable(true);
   helpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
   helpMenu->setObjectName(QStringLiteral("helpMenu"));
   helpAction = NewAction(helpMenu, "helpAction", QStringLiteral("Help"));
@@ -183,6 +186,7 @@ void MainWindow::Connect(MainPresenter& presenter) {
   connect(editPrivateAction, &QAction::triggered, this, [p] { p->EditPrivateClicked(); });
   connect(reloadPrivateAction, &QAction::triggered, this, [p] { p->ReloadPrivateClicked(); });
   connect(includeBitsAction, &QAction::triggered, this, [p] { p->IncludeBitsClicked(); });
+  connect(includeNamesAction, &QAction::triggered, this, [p] { p->IncludeNamesClicked(); });
   connect(helpAction, &QAction::triggered, this, [p] { p->HelpClicked(); });
   connect(aboutAction, &QAction::triggered, this, [p] { p->AboutClicked(); });
 }
@@ -218,6 +222,8 @@ void MainWindow::SetOpenDatasheetEnabled(bool enabled) { openDatasheetAction->se
 void MainWindow::SetReloadEnabled(bool enabled) { reloadPrivateAction->setEnabled(enabled); }
 
 void MainWindow::SetIncludeBitsChecked(bool checked) { includeBitsAction->setChecked(checked); }
+
+void MainWindow::SetIncludeNamesChecked(bool checked) { includeNamesAction->setChecked(checked); }
 
 void MainWindow::SetOutputFolderCaption(const u16& caption) { outputFolderAction->setText(MenuText(caption)); }
 

@@ -53,6 +53,7 @@ enum Command : WORD {
   kEditPrivateId,
   kReloadPrivateId,
   kIncludeBitsId,
+  kIncludeNamesId,
   kHelpId,
   kAboutId,
 };
@@ -82,6 +83,7 @@ HMENU BuildMenu() {
   AppendMenuW(settings, MF_STRING, kReloadPrivateId, L"Reload Private files");
   AppendMenuW(settings, MF_SEPARATOR, 0, nullptr);
   AppendMenuW(settings, MF_STRING, kIncludeBitsId, L"Add Bits from the Include File");
+  AppendMenuW(settings, MF_STRING, kIncludeNamesId, L"Bit Names from the Include File");
   AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(settings), L"&Settings");
   HMENU help = CreatePopupMenu();
   AppendMenuW(help, MF_STRING, kHelpId, L"Help\tF1");
@@ -259,6 +261,10 @@ void MainWindow::SetIncludeBitsChecked(bool checked) {
   CheckMenuItem(menu_, kIncludeBitsId, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
 }
 
+void MainWindow::SetIncludeNamesChecked(bool checked) {
+  CheckMenuItem(menu_, kIncludeNamesId, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
+}
+
 void MainWindow::ShowSavedFile(const SavedFileSummary& summary) {
   const std::wstring counts = std::to_wstring(summary.registers) + L" registers: " +
                               std::to_wstring(summary.byDatasheet) + L" from the datasheet, " +
@@ -344,6 +350,7 @@ void MainWindow::OnCommand(WORD id, WORD code) {
     case kEditPrivateId: presenter_->EditPrivateClicked(); break;
     case kReloadPrivateId: presenter_->ReloadPrivateClicked(); break;
     case kIncludeBitsId: presenter_->IncludeBitsClicked(); break;
+    case kIncludeNamesId: presenter_->IncludeNamesClicked(); break;
     case kHelpId: presenter_->HelpClicked(); break;
     case kAboutId: presenter_->AboutClicked(); break;
     default: break;

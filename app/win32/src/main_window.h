@@ -45,6 +45,7 @@ class MainWindow : public MainView {
   void SetOpenDatasheetEnabled(bool enabled) override;
   void SetReloadEnabled(bool enabled) override;
   void SetIncludeBitsChecked(bool checked) override;
+  void SetIncludeNamesChecked(bool checked) override;
   void SetOutputFolderCaption(const u16& caption) override;
   void ShowSavedFile(const SavedFileSummary& summary) override;
   void BringToFront() override;

@@ -21,6 +21,7 @@ struct Options {
   bool report = false;
   bool force = false;                    ///< write even when no heading of the datasheet matched a register
   bool includeBits = false;              ///< add the include file's bits that no datasheet line gives
+  bool includeNames = false;             ///< bit lines take the include file's names for their bits
   std::optional<std::string> dumpText;   ///< write the datasheet's text to this file instead of the BitName file
   bool reportJson = false;   ///< --report=json: the report alone, as one JSON document
   bool listDevices = false;  ///< --list-devices: the devices of the include folder, by family

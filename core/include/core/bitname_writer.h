@@ -27,6 +27,10 @@ struct IncludeBitUse {
   /// Each register also gets the bits that no datasheet line gives, as bit lines with an empty description,
   /// sorted in among its own bit lines.
   bool addMissing = false;
+  /// A bit line of a register whose bit number the include file names, under names none of which is the line's,
+  /// takes the include file's name (the one that is its name with "/" read as "_", else the first listed); its
+  /// description stays. Lines that the "UNIMPLEMENTED" filter removes are left as they are.
+  bool takeNames = false;
 };
 
 /// The lines of the BitName file: "** BITNAMES **", an empty line, then a block per register of order (its

@@ -43,6 +43,19 @@ struct MisnamedBit {
   std::vector<u16> includeNames;  ///< the include file's names of that bit, in file order
 };
 
+/// A bit line of the BitName file that took the include file's name for its register and bit in place of the
+/// document's.
+struct RenamedBit {
+  /// The register whose block holds the line.
+  u16 registerName;
+  /// The bit number.
+  int number = 0;
+  /// The name the document gives the bit.
+  u16 datasheetName;
+  /// The include file's name, which the line writes.
+  u16 includeName;
+};
+
 /// The include file's bits of one register that no bit line of the BitName file gives.
 struct MissingBits {
   u16 registerName;
@@ -57,6 +70,8 @@ struct BitCrossCheck {
   long long givenByDatasheet = 0;     ///< of those, the ones a bit line from the datasheet gives
   long long addedFromInclude = 0;     ///< of those, the ones written from the include file itself
   std::vector<MisnamedBit> misnamed;  ///< in the order of the BitName file
+  bool namesTaken = false;            ///< the bit lines took the include file's names: renamed lists those that did
+  std::vector<RenamedBit> renamed;    ///< in the order of the BitName file
   std::vector<MissingBits> missing;   ///< by register: those of the BitName file in its order, then the others
   /// The include file's bits that no bit line gives.
   long long MissingCount() const {

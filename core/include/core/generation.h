@@ -66,6 +66,9 @@ struct GenerationRequest {
   bool acceptUnmatched = false;          ///< a datasheet none of whose headings matched a register is taken all the same
   /// Every register also gets the include file's bits that no datasheet line gives, with an empty description.
   bool addIncludeBits = false;
+  /// A bit line whose register and bit number the include file names, under other names, takes the include file's
+  /// name (the compiler's), its description kept.
+  bool takeIncludeNames = false;
 };
 
 /// What a run made.

@@ -55,6 +55,15 @@ bool SavedIncludeBits(const SettingsStore& store);
 /// Saves whether the desktop program adds the include file's bits, when the tool's key exists. Throws
 /// SettingsError when the store cannot be written.
 void SaveIncludeBits(SettingsStore& store, bool on);
+/// The tool's value that keeps whether the desktop program's bit lines take the include file's names: a 32-bit
+/// integer, 1 on.
+inline constexpr const char16_t* kIncludeNamesValue = u"IncludeNames16";
+/// Whether the desktop program's bit lines take the include file's names: true when kIncludeNamesValue holds 1.
+/// Reads only.
+bool SavedIncludeNames(const SettingsStore& store);
+/// Saves whether the desktop program's bit lines take the include file's names, when the tool's key exists.
+/// Throws SettingsError when the store cannot be written.
+void SaveIncludeNames(SettingsStore& store, bool on);
 
 /// The close-time save: when the tool's key exists, writes "Top16", "Left16" and "BNFLocation16" (also when empty)
 /// in one write and answers true; answers false, saving nothing, when the key does not exist. Throws SettingsError

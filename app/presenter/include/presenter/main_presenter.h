@@ -91,6 +91,9 @@ class MainPresenter {
   /// Settings > "Add Bits from the Include File": turns the adding of the include file's bits on or off, and
   /// saves it in the tool's key.
   void IncludeBitsClicked();
+  /// Settings > "Bit Names from the Include File": turns the taking of the include file's bit names on or off, and
+  /// saves it in the tool's key.
+  void IncludeNamesClicked();
   /// Settings > "Reload Private files": reads the description files again.
   void ReloadPrivateClicked();
   /// Help > "Help".
@@ -129,6 +132,7 @@ class MainPresenter {
   u16 device_;           // the chosen device, upper case, without "P"
   std::vector<u16> documents_;  // the datasheet (a PDF or its text) and further documents; empty when none chosen
   bool includeBits_ = false;    // each register also gets the include file's bits that no document gives
+  bool includeNames_ = false;   // bit lines take the include file's names for their bits
   std::vector<CatalogueDevice> devices_;  // the device list's entries
   DefaultDescriptions defaults_;
   GenerateButtonState button_;

@@ -53,6 +53,8 @@ class MainView {
   virtual void SetReloadEnabled(bool enabled) = 0;
   /// Shows Settings > "Add Bits from the Include File" checked or not.
   virtual void SetIncludeBitsChecked(bool /*checked*/) {}
+  /// Shows Settings > "Bit Names from the Include File" checked or not.
+  virtual void SetIncludeNamesChecked(bool /*checked*/) {}
   /// Sets the caption of Settings > "Directory for BitName files...".
   virtual void SetOutputFolderCaption(const u16& caption) = 0;
   /// Shows, until the next one, the file that a run wrote and its counts, with a way to open its folder.

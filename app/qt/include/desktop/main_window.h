@@ -47,6 +47,7 @@ class MainWindow : public QMainWindow, public MainView {
   QAction* editPrivateAction;
   QAction* reloadPrivateAction;
   QAction* includeBitsAction;
+  QAction* includeNamesAction;
   QMenu* helpMenu;
   QAction* helpAction;
   QAction* aboutAction;
@@ -59,6 +60,7 @@ class MainWindow : public QMainWindow, public MainView {
   void SetOpenDatasheetEnabled(bool enabled) override;
   void SetReloadEnabled(bool enabled) override;
   void SetIncludeBitsChecked(bool checked) override;
+  void SetIncludeNamesChecked(bool checked) override;
   void SetOutputFolderCaption(const u16& caption) override;
   void ShowSavedFile(const SavedFileSummary& summary) override;
   void BringToFront() override;
