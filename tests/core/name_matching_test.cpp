@@ -64,7 +64,9 @@ INSTANTIATE_TEST_SUITE_P(
         LikeCase{"first row that fits, the shorter", {u"U1EP1", u"U1EP12"}, u"U1EPn", 0},
         LikeCase{"port letter", {u"ANSELA", u"ANSELB"}, u"ANSELy", 0},
         LikeCase{"upper-case I and M are no placeholders", {u"C1CTRL1", u"CATR01CON"}, u"CICTRL1", std::nullopt},
-        LikeCase{"two digits under each of two placeholders", {u"IC12CON34"}, u"ICxCONy", 0}),
+        LikeCase{"two digits under each of two placeholders", {u"IC12CON34"}, u"ICxCONy", 0},
+        LikeCase{"placeholders in a row share the digits", {u"IC123"}, u"ICxx", 0},
+        LikeCase{"one character where two digits leave the rest unmatched", {u"U12A"}, u"Ux2A", 0}),
     ByName());
 
 TEST(FindLikeTest, GenericRowsAppendedByTheScanAreSearchedToo) {
