@@ -57,8 +57,8 @@ void BitTable::Clear() {
   dropped_ = 0;
   open_.Clear();
   byName_.clear();
-  firstByUpperName_.clear();
-  groupsInOrder_.clear();
+  groupsByUpperName_.clear();
+  patternGroups_.clear();
   upperIndexValid_ = false;
 }
 
@@ -133,18 +133,14 @@ std::optional<size_t> BitTable::FindGroup(u16v registerName) const {
 
 void BitTable::BuildNameIndexes() const {
   if (upperIndexValid_) return;
-  firstByUpperName_.clear();
-  groupsInOrder_.clear();
+  groupsByUpperName_.clear();
+  patternGroups_.clear();
   for (const auto& [name, rows] : byName_) {
-    firstByUpperName_.emplace(UpperAZ(name), rows.front());
-    groupsInOrder_.push_back({rows.front(), name, name.size() + PlaceholderCount(name, PatternKind::Family)});
+    AddRow(groupsByUpperName_[UpperAZ(name)], rows.front());
+    if (const size_t placeholders = PlaceholderCount(name, PatternKind::Family); placeholders > 0)
+      patternGroups_.push_back({rows.front(), name, name.size() + placeholders});
   }
-  // Names that differ only in letter case map to the first of their groups.
-  for (const GroupName& g : groupsInOrder_) {
-    auto& first = firstByUpperName_[UpperAZ(g.name)];
-    first = std::min(first, g.row);
-  }
-  std::sort(groupsInOrder_.begin(), groupsInOrder_.end(), [](const GroupName& a, const GroupName& b) { return a.row < b.row; });
+  std::sort(patternGroups_.begin(), patternGroups_.end(), [](const GroupName& a, const GroupName& b) { return a.row < b.row; });
   upperIndexValid_ = true;
 }
 
@@ -155,18 +151,27 @@ std::optional<size_t> BitTable::FindGenericGroup(u16v registerName) const {
     if (!IsDigit(registerName[i])) continue;
     for (char16_t letter : {u'X', u'Y'}) {
       candidate[i] = letter;
-      if (const auto it = firstByUpperName_.find(candidate); it != firstByUpperName_.end()) return it->second;
+      if (const auto it = groupsByUpperName_.find(candidate); it != groupsByUpperName_.end()) return it->second.front();
     }
     candidate[i] = registerName[i];  // only one digit is replaced at a time
   }
   // Else the first group whose name, read as a pattern, fits the register's name (U1EPn for U1EP12, CiCTRL1 for
-  // C2CTRL1). The register's own group is no family of it.
-  for (const GroupName& g : groupsInOrder_) {
+  // C2CTRL1). The register's own group is no family of it. A name without placeholders fits only a name equal to
+  // it but for letter case, which the index finds; the others are tried one by one.
+  std::optional<size_t> found;
+  if (const auto it = groupsByUpperName_.find(candidate); it != groupsByUpperName_.end())
+    for (size_t row : it->second)
+      if (u16v(rows_[row].registerName) != registerName) {
+        found = row;
+        break;
+      }
+  for (const GroupName& g : patternGroups_) {
+    if (found && g.row > *found) break;
     if (registerName.size() < g.name.size() || registerName.size() > g.longestFit || u16v(g.name) == registerName)
       continue;
     if (FitsPattern(g.name, registerName, PatternKind::Family)) return g.row;
   }
-  return std::nullopt;
+  return found;
 }
 
 std::span<const BitRow> BitTable::Group(size_t row) const {

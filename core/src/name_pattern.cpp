@@ -1,6 +1,8 @@
 #include "core/name_pattern.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
 #include <vector>
 
 namespace vxt {
@@ -10,7 +12,7 @@ size_t PlaceholderCount(u16v pattern, PatternKind kind) {
 }
 
 bool FitsPattern(u16v pattern, u16v name, PatternKind kind) {
-  if (name.size() < pattern.size() || name.size() > pattern.size() + PlaceholderCount(pattern, kind)) return false;
+  if (name.size() < pattern.size()) return false;
   const auto same = [kind](char16_t p, char16_t n) {
     return p == n || (kind == PatternKind::Family && UpperAZChar(p) == UpperAZChar(n));
   };
@@ -23,9 +25,15 @@ bool FitsPattern(u16v pattern, u16v name, PatternKind kind) {
   if (lead == pattern.size()) return name.size() == pattern.size();
   pattern.remove_prefix(lead);
   name.remove_prefix(lead);
+  if (name.size() > pattern.size() + PlaceholderCount(pattern, kind)) return false;
   // reach[j]: the pattern read so far fits the first j characters of name. A placeholder may take one or two
   // characters, so the positions are followed as a set: at most pattern × name steps, whatever the pattern.
-  std::vector<char> reach(name.size() + 1, 0), next(name.size() + 1, 0);
+  // Register names are short: their sets live on the stack, a longer name's on the heap.
+  constexpr size_t kShort = 64;
+  std::array<char, 2 * (kShort + 1)> onStack{};
+  std::vector<char> onHeap(name.size() < kShort ? 0 : 2 * (name.size() + 1), 0);
+  const std::span<char> both = onHeap.empty() ? std::span<char>(onStack) : std::span<char>(onHeap);
+  std::span<char> reach = both.first(name.size() + 1), next = both.subspan(both.size() / 2, name.size() + 1);
   reach[0] = 1;
   for (const char16_t p : pattern) {
     std::fill(next.begin(), next.end(), 0);
@@ -42,7 +50,7 @@ bool FitsPattern(u16v pattern, u16v name, PatternKind kind) {
       }
     }
     if (!any) return false;
-    reach.swap(next);
+    std::swap(reach, next);
   }
   return reach[name.size()] != 0;
 }

@@ -9,6 +9,7 @@ void RegisterTable::Clear() {
   dropped_ = 0;
   firstByName_.clear();
   byLength_.clear();
+  byLengthAndFirst_.clear();
 }
 
 bool RegisterTable::Take(RegisterRow row) {
@@ -19,6 +20,7 @@ bool RegisterTable::Take(RegisterRow row) {
   const size_t index = rows_.size();
   firstByName_.emplace(row.name, index);  // a name already present keeps its first row
   byLength_[row.name.size()].push_back(index);
+  if (!row.name.empty()) byLengthAndFirst_[LengthAndFirst(row.name.size(), row.name.front())].push_back(index);
   rows_.push_back(std::move(row));
   return true;
 }
@@ -48,9 +50,12 @@ std::optional<size_t> RegisterTable::FindLike(u16v datasheetName) const {
   // placeholder. Each length's rows are in table order, and the first row that fits, of any length, wins.
   const size_t longest = datasheetName.size() + PlaceholderCount(datasheetName, PatternKind::Heading);
   std::optional<size_t> first;
+  // A name that does not begin with a placeholder is compared only with the rows that begin as it does.
+  const bool anyFirst = IsPlaceholder(datasheetName.front(), PatternKind::Heading);
   for (size_t length = datasheetName.size(); length <= longest; ++length) {
-    const auto it = byLength_.find(length);
-    if (it == byLength_.end()) continue;
+    const auto& index = anyFirst ? byLength_ : byLengthAndFirst_;
+    const auto it = index.find(anyFirst ? length : LengthAndFirst(length, datasheetName.front()));
+    if (it == index.end()) continue;
     for (size_t row : it->second) {
       if (first && row > *first) break;
       if (FitsPattern(datasheetName, rows_[row].name, PatternKind::Heading)) {

@@ -88,8 +88,9 @@ class BitTable {
     size_t longestFit;
   };
   void BuildNameIndexes() const;
-  mutable TextMap<size_t> firstByUpperName_;  // upper-cased register name -> first row; built when first asked
-  mutable std::vector<GroupName> groupsInOrder_;  // every group, by its first row; built with firstByUpperName_
+  // Built when first asked, and again after the register names of rows changed:
+  mutable TextMap<std::vector<size_t>> groupsByUpperName_;  // upper-cased register name -> group rows, ascending
+  mutable std::vector<GroupName> patternGroups_;  // the groups whose names hold placeholders, by their first row
   mutable bool upperIndexValid_ = false;
 };
 

@@ -56,6 +56,9 @@ class RegisterTable {
   int dropped_ = 0;
   TextMap<size_t> firstByName_;              // name -> first row
   std::unordered_map<size_t, std::vector<size_t>> byLength_;  // name length -> rows, ascending
+  std::unordered_map<size_t, std::vector<size_t>> byLengthAndFirst_;  // LengthAndFirst of a name -> rows, ascending
+  /// The key of a name's length and first character.
+  static size_t LengthAndFirst(size_t length, char16_t first) { return length << 16 | first; }
 };
 
 }  // namespace vxt
