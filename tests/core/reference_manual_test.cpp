@@ -2,10 +2,12 @@
 // named with the placeholders i, m and n (one of them standing for a two-digit instance), headings without a
 // colon after the name, and bit lines that are sentences rather than names.
 #include "core/generation.h"
+#include "core/include_reader.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -121,6 +123,52 @@ TEST_F(ReferenceManualTest, HeadingsMatchedOnlyThroughTheNewRulesAreNoRefusal) {
   const auto refused = Run({"Register 1-1: ANSELZ: Analog", "REGISTER 12-1: T4CON CONTROL REGISTER"});
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(refused.error().kind, GenerationErrorKind::NotADatasheet);
+}
+
+// The real section that a user brings, when it is at hand: the interrupts section of the dsPIC33F reference
+// manual with the include file of a device it describes.
+TEST(RealReferenceManualTest, EveryBitLineIsANameAndEveryPageASectionPage) {
+  const fs::path real = VXT_SHARED_REAL;
+  const fs::path section = real / "FRM-Interrupts-DS70214B.txt";
+  if (!fs::exists(real / "P33FJ128MC802.PPI") || !fs::exists(section)) GTEST_SKIP() << "no real section at hand";
+  GenerationRequest request;
+  request.device = u"33FJ128MC802";
+  request.includeFolder = real;
+  request.datasheet = section;
+  const IncludeFile include = ReadIncludeFile(real / "P33FJ128MC802.PPI", request.codepage);
+  for (const bool includeNames : {false, true}) {
+    request.takeIncludeNames = includeNames;
+    const auto result = Generate(request);
+    ASSERT_TRUE(result.ok()) << result.error().message;
+    const std::vector<u16>& file = result->lines;
+    EXPECT_NE(std::find(file.begin(), file.end(), u"SR=\"CPU STATUS Register\" 0x0042 (page 32-16)"), file.end());
+    EXPECT_NE(std::find(file.begin(), file.end(), u"IPC0=\"Interrupt Priority Control Register 0\" 0x00A4 (page 32-35)"),
+              file.end());
+    int bitLines = 0, includeNamed = 0;
+    for (const u16& line : file) {
+      EXPECT_EQ(line.find(u"(page -1)"), u16::npos) << ToUtf8(line);
+      const size_t equals = line.find(u'='), dot = line.find(u'.'), comma = line.find(u",\"");
+      if (equals == u16::npos || line[equals + 1] == u'"' || dot == u16::npos || comma == u16::npos) continue;
+      ++bitLines;
+      const u16 name = line.substr(0, equals), reg = line.substr(equals + 1, dot - equals - 1);
+      EXPECT_TRUE(!name.empty() && std::all_of(name.begin(), name.end(), [](char16_t c) {
+        return IsDigit(c) || (UpperAZChar(c) >= u'A' && UpperAZChar(c) <= u'Z') || c == u'_' || c == u'/';
+      })) << ToUtf8(line);
+      const int number = ToInt(line.substr(dot + 1, comma - dot - 1)).value_or(-1);
+      bool named = false, numbered = false;
+      for (const IncludeBit& b : include.bits) {
+        if (b.registerName != reg || b.number != number) continue;
+        numbered = true;
+        named = named || UpperAZ(b.bitName) == UpperAZ(name);
+      }
+      if (numbered && named) ++includeNamed;
+      if (includeNames && numbered) {
+        EXPECT_TRUE(named) << ToUtf8(line);
+      }
+    }
+    EXPECT_GT(bitLines, 250);
+    EXPECT_GT(includeNamed, 250);
+  }
 }
 
 }  // namespace
