@@ -1,6 +1,8 @@
 #include "core/bitname_writer.h"
 
+#include "bit_lines.h"
 #include "common/collation.h"
+#include "include_bit_check.h"
 
 #include <algorithm>
 #include <array>
@@ -64,28 +66,6 @@ u16 RegisterLine(u16v name, u16v description, u16v address, u16v page) {
   return line;
 }
 
-void Append(u16& out, u16v text) { out += text; }
-void Append(u16& out, const CompactText& text) { text.AppendTo(out); }
-
-/// A bit line; the description is a u16v, or a CompactText as the table holds it.
-template <class Text>
-u16 BitLine(u16v bit, u16v registerName, u16v number, const Text& description) {
-  u16 line;
-  line.reserve(bit.size() + registerName.size() + number.size() + description.size() + 5);
-  line += bit;
-  (line += u'=') += registerName;
-  (line += u'.') += number;
-  line += u",\"";
-  Append(line, description);
-  line += u'"';
-  return line;
-}
-
-/// The stored bit number with one leading zero removed.
-u16v WrittenBitNumber(u16v number) { return !number.empty() && number[0] == u'0' ? number.substr(1) : number; }
-
-bool IsUnimplemented(u16v line) { return ContainsUpperAZ(line, u"UNIMPLEMENTED"); }
-
 /// The text by which the bit lines of a block are sorted: register, bit number, bit name, description.
 u16 BitSortKey(const BitRow* r) {
   u16 key;
@@ -94,145 +74,6 @@ u16 BitSortKey(const BitRow* r) {
   r->description.AppendTo(key);
   key += kBitSeparator;
   return key;
-}
-
-/// A bit name compared without regard to the letter case of a to z, with its bit number.
-using BitKey = std::pair<u16, long long>;
-
-/// The include file's bits by register name.
-class IncludeBitIndex {
- public:
-  explicit IncludeBitIndex(const std::vector<IncludeBit>* bits) {
-    if (!bits) return;
-    for (const IncludeBit& b : *bits) {
-      auto [it, added] = byRegister_.try_emplace(b.registerName);
-      if (added) registers_.push_back(&it->first);
-      it->second.push_back(&b);
-    }
-  }
-  /// The bits of a register in file order; empty when it has none.
-  const std::vector<const IncludeBit*>& Of(u16v registerName) const {
-    static const std::vector<const IncludeBit*> none;
-    const auto it = byRegister_.find(registerName);
-    return it == byRegister_.end() ? none : it->second;
-  }
-  /// The register names of the bits, in the order of their first bit.
-  const std::vector<const u16*>& registers() const { return registers_; }
-
- private:
-  TextMap<std::vector<const IncludeBit*>> byRegister_;
-  std::vector<const u16*> registers_;
-};
-
-/// One bit line written in a register's block.
-struct WrittenLine {
-  u16 bitName;
-  std::optional<long long> number;  ///< none when the bit number is no whole number
-  bool fromInclude = false;         ///< written from the include file's bit section
-  bool kept = false;                ///< the "UNIMPLEMENTED" filter leaves it
-  std::optional<u16> datasheetName;  ///< the document's name, when the line took the include file's instead
-};
-
-/// The bit number of a stored row as a whole number, if it is one.
-std::optional<long long> RowNumber(u16v number) {
-  if (number.empty() || !IsDigit(number[0])) return std::nullopt;
-  if (const auto n = ToInt(number)) return *n;
-  return std::nullopt;
-}
-
-/// The include file's names of one register's bits by bit number, for the bit lines that take them; empty when
-/// the lines keep their own names.
-class IncludeNames {
- public:
-  IncludeNames(const std::vector<const IncludeBit*>& bits, bool used) {
-    if (!used) return;
-    for (const IncludeBit* b : bits) byNumber_[b->number].push_back({UpperAZ(b->bitName), &b->bitName});
-  }
-
-  /// The name that a bit line of this name and number takes: the include file's name that is the line's with "/"
-  /// read as "_", else the first listed for the number. Null when the include file names no bit of the number, or
-  /// when one of its names is the line's own (letter case of a to z aside).
-  const u16* For(u16v name, std::optional<long long> number) const {
-    if (byNumber_.empty() || !number) return nullptr;
-    const auto it = byNumber_.find(*number);
-    if (it == byNumber_.end()) return nullptr;
-    const u16 upper = UpperAZ(name);
-    u16 underscored = upper;
-    std::replace(underscored.begin(), underscored.end(), u'/', u'_');
-    const u16* taken = nullptr;
-    for (const Name& n : it->second) {
-      if (n.upper == upper) return nullptr;
-      if (!taken && n.upper == underscored) taken = n.written;
-    }
-    return taken ? taken : it->second.front().written;
-  }
-
- private:
-  struct Name {
-    u16 upper;           ///< a to z upper-cased
-    const u16* written;  ///< as the include file writes it
-  };
-  std::unordered_map<long long, std::vector<Name>> byNumber_;
-};
-
-/// Rows of a group with whether they are a generic family's.
-struct GroupRows {
-  const std::vector<const BitRow*>* rows;
-  bool generic = false;
-};
-
-/// The include file's bits of a register that none of the rows gives (as a line the filter leaves, under the
-/// include file's name when it takes that), as rows with an empty description.
-std::vector<BitRow> MissingRows(u16v registerName, const std::vector<const IncludeBit*>& includeBits,
-                                const std::vector<GroupRows>& rowLists, const IncludeNames& names) {
-  std::set<BitKey> given;
-  for (const GroupRows& group : rowLists)
-    for (const BitRow* r : *group.rows) {
-      const auto n = RowNumber(r->bitNumber);
-      if (!n || IsUnimplemented(BitLine(r->bitName, registerName, WrittenBitNumber(r->bitNumber), r->description)))
-        continue;
-      // A register's own row without a name gives no line, and so takes no name.
-      const u16* taken = group.generic || !r->bitName.empty() ? names.For(r->bitName, n) : nullptr;
-      given.emplace(UpperAZ(taken ? u16v(*taken) : u16v(r->bitName)), *n);
-    }
-  std::vector<BitRow> missing;
-  for (const IncludeBit* b : includeBits) {
-    if (!given.emplace(UpperAZ(b->bitName), b->number).second) continue;
-    const u16 number = IntToText(b->number);
-    missing.push_back({u16(registerName), b->bitName, number.size() == 1 ? u"0" + number : number, {}});
-  }
-  return missing;
-}
-
-/// Holds the bit lines of one register's block against the include file's bits of that register.
-void CheckBlock(u16v registerName, const std::vector<const IncludeBit*>& includeBits,
-                const std::vector<WrittenLine>& written, BitCrossCheck& check) {
-  std::set<BitKey> fromDatasheet, fromInclude;
-  for (const WrittenLine& w : written) {
-    if (!w.kept || !w.number) continue;
-    (w.fromInclude ? fromInclude : fromDatasheet).emplace(UpperAZ(w.bitName), *w.number);
-    if (w.datasheetName)
-      check.renamed.push_back({u16(registerName), static_cast<int>(*w.number), *w.datasheetName, w.bitName});
-    if (w.fromInclude) continue;
-    MisnamedBit misnamed{u16(registerName), w.bitName, static_cast<int>(*w.number), {}};
-    bool named = false, numbered = false;
-    for (const IncludeBit* b : includeBits) {
-      if (b->number != *w.number) continue;
-      numbered = true;
-      named = named || UpperAZ(b->bitName) == UpperAZ(w.bitName);
-      misnamed.includeNames.push_back(b->bitName);
-    }
-    if (numbered && !named) check.misnamed.push_back(std::move(misnamed));
-  }
-  MissingBits missing{u16(registerName), {}};
-  for (const IncludeBit* b : includeBits) {
-    ++check.includeBits;
-    const BitKey key{UpperAZ(b->bitName), b->number};
-    if (fromDatasheet.count(key)) ++check.givenByDatasheet;
-    else if (fromInclude.count(key)) ++check.addedFromInclude;
-    else missing.bitNames.push_back(b->bitName);
-  }
-  if (!missing.bitNames.empty()) check.missing.push_back(std::move(missing));
 }
 
 /// The rows of bit groups in the order of their lines, each group sorted once: the group of a generic family
@@ -450,21 +291,5 @@ std::vector<u16> AssembleBitNameLines(const std::vector<IncludeRegister>& order,
 }
 
 void RemoveUnimplementedLines(std::vector<u16>& lines) { std::erase_if(lines, IsUnimplemented); }
-
-std::string_view BitNameFileBlocks::NextBlock() {
-  // Whole lines are encoded some 64 K characters at a time: the file is never held as one text beside its lines.
-  constexpr size_t kChunkChars = size_t{1} << 16;
-  chunk_.clear();
-  while (next_ < lines_.size() && chunk_.size() < kChunkChars) (chunk_ += lines_[next_++]) += u"\r\n";
-  block_ = chunk_.empty() ? std::string() : codepage_.Encode(chunk_);
-  return block_;
-}
-
-std::string BitNameFileBytes(const std::vector<u16>& lines, const Codepage& codepage) {
-  BitNameFileBlocks blocks(lines, codepage);
-  std::string bytes;
-  for (std::string_view block = blocks.NextBlock(); !block.empty(); block = blocks.NextBlock()) bytes += block;
-  return bytes;
-}
 
 }  // namespace vxt

@@ -1,0 +1,102 @@
+// The bit lines of a BitName file held against the include file's bit section: the include file's bits by
+// register, the names that bit lines take from it, the bits that no line gives, and the cross-check of a block.
+#pragma once
+
+#include "bit_lines.h"
+#include "common/text.h"
+#include "core/bit_table.h"
+#include "core/coverage.h"
+#include "core/include_reader.h"
+
+#include <algorithm>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+namespace vxt {
+
+/// The include file's bits by register name.
+class IncludeBitIndex {
+ public:
+  explicit IncludeBitIndex(const std::vector<IncludeBit>* bits) {
+    if (!bits) return;
+    for (const IncludeBit& b : *bits) {
+      auto [it, added] = byRegister_.try_emplace(b.registerName);
+      if (added) registers_.push_back(&it->first);
+      it->second.push_back(&b);
+    }
+  }
+  /// The bits of a register in file order; empty when it has none.
+  const std::vector<const IncludeBit*>& Of(u16v registerName) const {
+    static const std::vector<const IncludeBit*> none;
+    const auto it = byRegister_.find(registerName);
+    return it == byRegister_.end() ? none : it->second;
+  }
+  /// The register names of the bits, in the order of their first bit.
+  const std::vector<const u16*>& registers() const { return registers_; }
+
+ private:
+  TextMap<std::vector<const IncludeBit*>> byRegister_;
+  std::vector<const u16*> registers_;
+};
+
+/// One bit line written in a register's block.
+struct WrittenLine {
+  u16 bitName;
+  std::optional<long long> number;  ///< none when the bit number is no whole number
+  bool fromInclude = false;         ///< written from the include file's bit section
+  bool kept = false;                ///< the "UNIMPLEMENTED" filter leaves it
+  std::optional<u16> datasheetName;  ///< the document's name, when the line took the include file's instead
+};
+
+/// The include file's names of one register's bits by bit number, for the bit lines that take them; empty when
+/// the lines keep their own names.
+class IncludeNames {
+ public:
+  IncludeNames(const std::vector<const IncludeBit*>& bits, bool used) {
+    if (!used) return;
+    for (const IncludeBit* b : bits) byNumber_[b->number].push_back({UpperAZ(b->bitName), &b->bitName});
+  }
+
+  /// The name that a bit line of this name and number takes: the include file's name that is the line's with "/"
+  /// read as "_", else the first listed for the number. Null when the include file names no bit of the number, or
+  /// when one of its names is the line's own (letter case of a to z aside).
+  const u16* For(u16v name, std::optional<long long> number) const {
+    if (byNumber_.empty() || !number) return nullptr;
+    const auto it = byNumber_.find(*number);
+    if (it == byNumber_.end()) return nullptr;
+    const u16 upper = UpperAZ(name);
+    u16 underscored = upper;
+    std::replace(underscored.begin(), underscored.end(), u'/', u'_');
+    const u16* taken = nullptr;
+    for (const Name& n : it->second) {
+      if (n.upper == upper) return nullptr;
+      if (!taken && n.upper == underscored) taken = n.written;
+    }
+    return taken ? taken : it->second.front().written;
+  }
+
+ private:
+  struct Name {
+    u16 upper;           ///< a to z upper-cased
+    const u16* written;  ///< as the include file writes it
+  };
+  std::unordered_map<long long, std::vector<Name>> byNumber_;
+};
+
+/// Rows of a group with whether they are a generic family's.
+struct GroupRows {
+  const std::vector<const BitRow*>* rows;
+  bool generic = false;
+};
+
+/// The include file's bits of a register that none of the rows gives (as a line the filter leaves, under the
+/// include file's name when it takes that), as rows with an empty description.
+std::vector<BitRow> MissingRows(u16v registerName, const std::vector<const IncludeBit*>& includeBits,
+                                const std::vector<GroupRows>& rowLists, const IncludeNames& names);
+
+/// Holds the bit lines of one register's block against the include file's bits of that register.
+void CheckBlock(u16v registerName, const std::vector<const IncludeBit*>& includeBits,
+                const std::vector<WrittenLine>& written, BitCrossCheck& check);
+
+}  // namespace vxt
