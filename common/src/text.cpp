@@ -309,12 +309,6 @@ size_t Utf8Validator::Sequence(std::string_view b, size_t i) {
   return kBad;
 }
 
-bool IsValidUtf8(std::string_view bytes) {
-  Utf8Validator v;
-  v.Feed(bytes);
-  return v.Finish();
-}
-
 size_t Utf8ToUtf16(std::string_view bytes, char16_t* out) {
   char16_t* const start = out;
   size_t i = 0, length;
@@ -378,15 +372,6 @@ std::string ToUtf8(u16v s) {
       out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
       out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
     }
-  }
-  return out;
-}
-
-u16 FromUtf16Bytes(std::string_view bytes, bool bigEndian) {
-  u16 out(bytes.size() / 2, u'\0');
-  for (size_t i = 0; i < out.size(); ++i) {
-    const auto a = static_cast<unsigned char>(bytes[2 * i]), b = static_cast<unsigned char>(bytes[2 * i + 1]);
-    out[i] = static_cast<char16_t>(bigEndian ? (a << 8) | b : (b << 8) | a);
   }
   return out;
 }

@@ -28,12 +28,6 @@ u16 GetNextSubString(u16v s, int& cursor, u16v sep) {
   return u16(rest.substr(0, p));
 }
 
-int RFind(u16v sub, u16v s) {
-  if (sub.empty() || s.empty()) return 0;
-  const size_t p = s.rfind(sub);
-  return p == u16v::npos ? 0 : static_cast<int>(p) + 1;
-}
-
 u16 UnSpaceTabLine(u16v line) {
   if (IsBlank(line)) return {};
   // The part up to the first tab or the second of two spaces is kept as it is.

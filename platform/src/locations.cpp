@@ -67,11 +67,6 @@ ToolSettings LoadToolSettings(SettingsStore& store) {
   return t;
 }
 
-u16 SavedOutputFolder(const SettingsStore& store) {
-  if (!store.KeyExists(kToolKey)) return {};
-  return store.ReadString(kToolKey, u"BNFLocation16").value_or(u16());
-}
-
 bool SavedIncludeBits(const SettingsStore& store) {
   if (!store.KeyExists(kToolKey) || !store.ValueExists(kToolKey, kIncludeBitsValue)) return false;
   return store.ReadInteger(kToolKey, kIncludeBitsValue).value_or(0) == 1;

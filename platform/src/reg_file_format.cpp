@@ -66,14 +66,6 @@ Document ParseShared(std::shared_ptr<const char16_t[]> text, size_t length, cons
 
 }  // namespace
 
-u16 DecodeBytes(std::string_view bytes, const std::string& file, FileForm& form) {
-  TextDecoder decoder(bytes.size());
-  decoder.Feed(bytes);
-  const DecodedText text = decoder.Finish(file);
-  form.encoding = text.encoding;
-  return u16(text.text.get(), text.length);
-}
-
 Document ReadDocument(DecodedText text, const std::string& file) {
   Document doc = ParseShared(std::move(text.text), text.length, file);
   doc.form.encoding = text.encoding;

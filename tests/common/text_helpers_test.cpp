@@ -1,4 +1,4 @@
-// Folder names, the field tokenizer, reverse search, the blank reducer and file-name masks.
+// Folder names, the field tokenizer, the blank reducer and file-name masks.
 #include "common/text_helpers.h"
 #include "support/case_names.h"
 
@@ -91,34 +91,6 @@ INSTANTIATE_TEST_SUITE_P(
         TokCase{"separator is case sensitive", u"aXbxc", u"x", 1, {{u"aXb", 5}, {u"c", -1}}},
         TokCase{"no separator", u"plain", u":", 1, {{u"plain", -1}, {u"", -1}}}),
     ByName());
-
-// ------------------------------------------------------------------- RFind
-
-struct RFindCase {
-  const char* name;
-  const char16_t* sub;
-  const char16_t* text;
-  int pos;
-};
-
-class RFindTest : public ::testing::TestWithParam<RFindCase> {};
-
-TEST_P(RFindTest, LastOccurrence) { EXPECT_EQ(RFind(GetParam().sub, GetParam().text), GetParam().pos); }
-
-INSTANTIATE_TEST_SUITE_P(Cases, RFindTest,
-                         ::testing::Values(RFindCase{"last separator of a path", u"/", u"/usr/inc/p*.ppi", 9},
-                                           RFindCase{"absent separator", u"/", u"nofolder", 0},
-                                           RFindCase{"absent text", u"xyz", u"abc", 0},
-                                           RFindCase{"empty searched text", u"", u"abc", 0},
-                                           RFindCase{"empty text", u"a", u"", 0},
-                                           RFindCase{"both empty", u"", u"", 0},
-                                           RFindCase{"overlapping occurrences count", u"aa", u"aaa", 2},
-                                           RFindCase{"repeated pair", u"ab", u"abab", 3},
-                                           RFindCase{"longer than the text", u"abc", u"ab", 0},
-                                           RFindCase{"page footer", u"-page", u"DS1-page 2 DS1-page 3", 15},
-                                           RFindCase{"case sensitive", u"A", u"a", 0},
-                                           RFindCase{"at the end", u"c", u"abc", 3}),
-                         ByName());
 
 // ---------------------------------------------------------- UnSpaceTabLine
 

@@ -39,7 +39,6 @@ TEST_P(Utf8ValidatorTest, SameVerdictForEveryCutIntoBlocks) {
       EXPECT_EQ(v.InvalidOffset(), c.invalidAt) << "blocks of " << blockSize;
     }
   }
-  EXPECT_EQ(IsValidUtf8(c.bytes), c.valid);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -143,13 +142,6 @@ TEST(ToUtf8Test, LoneSurrogatesAreReplaced) {
   EXPECT_EQ(ToUtf8(u16{u'a', u'\xDC00', u'b'}), "a\xEF\xBF\xBD" "b");
   EXPECT_EQ(ToUtf8(u16{u'\xD83D', u'x'}), "\xEF\xBF\xBDx") << "a high surrogate without its low one";
   EXPECT_EQ(ToUtf8(u16{u'\xDE00', u'\xD83D'}), "\xEF\xBF\xBD\xEF\xBF\xBD") << "a pair in the wrong order";
-}
-
-TEST(FromUtf16BytesTest, LittleAndBigEndian) {
-  EXPECT_EQ(FromUtf16Bytes(std::string("A\0\xAC\x20", 4)), u"A\u20AC");
-  EXPECT_EQ(FromUtf16Bytes(std::string("\0A\x20\xAC", 4), true), u"A\u20AC");
-  EXPECT_EQ(FromUtf16Bytes(std::string("A\0B", 3)), u"A") << "an odd last byte is dropped";
-  EXPECT_EQ(FromUtf16Bytes(""), u"");
 }
 
 }  // namespace

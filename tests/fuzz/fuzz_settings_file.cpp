@@ -7,6 +7,7 @@
 #include "platform/reg_file_format.h"
 #include "platform/reg_file_index.h"
 #include "platform/settings_store.h"
+#include "support/decode_bytes.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +17,8 @@
 
 using namespace vxt;
 using namespace vxt::regfile;
+
+using vxt::test::DecodeBytes;
 
 namespace {
 

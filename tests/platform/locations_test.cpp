@@ -103,7 +103,6 @@ TEST_F(LocationsTest, ReadsTheSavedPositionAndFolder) {
   EXPECT_EQ(t.top, -10);
   EXPECT_EQ(t.left, 100);
   EXPECT_EQ(t.outputFolder, u16(u"/home/me/bnf"));
-  EXPECT_EQ(SavedOutputFolder(s), u16(u"/home/me/bnf"));
 }
 
 TEST_F(LocationsTest, APositionStoredAsTextIsAnError) {
@@ -114,7 +113,6 @@ TEST_F(LocationsTest, APositionStoredAsTextIsAnError) {
 TEST_F(LocationsTest, SavingNeedsTheToolsKeyAndWritesAllThreeValues) {
   RegFileSettingsStore& none = Store("");
   EXPECT_FALSE(SaveToolSettings(none, 1, 2, u"/x"));
-  EXPECT_EQ(SavedOutputFolder(none), u16());
   EXPECT_EQ(ReadFile(file).find("Brimwick"), std::string::npos);  // reading never creates the key
 
   RegFileSettingsStore& s = Store(kTool);

@@ -1,6 +1,7 @@
 // The settings file's text format on its own: what a parse finds, that a document is written back line for
 // line, the escapes of texts, and the decoding of the file's bytes.
 #include "platform/reg_file_format.h"
+#include "support/decode_bytes.h"
 
 #include "platform/settings_store.h"
 
@@ -11,6 +12,8 @@
 
 namespace vxt::regfile {
 namespace {
+
+using test::DecodeBytes;
 
 TEST(RegFileFormatTest, ParsesSectionsAndEntriesWithTheirLines) {
   const u16 text =

@@ -123,8 +123,6 @@ class Utf8Validator {
   unsigned long long invalidAt_ = 0;
 };
 
-/// True when bytes are valid UTF-8.
-bool IsValidUtf8(std::string_view bytes);
 
 /// UTF-16 text of UTF-8 (or ASCII) bytes; an invalid sequence becomes U+FFFD.
 u16 FromUtf8(std::string_view s);
@@ -136,10 +134,7 @@ size_t Utf8ToUtf16(std::string_view bytes, char16_t* out);
 /// UTF-8 bytes of UTF-16 text; a lone surrogate becomes U+FFFD.
 std::string ToUtf8(u16v s);
 
-/// UTF-16 text of UTF-16LE (or, with bigEndian, UTF-16BE) bytes; an odd last byte is dropped.
-u16 FromUtf16Bytes(std::string_view bytes, bool bigEndian = false);
 
 /// Shorthand for a UTF-16 literal built from an ASCII or UTF-8 one.
-inline u16 U(std::string_view s) { return FromUtf8(s); }
 
 }  // namespace vxt

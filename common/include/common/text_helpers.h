@@ -19,9 +19,6 @@ u16 SlashDir(u16v folder);
 /// The next field of s from the 1-based cursor up to sep; moves the cursor past sep, or to -1 when s is used up.
 u16 GetNextSubString(u16v s, int& cursor, u16v sep);
 
-/// 1-based position where the last occurrence of sub in s begins, 0 when there is none.
-int RFind(u16v sub, u16v s);
-
 /// The line with tabs turned into spaces and runs of spaces shrunk to one; a blank line gives the empty text.
 u16 UnSpaceTabLine(u16v line);
 

@@ -45,9 +45,6 @@ struct ToolSettings {
 /// else reads "Top16", "Left16" and "BNFLocation16". Throws SettingsError when the key cannot be created
 /// (the desktop program then shows "Unable to create key! Exiting.") or a value has another type.
 ToolSettings LoadToolSettings(SettingsStore& store);
-/// The output folder saved by the desktop program ("BNFLocation16"); empty when the key or value is absent.
-/// Reads only: never creates the key.
-u16 SavedOutputFolder(const SettingsStore& store);
 /// The tool's value that keeps whether the desktop program adds the include file's bits: a 32-bit integer, 1 on.
 inline constexpr const char16_t* kIncludeBitsValue = u"IncludeBits16";
 /// Whether the desktop program adds the include file's bits: true when kIncludeBitsValue holds 1. Reads only.

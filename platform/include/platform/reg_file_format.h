@@ -109,14 +109,16 @@ struct DecodedText {
   FileForm::Encoding encoding = FileForm::Encoding::Utf8;
 };
 
-/// Decodes a file's bytes, fed block by block as they are read, into one text, as DecodeBytes decodes them whole.
+/// Decodes a file's bytes, fed block by block as they are read, into one text: UTF-16LE after its byte-order
+/// mark, else UTF-8 (a byte-order mark is dropped).
 class TextDecoder {
  public:
   /// expectedBytes: the file's size, so that its text is held at once (it grows past that when needed).
   explicit TextDecoder(size_t expectedBytes = 0) : expected_(expectedBytes) {}
   /// Decodes the next block of the file's bytes.
   void Feed(std::string_view block);
-  /// The text of every block fed; throws SettingsError as DecodeBytes does.
+  /// The text of every block fed, and the encoding found; throws SettingsError naming the line of a byte sequence
+  /// that is not UTF-8.
   DecodedText Finish(const std::string& file);
 
  private:
@@ -137,9 +139,6 @@ class TextDecoder {
   int invalidLine_ = 0;         // of the first byte sequence that is not UTF-8
 };
 
-/// Decodes the file's bytes: UTF-16LE after its byte-order mark, else UTF-8 (a byte-order mark is dropped); the
-/// encoding found goes to form. Throws SettingsError naming the line of a byte sequence that is not UTF-8.
-u16 DecodeBytes(std::string_view bytes, const std::string& file, FileForm& form);
 /// The bytes of a text in the form's encoding (with the byte-order mark it has).
 std::string EncodeText(u16v text, const FileForm& form);
 /// Parses the text; an empty or blank text is an empty document. The line end of the first line decides the

@@ -41,7 +41,7 @@ const std::wstring kIde = L"Software\\Tellurane\\VexlarIDE\\Install";
 TEST_F(RegistryTest, TheUsersSettingsAreTheRegistry) {
   EXPECT_EQ(UserSettingsPlace(), "the registry");
   Text(kTool, L"BNFLocation16", L"C:\\bnf");
-  EXPECT_EQ(SavedOutputFolder(*OpenUserSettings()), u16(u"C:\\bnf"));
+  EXPECT_EQ(OpenUserSettings()->ReadString(kToolKey, u"BNFLocation16"), u16(u"C:\\bnf"));
 }
 
 TEST_F(RegistryTest, FirstRunCreatesTheToolsKeyAndTheCloseWritesItsValues) {
@@ -67,11 +67,10 @@ TEST_F(RegistryTest, FirstRunCreatesTheToolsKeyAndTheCloseWritesItsValues) {
 
   ASSERT_TRUE(SaveToolSettings(store, 1, 2, u""));  // an empty folder is written too
   EXPECT_TRUE(store.ValueExists(u"software\\brimwick\\vxt bnf tool", u"bnflocation16")) << "letter case ignored";
-  EXPECT_EQ(SavedOutputFolder(store), u16());
+  EXPECT_EQ(store.ReadString(kToolKey, u"BNFLocation16"), u16());
 }
 
 TEST_F(RegistryTest, ReadingNeverCreatesTheToolsKey) {
-  EXPECT_EQ(SavedOutputFolder(store), u16());
   EXPECT_FALSE(SaveToolSettings(store, 1, 2, u"C:\\x"));
   EXPECT_FALSE(store.KeyExists(u"Software\\Brimwick\\VXT BNF Tool"));
   EXPECT_EQ(store.ReadString(u"Software\\Brimwick\\VXT BNF Tool", u"BNFLocation16"), std::nullopt);
@@ -80,13 +79,13 @@ TEST_F(RegistryTest, ReadingNeverCreatesTheToolsKey) {
 
 TEST_F(RegistryTest, AnExpandableTextIsReadAsItStands) {
   Text(kTool, L"BNFLocation16", L"%USERPROFILE%\\BitNames", REG_EXPAND_SZ);
-  EXPECT_EQ(SavedOutputFolder(store), u16(u"%USERPROFILE%\\BitNames"));
+  EXPECT_EQ(store.ReadString(kToolKey, u"BNFLocation16"), u16(u"%USERPROFILE%\\BitNames"));
 }
 
 TEST_F(RegistryTest, ATextStoredWithoutItsTerminatingZeroIsReadWhole) {
   const std::wstring text = L"C:\\bnf";
   Raw(kTool, L"BNFLocation16", REG_SZ, text.c_str(), text.size() * sizeof(wchar_t));
-  EXPECT_EQ(SavedOutputFolder(store), u16(u"C:\\bnf"));
+  EXPECT_EQ(store.ReadString(kToolKey, u"BNFLocation16"), u16(u"C:\\bnf"));
 }
 
 TEST_F(RegistryTest, WritingIntoAMissingKeyIsAnError) {
@@ -108,7 +107,7 @@ TEST_F(RegistryTest, AFailedWriteOfSeveralValuesKeepsWhatWasThere) {
   EXPECT_THROW(store.WriteValues(u"Software\\Brimwick\\VXT BNF Tool",
                                  {{u"BNFLocation16", u16(u"C:\\after")}, {u"Top16", 5}, {tooLong, 6}}),
                SettingsError);
-  EXPECT_EQ(SavedOutputFolder(store), u16(u"C:\\before"));
+  EXPECT_EQ(store.ReadString(kToolKey, u"BNFLocation16"), u16(u"C:\\before"));
   EXPECT_FALSE(store.ValueExists(u"Software\\Brimwick\\VXT BNF Tool", u"Top16"));
 }
 
