@@ -10,24 +10,6 @@ u16 SlashDir(u16v folder) {
   return s;
 }
 
-u16 GetNextSubString(u16v s, int& cursor, u16v sep) {
-  if (cursor < 1 || static_cast<size_t>(cursor) > s.size()) {
-    cursor = -1;
-    return {};
-  }
-  const u16v rest = s.substr(static_cast<size_t>(cursor - 1));
-  const size_t p = sep.empty()       ? u16v::npos
-                   : sep.size() == 1 ? FindEither(rest, sep[0], sep[0])
-                                     : FindText(rest, sep);
-  if (p == u16v::npos) {
-    cursor = -1;
-    return u16(rest);
-  }
-  // The cursor moves to the character after the separator's first character: every separator is one character.
-  cursor += static_cast<int>(p) + 1;
-  return u16(rest.substr(0, p));
-}
-
 u16 UnSpaceTabLine(u16v line) {
   if (IsBlank(line)) return {};
   // The part up to the first tab or the second of two spaces is kept as it is.

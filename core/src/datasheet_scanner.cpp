@@ -1,6 +1,6 @@
 #include "core/datasheet_scanner.h"
 
-#include "common/text_helpers.h"
+#include "common/one_based.h"
 
 #include <algorithm>
 #include <optional>

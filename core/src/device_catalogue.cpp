@@ -28,7 +28,8 @@ std::vector<CatalogueDevice> FamilyDevices(const std::vector<fs::path>& includeF
   std::vector<CatalogueDevice> devices;
   for (const fs::path& file : includeFiles) {
     const u16 name = FromPath(file.filename());
-    if (name.empty() || (name[0] != u'P' && name[0] != u'p') || Pos(family, name) != 2) continue;
+    // The family follows the leading P: its first occurrence is at position 1.
+    if (name.empty() || (name[0] != u'P' && name[0] != u'p') || family.empty() || FindText(name, family) != 1) continue;
     const size_t dot = name.find(u'.');
     devices.push_back({UpperAZ(u16v(name).substr(1, dot == u16::npos ? u16::npos : dot - 1)), file});
   }

@@ -1,4 +1,5 @@
 // Folder names, the field tokenizer, the blank reducer and file-name masks.
+#include "common/one_based.h"
 #include "common/text_helpers.h"
 #include "support/case_names.h"
 

@@ -1,4 +1,5 @@
 // Text primitives: trimming, upper-casing of a to z, 1-based search and cutting, whole numbers.
+#include "common/one_based.h"
 #include "common/text.h"
 #include "support/case_names.h"
 

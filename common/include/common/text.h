@@ -1,5 +1,5 @@
-// Text primitives shared by every layer: trimming, upper-casing of a to z,
-// 1-based search, whole numbers and the UTF-8 and UTF-16 conversions.
+// Text primitives shared by every layer: trimming, upper-casing of a to z, searching (positions from 0),
+// whole numbers and the UTF-8 and UTF-16 conversions.
 #pragma once
 
 #include <functional>
@@ -77,12 +77,6 @@ class TextSearcher {
 /// True when s with a to z upper-cased begins with upper (written in capitals).
 bool StartsWithUpperAZ(u16v s, u16v upper);
 
-/// 1-based position of the first occurrence of sub in s at or after position from, 0 when absent.
-int Pos(u16v sub, u16v s, int from = 1);
-
-/// At most count characters of s from the 1-based position pos on (empty outside s).
-u16 Mid(u16v s, int pos, int count = 999);
-
 /// True when s begins with prefix (exact, case-sensitive).
 constexpr bool StartsWith(u16v s, u16v prefix) { return s.substr(0, prefix.size()) == prefix; }
 
@@ -134,7 +128,5 @@ size_t Utf8ToUtf16(std::string_view bytes, char16_t* out);
 /// UTF-8 bytes of UTF-16 text; a lone surrogate becomes U+FFFD.
 std::string ToUtf8(u16v s);
 
-
-/// Shorthand for a UTF-16 literal built from an ASCII or UTF-8 one.
 
 }  // namespace vxt

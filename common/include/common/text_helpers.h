@@ -1,5 +1,5 @@
-// Small text routines shared by the readers and the front ends: folder names,
-// the field tokenizer, reverse search, the blank reducer and file-name masks.
+// Small text routines shared by the readers and the front ends: folder names, the blank reducer and
+// file-name masks.
 #pragma once
 
 #include "common/text.h"
@@ -15,9 +15,6 @@ inline constexpr char16_t kFolderSeparator = u'/';
 
 /// The folder name trimmed and ending in exactly one separator; a blank name gives the separator alone.
 u16 SlashDir(u16v folder);
-
-/// The next field of s from the 1-based cursor up to sep; moves the cursor past sep, or to -1 when s is used up.
-u16 GetNextSubString(u16v s, int& cursor, u16v sep);
 
 /// The line with tabs turned into spaces and runs of spaces shrunk to one; a blank line gives the empty text.
 u16 UnSpaceTabLine(u16v line);
