@@ -10,7 +10,7 @@ u16 SlashDir(u16v folder) {
   return s;
 }
 
-u16 UnSpaceTabLine(u16v line) {
+u16 SingleSpaced(u16v line) {
   if (IsBlank(line)) return {};
   // The part up to the first tab or the second of two spaces is kept as it is.
   size_t kept = 0;

@@ -15,7 +15,7 @@ namespace {
 constexpr u16v kBrand = u"MICROCHIP TECHNOLOGY INC.";
 
 /// Deletes the "s" of the first "bits" in a bit field's description.
-void ApplyBitsRule(u16& description) {
+void DropPluralOfBits(u16& description) {
   const size_t p = description.find(u"bits");
   if (p != u16::npos) description.erase(p + 3, 1);
 }
@@ -360,7 +360,7 @@ void DatasheetScanner::BitField(const u16& numberText, int cursor) {
     u16 base = Capped(GetNextSubString(line_, cursor, u"<"sv));
     const u16 bracketed = GetNextSubString(line_, cursor, u">"sv);
     u16 description = cursor > 0 ? Trim(Mid(line_, cursor + 1)) : u16();
-    ApplyBitsRule(description);
+    DropPluralOfBits(description);
     if (!NamesUnimplemented(base)) {
       auto name = BitNameOf(base);
       if (!name) return;  // a sentence, not a name: the field's bits stay seen, and no row is stored
@@ -405,7 +405,7 @@ void DatasheetScanner::BitField(const u16& numberText, int cursor) {
     const u16 zero = base + u"0" + tail;
     if (const int p = Pos(zero, line_); p > 0) description = Trim(Mid(line_, p + static_cast<int>(zero.size()) + 1));
   }
-  ApplyBitsRule(description);
+  DropPluralOfBits(description);
   description = Capped(std::move(description));
   // ADDR11:ADDR8 names its bits ADDR8 to ADDR11 when the two names' numbers span the field; else the index
   // counts from 0 in place of the first name's trailing digits.

@@ -19,7 +19,7 @@ namespace {
 /// The bit of a line "REG.BIT EQU n" (spaces and tabs in any mix, EQU in any letter case, text after the number
 /// ignored); nothing for a line of another form.
 std::optional<IncludeBit> BitOfLine(u16v line) {
-  const u16 reduced = Trim(UnSpaceTabLine(line));
+  const u16 reduced = Trim(SingleSpaced(line));
   const size_t equ = FindUpperAZ(reduced, u" EQU "sv);
   if (equ == u16v::npos) return std::nullopt;
   const u16v name = u16v(reduced).substr(0, equ);
@@ -85,7 +85,7 @@ IncludeFile ReadIncludeFile(const fs::path& path, const Codepage& codepage) {
     while (reader.Next(line)) {
       if (FindText(line, u"[REGEND]"sv) != u16v::npos) break;
       if (IsBlank(line) || line[0] == u';') continue;
-      const u16 reduced = UnSpaceTabLine(line);
+      const u16 reduced = SingleSpaced(line);
       const u16v text = reduced;
       const size_t equ = FindUpperAZ(text, u" EQU 0X"sv);
       // The four characters after " EQU 0X", or from the seventh one on when the line has no " EQU 0X".

@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
         TokCase{"no separator", u"plain", u":", 1, {{u"plain", -1}, {u"", -1}}}),
     ByName());
 
-// ---------------------------------------------------------- UnSpaceTabLine
+// ---------------------------------------------------------- SingleSpaced
 
 struct CleanCase {
   const char* name;
@@ -103,7 +103,7 @@ struct CleanCase {
 
 class UnSpaceTabTest : public ::testing::TestWithParam<CleanCase> {};
 
-TEST_P(UnSpaceTabTest, Reduces) { EXPECT_EQ(UnSpaceTabLine(GetParam().in), u16(GetParam().out)); }
+TEST_P(UnSpaceTabTest, Reduces) { EXPECT_EQ(SingleSpaced(GetParam().in), u16(GetParam().out)); }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnSpaceTabTest,
                          ::testing::Values(CleanCase{"empty", u"", u""},

@@ -17,7 +17,7 @@ inline constexpr char16_t kFolderSeparator = u'/';
 u16 SlashDir(u16v folder);
 
 /// The line with tabs turned into spaces and runs of spaces shrunk to one; a blank line gives the empty text.
-u16 UnSpaceTabLine(u16v line);
+u16 SingleSpaced(u16v line);
 
 /// True when name matches the mask of "*" and "?" wildcards, the letters a to z matched without regard to case.
 bool MatchesMask(u16v name, u16v mask);
