@@ -221,6 +221,7 @@ class MainWindowTest : public QObject {
              S(CrLf({"** BITNAMES **", "", "CTL=\"Control register\" 0x0200", ""})));
     QCOMPARE(m.generateButton->text(), QString("Done"));
     QVERIFY(!m.generateButton->isEnabled());
+    QCOMPARE(m.openFolderButton->text(), QString("Open folder"));
     // The file written and its counts stay in sight, with a way to its folder.
     QVERIFY(m.savedFilePane->isVisible());
     QCOMPARE(m.savedFileLabel->text(),
