@@ -139,7 +139,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(m.settingsMenu->title(), QString("&Settings"));
     QCOMPARE(m.helpMenu->title(), QString("&Help"));
     QCOMPARE(MenuItems(m.fileMenu),
-             (QStringList{"openDatasheetAction=Open Converted PDF...", "saveDatasheetTextAction=Save Datasheet Text...",
+             (QStringList{"openDatasheetAction=Open Datasheet...", "saveDatasheetTextAction=Save Datasheet Text...",
                           "fileSeparator=-", "exitAction=Exit"}));
     QCOMPARE(MenuItems(m.settingsMenu),
              (QStringList{"outputFolderAction=Directory for BitName files...[" + S(world->outDir.string()) + "]",

@@ -341,7 +341,7 @@ TEST_F(DesktopUnderWine, MenusAndWindowsShowTheirCaptions) {
   HMENU bar = GetMenu(window);
   EXPECT_EQ(Captions(bar), (std::vector<std::wstring>{L"&File", L"&Settings", L"&Help"}));
   // The shortcut keys after a tab, at the items' right edge.
-  EXPECT_EQ(Captions(GetSubMenu(bar, 0)), (std::vector<std::wstring>{L"Open Converted PDF...\tCtrl+O",
+  EXPECT_EQ(Captions(GetSubMenu(bar, 0)), (std::vector<std::wstring>{L"Open Datasheet...\tCtrl+O",
                                                                       L"Save Datasheet Text...", L"-",
                                                                       L"Exit\tCtrl+Q"}));
   EXPECT_EQ(Captions(GetSubMenu(bar, 1)),

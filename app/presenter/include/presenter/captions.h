@@ -16,7 +16,7 @@ namespace vxt::captions {
 /// The File menu.
 inline constexpr u16v kFileMenu = u"&File";
 /// File: asks for the datasheet, the PDF or its text, and the documents that go with it (Ctrl+O).
-inline constexpr u16v kOpenDatasheetItem = u"Open Converted PDF...";
+inline constexpr u16v kOpenDatasheetItem = u"Open Datasheet...";
 /// File: saves a datasheet's text, as the scan reads it, into a file.
 inline constexpr u16v kSaveDatasheetTextItem = u"Save Datasheet Text...";
 /// File: closes the window and ends the program (Ctrl+Q).
