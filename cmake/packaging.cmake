@@ -7,7 +7,7 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR Brimwick)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "BitName file creator for 16-bit PIC24 and dsPIC33 devices")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Writes the BitName file (.bnf) of a device from its include file and its datasheet converted to text,\n"
+    "Writes the BitName file (.bnf) of a device from its include file and its datasheet, the PDF or its text,\n"
     "with a desktop program (vxt-bnf-tool) and a command line (vxt-bnf).")
 set(CPACK_PACKAGE_DIRECTORY ${PROJECT_SOURCE_DIR}/out)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs the desktop program under a virtual X display with the bundled example device as the IDE's
-# include folder, and saves pictures of the main window (family and device chosen), the About window,
-# the Help window, the folder dialog, the message of a run, the main window after the run (the file
-# written and its counts) and the main window made larger, into out/screenshots/.
+# include folder, and saves pictures of the main window (family and device chosen), its File and
+# Settings menus open, the About window, the Help window, the folder dialog, the message of a run, the
+# main window after the run (the file written and its counts) and the main window made larger, into
+# out/screenshots/.
 #   scripts/screenshot.sh            uses build/ (BUILD_DIR overrides, relative to the project or absolute)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -38,7 +39,7 @@ Windows Registry Editor Version 5.00
 REG
 
 mkdir -p out/screenshots
-shots=(main about help folder message main-run main-resized)
+shots=(main file-menu settings-menu about help folder message main-run main-resized)
 for s in "${shots[@]}"; do rm -f "out/screenshots/$s.png"; done
 (cd "$work" && XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run" \
   VXT_SCREENSHOT_DIR="$root/out/screenshots" VXT_SCREENSHOT_DEVICE="24F/24FJ128GA010" \

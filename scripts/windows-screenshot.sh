@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Pictures of the Windows desktop program under Wine on a virtual X display: the main window with a family and
-# a device chosen, the same after a run with the file written in its status pane, the Settings menu open, the
-# About window and the Help window, saved into out/screenshots-win/. The program runs in a
+# a device chosen, the same after a run with the file written in its status pane, the File and the Settings menu
+# open, the About window and the Help window, saved into out/screenshots-win/. The program runs in a
 # Wine desktop of its own (Wine draws the window frames there), with the bundled example device as the IDE's
 # include folder; it is driven with the mouse and keyboard as a user would, and closed with Alt+F4, after which
 # the settings it saved are read back from Wine's registry.
@@ -53,7 +53,7 @@ env -u DISPLAY wine reg add "$tool_key" /v BNFLocation16 /d "$(winpath "$work/ou
 env -u DISPLAY wineserver -w
 
 mkdir -p "$shots"
-rm -f "$shots"/{main,run,settings,about,help}.png
+rm -f "$shots"/{main,run,file,settings,about,help}.png
 cat >"$work/tour.sh" <<'TOUR'
 #!/usr/bin/env bash
 # Runs inside the virtual display: $1 the program, $2 the pictures' folder, $3 the example's datasheet as the
@@ -85,6 +85,12 @@ sleep 5
 xdotool key Return
 sleep 2
 import -window root "$2/run.png"
+# The File menu, opened with a click on its title: no item is highlighted, the greyed one stays legible.
+xdotool mousemove 37 54 click 1
+sleep 1
+import -window root "$2/file.png"
+xdotool key Escape Escape
+sleep 1
 xdotool key alt+s  # the Settings menu, open
 sleep 1
 import -window root "$2/settings.png"
@@ -107,6 +113,6 @@ chmod +x "$work/tour.sh"
 (cd "$work" && timeout 120 xvfb-run -a -s "-screen 0 800x600x24" "$work/tour.sh" "$win/bin/vxt-bnf-tool.exe" "$shots" \
   "$(winpath "$root/examples/PIC24FJ128GA010-datasheet.txt")")
 env -u DISPLAY wineserver -w
-ls -l "$shots"/{main,run,settings,about,help}.png
+ls -l "$shots"/{main,run,file,settings,about,help}.png
 echo "The tool's key after the program was closed:"
 env -u DISPLAY wine reg query "$tool_key" | tr -d '\r' | sed -n 's/^    /  /p'

@@ -52,6 +52,7 @@ class DialogsTest : public QObject {
     QCOMPARE(NameFilters(u"*24FJ64GA002.txt", u"Converted PDF (*.txt)|*.txt"),
              (QStringList{"Converted PDF (*24FJ64GA002.txt)", "Converted PDF (*.txt)"}));
     QCOMPARE(NameFilters(u"", u"Converted PDF (*.txt)|*.txt"), QStringList{"Converted PDF (*.txt)"});
+    QCOMPARE(NameFilters(u"", u""), QStringList{"All files (*)"});
   }
 
   void nameFiltersOfSeveralMasksEachUnderItsCaption() {
@@ -81,6 +82,9 @@ class DialogsTest : public QObject {
     QtDialogs d;
     std::atomic<bool> sawCancel{false};
     QString label;
+    QString title;
+    QString button;
+    QString cancelling;
     int maximum = 0;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -88,8 +92,12 @@ class DialogsTest : public QObject {
       if (!dialog || !dialog->labelText().startsWith("Page")) return;
       label = dialog->labelText();
       maximum = dialog->maximum();
+      title = dialog->windowTitle();
       poll.stop();
-      dialog->findChild<QPushButton*>()->click();
+      QPushButton* cancel = dialog->findChild<QPushButton*>();
+      button = cancel->text();
+      cancel->click();
+      cancelling = dialog->labelText();
     });
     poll.start(10);
     d.RunWithProgress(u"Reading the datasheet", [&](WorkProgress& progress) {
@@ -102,6 +110,9 @@ class DialogsTest : public QObject {
     QVERIFY(sawCancel);
     QCOMPARE(label, QString("Page 1 of 3"));
     QCOMPARE(maximum, 3);
+    QCOMPARE(title, QString("Vexlar BitName file creator"));
+    QCOMPARE(button, QString("Cancel"));
+    QCOMPARE(cancelling, QString("Cancelling..."));
     QVERIFY2(!QApplication::activeModalWidget(), "the dialog is gone");
   }
 
@@ -131,9 +142,11 @@ class DialogsTest : public QObject {
     QFETCH(int, answer);
     QtDialogs d;
     QString text;
+    QString title;
     QMessageBox::StandardButtons offered;
     OnModal<QMessageBox>([&](QMessageBox* box) {
       text = box->text();
+      title = box->windowTitle();
       offered = box->standardButtons();
       box->button(QMessageBox::StandardButton(press))->click();
     });
@@ -141,6 +154,7 @@ class DialogsTest : public QObject {
                                     MsgButtons(buttons));
     QCOMPARE(int(got), answer);
     QCOMPARE(text, QString("The Bitname file for X already exists.\nContinue anyway?"));
+    QCOMPARE(title, QString("Vexlar BitName file creator"));
     QVERIFY(offered.testFlag(QMessageBox::StandardButton(press)));
   }
 

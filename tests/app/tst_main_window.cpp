@@ -139,7 +139,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(m.settingsMenu->title(), QString("&Settings"));
     QCOMPARE(m.helpMenu->title(), QString("&Help"));
     QCOMPARE(MenuItems(m.fileMenu),
-             (QStringList{"openDatasheetAction=Open Converted PDF...", "saveDatasheetTextAction=Save Datasheet Text...",
+             (QStringList{"openDatasheetAction=Open Datasheet...", "saveDatasheetTextAction=Save Datasheet Text...",
                           "fileSeparator=-", "exitAction=Exit"}));
     QCOMPARE(MenuItems(m.settingsMenu),
              (QStringList{"outputFolderAction=Directory for BitName files...[" + S(world->outDir.string()) + "]",
@@ -221,6 +221,7 @@ class MainWindowTest : public QObject {
              S(CrLf({"** BITNAMES **", "", "CTL=\"Control register\" 0x0200", ""})));
     QCOMPARE(m.generateButton->text(), QString("Done"));
     QVERIFY(!m.generateButton->isEnabled());
+    QCOMPARE(m.openFolderButton->text(), QString("Open folder"));
     // The file written and its counts stay in sight, with a way to its folder.
     QVERIFY(m.savedFilePane->isVisible());
     QCOMPARE(m.savedFileLabel->text(),

@@ -125,7 +125,8 @@ class WindowsTest : public QObject {
     QVERIFY(about.programLabel->font().italic());
     QCOMPARE(about.programLabel->text(), QString::fromUtf8("Vexlar\u00AE 16 bit BitName file creator - "));
     QCOMPARE(about.creditLabel->pos(), QPoint(111, 30));
-    QVERIFY(!about.creditLabel->text().isEmpty());
+    QCOMPARE(about.creditLabel->text(), QString("by Brimwick"));
+    QCOMPARE(about.windowTitle(), QString("About"));
   }
 
  private:

@@ -116,6 +116,7 @@ TEST_F(DesktopUnderWine, UnattendedStartWritesWhatTheCommandLineWrites) {
   HWND box = WaitForWindow(tool->id(), kDialogClass, kPatience);
   ASSERT_NE(box, nullptr) << "no message box";
   // It names that folder first; the run's bit summary follows.
+  EXPECT_EQ(TextOf(box), L"Vexlar BitName file creator");
   const std::wstring message = MessageOf(box);
   const std::wstring folderLine = L"The BitName file will be copied to the specified save location " +
                                   outputFolder().native();
@@ -305,6 +306,74 @@ TEST_F(DesktopUnderWine, TheIncludeFileItemsShowTheSavedSettingsAndSaveTheirChan
   EXPECT_TRUE(FindMenuItem(settings, L"Add Bits from the Include File")->checked);
   EXPECT_EQ(store.ReadInteger(u"Software\\Brimwick\\VXT BNF Tool", u"IncludeNames16"), 0);
   EXPECT_EQ(store.ReadInteger(u"Software\\Brimwick\\VXT BNF Tool", u"IncludeBits16"), 1);
+  EXPECT_TRUE(dialogs.messages.empty()) << ToUtf8(dialogs.messages.front());
+}
+
+/// The captions of a menu's items in their order, "-" for a separator.
+std::vector<std::wstring> Captions(HMENU menu) {
+  std::vector<std::wstring> captions;
+  for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+    wchar_t text[256] = {};
+    GetMenuStringW(menu, static_cast<UINT>(i), text, 256, MF_BYPOSITION);
+    const bool separator = (GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_SEPARATOR) != 0;
+    captions.push_back(separator ? L"-" : text);
+  }
+  return captions;
+}
+
+/// The texts of a window's child windows of class className, in their order.
+std::vector<std::wstring> ChildTexts(HWND window, const wchar_t* className) {
+  std::vector<std::wstring> texts;
+  for (HWND child = FindWindowExW(window, nullptr, className, nullptr); child;
+       child = FindWindowExW(window, child, className, nullptr))
+    texts.push_back(TextOf(child));
+  return texts;
+}
+
+TEST_F(DesktopUnderWine, MenusAndWindowsShowTheirCaptions) {
+  SaveToolKey(100, 100);
+  RegistrySettingsStore store;
+  AnsweringDialogs dialogs;
+  PresenterServices services(store, dialogs);
+  services.workingFolder = [this] { return FromPath(scratch_.path()) + u"\\"; };
+  win32::Desktop desktop(GetModuleHandleW(nullptr), services);
+  const HWND window = desktop.main().handle();
+  HMENU bar = GetMenu(window);
+  EXPECT_EQ(Captions(bar), (std::vector<std::wstring>{L"&File", L"&Settings", L"&Help"}));
+  // The shortcut keys after a tab, at the items' right edge.
+  EXPECT_EQ(Captions(GetSubMenu(bar, 0)), (std::vector<std::wstring>{L"Open Datasheet...\tCtrl+O",
+                                                                      L"Save Datasheet Text...", L"-",
+                                                                      L"Exit\tCtrl+Q"}));
+  EXPECT_EQ(Captions(GetSubMenu(bar, 1)),
+            (std::vector<std::wstring>{L"Directory for BitName files...[" + outputFolder().native() + L"]",
+                                       L"Edit Private SFRs", L"-", L"Reload Private files", L"-",
+                                       L"Add Bits from the Include File", L"Bit Names from the Include File"}));
+  EXPECT_EQ(Captions(GetSubMenu(bar, 2)), (std::vector<std::wstring>{L"Help\tF1", L"About"}));
+
+  // The Help and About windows, made with the main window and hidden until asked for.
+  const HWND help = FindWindowW(L"VxtBnfHelpWindow", nullptr);
+  ASSERT_NE(help, nullptr);
+  EXPECT_EQ(TextOf(help), L"Help");
+  EXPECT_EQ(ChildTexts(help, L"Button"), std::vector<std::wstring>{L"Close"});
+  const HWND about = FindWindowW(L"VxtBnfAboutWindow", nullptr);
+  ASSERT_NE(about, nullptr);
+  EXPECT_EQ(TextOf(about), L"About");
+  EXPECT_EQ(ChildTexts(about, L"Static").back(), L"by Brimwick");
+
+  // The written file's summary: its path, its counts, and the button to its folder.
+  SavedFileSummary summary{u"C:\\out\\P24FJ128GA010.bnf", u"C:\\out"};
+  summary.registers = 7;
+  summary.byDatasheet = 3;
+  summary.byGenericFamily = 1;
+  summary.byDefault = 2;
+  summary.undescribed = 1;
+  summary.bitLines = 12;
+  desktop.main().ShowSavedFile(summary);
+  EXPECT_EQ(ChildTexts(window, L"Static"),
+            (std::vector<std::wstring>{L"Written: C:\\out\\P24FJ128GA010.bnf",
+                                       L"7 registers: 3 from the datasheet, 1 from a family, 2 by default, 1 without; "
+                                       L"12 bit lines"}));
+  EXPECT_EQ(ChildTexts(window, L"Button").back(), L"Open folder");
   EXPECT_TRUE(dialogs.messages.empty()) << ToUtf8(dialogs.messages.front());
 }
 

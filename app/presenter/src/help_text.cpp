@@ -52,8 +52,8 @@ constexpr const char* kHelp[] = {
     "3. Choose the family and then the device. This is needed because the name of the converted file does not "
     "have to contain the device name.",
     "4. If a BitName file for the device already exists, decide whether to continue.",
-    "5. Choose the converted datasheet with File > Open converted PDF..., or in the file dialog that opens when "
-    "you press the button.",
+    "5. Choose the datasheet, the PDF or its text, with File > Open Datasheet..., or in the file dialog that opens "
+    "when you press the button.",
     "6. Press the button that shows the device name.",
     "7. The tool tells you where the created BitName file was stored.",
     "",

@@ -1,6 +1,7 @@
 // The output folder: the folder dialog, the write test of the first showing with
 // its fallback to the temporary folder, and the menu caption that names the folder.
 #include "platform/files.h"
+#include "presenter/captions.h"
 #include "presenter/main_presenter.h"
 
 namespace vxt {
@@ -24,7 +25,7 @@ void MainPresenter::ChooseOutputFolder() {
 }
 
 void MainPresenter::ShowOutputFolder() {
-  view_.SetOutputFolderCaption(u"Directory for BitName files...[" + outputFolder_ + u"]");
+  view_.SetOutputFolderCaption(u16(captions::kOutputFolderItem) + u"[" + outputFolder_ + u"]");
 }
 
 bool MainPresenter::CheckUserDir() {

@@ -2,6 +2,7 @@
 
 #include "desktop/fonts.h"
 #include "desktop/qt_text.h"
+#include "presenter/captions.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -29,6 +30,7 @@ void FitWidth(QLabel* label) {
 
 AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
   setObjectName(QStringLiteral("aboutWindow"));
+  setWindowTitle(Q(captions::kAboutTitle));
   setModal(true);
   setFixedSize(316, 60);
   // The background is the colour of an active window caption, the labels in its text colour.
@@ -44,7 +46,7 @@ AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Fra
   programLabel->setFont(font);
   programLabel->setGeometry(16, 8, 281, 16);
 
-  creditLabel = new QLabel(QStringLiteral("by Brimwick"), this);
+  creditLabel = new QLabel(Q(captions::kCreditLine), this);
   creditLabel->setObjectName(QStringLiteral("creditLabel"));
   creditLabel->setFont(font);
   creditLabel->move(111, 30);

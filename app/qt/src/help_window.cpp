@@ -2,6 +2,7 @@
 
 #include "desktop/fonts.h"
 #include "desktop/qt_text.h"
+#include "presenter/captions.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -11,7 +12,7 @@ namespace vxt {
 
 HelpWindow::HelpWindow(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("helpWindow"));
-  setWindowTitle(QStringLiteral("Help"));
+  setWindowTitle(Q(captions::kHelpTitle));
   setModal(true);
   setFont(PixelFont(kWindowFontPx));
   QPalette palette = this->palette();
@@ -36,7 +37,7 @@ HelpWindow::HelpWindow(QWidget* parent) : QDialog(parent) {
   bottomPanel->setFixedHeight(35);
   layout->addWidget(bottomPanel, 0);
 
-  closeButton = new QPushButton(QStringLiteral("Close"), bottomPanel);
+  closeButton = new QPushButton(Q(captions::kCloseButton), bottomPanel);
   closeButton->setObjectName(QStringLiteral("closeButton"));
   closeButton->setGeometry(280, 6, 75, 25);
   closeButton->setAutoDefault(false);

@@ -23,7 +23,7 @@ namespace {
 constexpr const char* kUsage =
     "Usage: vxt-bnf-tool [DEVICE DATASHEET]\n"
     "The desktop program that writes the BitName file P<DEVICE>.bnf of a 16-bit device from its include file\n"
-    "and its datasheet converted to plain text.\n"
+    "and its datasheet, the PDF or its text.\n"
     "\n"
     "Without arguments it opens its window. With DEVICE and DATASHEET it writes the file without asking for the\n"
     "datasheet, then ends: exit status 0 when the file was written, 1 otherwise.\n"

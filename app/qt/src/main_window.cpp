@@ -2,6 +2,7 @@
 
 #include "desktop/fonts.h"
 #include "desktop/qt_text.h"
+#include "presenter/captions.h"
 #include "presenter/main_presenter.h"
 
 #include <QCloseEvent>
@@ -39,8 +40,8 @@ constexpr int kButtonHeight = 25;
 /// A menu caption shows "&" as itself, not as a shortcut mark.
 QString MenuText(const u16& s) { return Q(s).replace(QLatin1Char('&'), QStringLiteral("&&")); }
 
-QAction* NewAction(QMenu* menu, const char* name, const QString& caption) {
-  QAction* action = menu->addAction(caption);
+QAction* NewAction(QMenu* menu, const char* name, u16v caption) {
+  QAction* action = menu->addAction(Q(caption));
   action->setObjectName(QString::fromLatin1(name));
   return action;
 }
@@ -100,7 +101,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   savedFileLabel->setWordWrap(true);
   savedFileLabel->setTextFormat(Qt::PlainText);
   savedFileLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  openFolderButton = new QPushButton(QStringLiteral("Open folder"), savedFilePane);
+  openFolderButton = new QPushButton(Q(captions::kOpenFolderButton), savedFilePane);
   openFolderButton->setObjectName(QStringLiteral("openFolderButton"));
   auto* paneLayout = new QHBoxLayout(savedFilePane);
   paneLayout->setContentsMargins(0, 0, 0, 0);
@@ -136,33 +137,30 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
 
   setAcceptDrops(true);  // a datasheet dropped on the window is read for the chosen device
 
-  fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
+  fileMenu = menuBar()->addMenu(Q(captions::kFileMenu));
   fileMenu->setObjectName(QStringLiteral("fileMenu"));
-  openDatasheetAction = NewAction(fileMenu, "openDatasheetAction", QStringLiteral("Open Converted PDF..."));
+  openDatasheetAction = NewAction(fileMenu, "openDatasheetAction", captions::kOpenDatasheetItem);
   openDatasheetAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-  saveDatasheetTextAction =
-      NewAction(fileMenu, "saveDatasheetTextAction", QStringLiteral("Save Datasheet Text..."));
+  saveDatasheetTextAction = NewAction(fileMenu, "saveDatasheetTextAction", captions::kSaveDatasheetTextItem);
   NewSeparator(fileMenu, "fileSeparator");
-  exitAction = NewAction(fileMenu, "exitAction", QStringLiteral("Exit"));
+  exitAction = NewAction(fileMenu, "exitAction", captions::kExitItem);
   exitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-  settingsMenu = menuBar()->addMenu(QStringLiteral("&Settings"));
+  settingsMenu = menuBar()->addMenu(Q(captions::kSettingsMenu));
   settingsMenu->setObjectName(QStringLiteral("settingsMenu"));
-  outputFolderAction = NewAction(settingsMenu, "outputFolderAction", QStringLiteral("Directory for BitName files..."));
-  editPrivateAction = NewAction(settingsMenu, "editPrivateAction", QStringLiteral("Edit Private SFRs"));
+  outputFolderAction = NewAction(settingsMenu, "outputFolderAction", captions::kOutputFolderItem);
+  editPrivateAction = NewAction(settingsMenu, "editPrivateAction", captions::kEditPrivateItem);
   NewSeparator(settingsMenu, "settingsSeparator");
-  reloadPrivateAction = NewAction(settingsMenu, "reloadPrivateAction", QStringLiteral("Reload Private files"));
+  reloadPrivateAction = NewAction(settingsMenu, "reloadPrivateAction", captions::kReloadPrivateItem);
   NewSeparator(settingsMenu, "includeBitsSeparator");
-  includeBitsAction =
-      NewAction(settingsMenu, "includeBitsAction", QStringLiteral("Add Bits from the Include File"));
+  includeBitsAction = NewAction(settingsMenu, "includeBitsAction", captions::kIncludeBitsItem);
   includeBitsAction->setCheckable(true);
-  includeNamesAction =
-      NewAction(settingsMenu, "includeNamesAction", QStringLiteral("Bit Names from the Include File"));
+  includeNamesAction = NewAction(settingsMenu, "includeNamesAction", captions::kIncludeNamesItem);
   includeNamesAction->setCheckable(true);
-  helpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
+  helpMenu = menuBar()->addMenu(Q(captions::kHelpMenu));
   helpMenu->setObjectName(QStringLiteral("helpMenu"));
-  helpAction = NewAction(helpMenu, "helpAction", QStringLiteral("Help"));
+  helpAction = NewAction(helpMenu, "helpAction", captions::kHelpItem);
   helpAction->setShortcut(QKeySequence(Qt::Key_F1));
-  aboutAction = NewAction(helpMenu, "aboutAction", QStringLiteral("About"));
+  aboutAction = NewAction(helpMenu, "aboutAction", captions::kAboutItem);
 
   // Keyboard focus order: device list, family list, bottom panel.
   setTabOrder(deviceList, familyList);
@@ -229,16 +227,8 @@ void MainWindow::SetOutputFolderCaption(const u16& caption) { outputFolderAction
 
 void MainWindow::ShowSavedFile(const SavedFileSummary& summary) {
   const QString file = Q(summary.file);
-  savedFileLabel->setText(
-      QStringLiteral("Written: %1\n%2 registers: %3 from the datasheet, %4 from a family, %5 by default, %6 without; "
-                     "%7 bit lines")
-          .arg(QFileInfo(file).fileName())
-          .arg(summary.registers)
-          .arg(summary.byDatasheet)
-          .arg(summary.byGenericFamily)
-          .arg(summary.byDefault)
-          .arg(summary.undescribed)
-          .arg(summary.bitLines));
+  savedFileLabel->setText(Q(captions::WrittenLine(FromQ(QFileInfo(file).fileName()))) + QLatin1Char('\n') +
+                          Q(captions::CountsLine(summary)));
   savedFileLabel->setToolTip(file);
   openFolderButton->setToolTip(Q(summary.folder));
   savedFilePane->setVisible(true);

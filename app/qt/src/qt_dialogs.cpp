@@ -1,6 +1,7 @@
 #include "desktop/qt_dialogs.h"
 
 #include "desktop/qt_text.h"
+#include "presenter/captions.h"
 
 #include <algorithm>
 
@@ -33,7 +34,7 @@ QStringList NameFilters(const u16& fileName, const u16& filter) {
   for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
     filters << parts[i].trimmed().section(QLatin1Char('('), 0, 0).trimmed() + QStringLiteral(" (") +
                    parts[i + 1].trimmed().replace(QLatin1Char(';'), QLatin1Char(' ')) + QLatin1Char(')');
-  if (filters.isEmpty()) filters << QStringLiteral("All files (*)");
+  if (filters.isEmpty()) filters << Q(captions::kAllFilesType) + QStringLiteral(" (*)");
   const QString mask = Q(fileName);
   if (mask.contains(QLatin1Char('*')) || mask.contains(QLatin1Char('?'))) {
     const QString caption = parts.isEmpty() ? QString() : parts[0].section(QLatin1Char('('), 0, 0).trimmed();
@@ -43,8 +44,6 @@ QStringList NameFilters(const u16& fileName, const u16& filter) {
 }
 
 namespace {
-
-constexpr const char* kDialogTitle = "Vexlar BitName file creator";
 
 /// What the work reports, kept for the dialog, which reads it on the user-interface thread.
 class SharedProgress : public WorkProgress {
@@ -79,7 +78,7 @@ class SharedProgress : public WorkProgress {
 
 MsgAnswer QtDialogs::Message(const u16& text, MsgKind kind, MsgButtons buttons) {
   QMessageBox box(owner_);
-  box.setWindowTitle(QString::fromLatin1(kDialogTitle));
+  box.setWindowTitle(Q(captions::kMessageTitle));
   box.setTextFormat(Qt::PlainText);
   box.setText(MessageText(text));
   switch (kind) {
@@ -136,9 +135,9 @@ u16 QtDialogs::SaveFile(const u16& fileName, const u16& filter) {
 void QtDialogs::RunWithProgress(const u16& caption, const std::function<void(WorkProgress&)>& work) {
   QProgressDialog dialog(owner_);
   dialog.setObjectName(QStringLiteral("progressDialog"));
-  dialog.setWindowTitle(QString::fromLatin1(kDialogTitle));
+  dialog.setWindowTitle(Q(captions::kMessageTitle));
   dialog.setLabelText(Q(caption));
-  dialog.setCancelButtonText(QStringLiteral("Cancel"));
+  dialog.setCancelButtonText(Q(captions::kCancelButton));
   dialog.setWindowModality(Qt::ApplicationModal);
   dialog.setAutoClose(false);
   dialog.setAutoReset(false);
@@ -149,7 +148,7 @@ void QtDialogs::RunWithProgress(const u16& caption, const std::function<void(Wor
   SharedProgress progress;
   QObject::connect(&dialog, &QProgressDialog::canceled, &dialog, [&] {
     progress.Cancel();
-    dialog.setLabelText(QStringLiteral("Cancelling..."));
+    dialog.setLabelText(Q(captions::kCancellingLine));
   });
   QEventLoop loop;
   QTimer refresh;

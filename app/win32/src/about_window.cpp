@@ -1,5 +1,6 @@
 #include "about_window.h"
 
+#include "presenter/captions.h"
 #include "window_support.h"
 
 #include <algorithm>
@@ -9,7 +10,6 @@ namespace vxt::win32 {
 namespace {
 
 constexpr const wchar_t* kClassName = L"VxtBnfAboutWindow";
-constexpr const wchar_t* kCredit = L"by Brimwick";
 constexpr DWORD kStyle = WS_POPUP | WS_CLIPCHILDREN;
 
 // The layout, in pixels at 96 dots per inch.
@@ -45,14 +45,15 @@ AboutWindow::AboutWindow(HINSTANCE instance, HWND owner) : owner_(owner) {
     wc.lpszClassName = kClassName;
     RegisterClassExW(&wc);
   }
-  window_ = CreateWindowExW(WS_EX_TOOLWINDOW, kClassName, L"About", kStyle, 0, 0, 0, 0, owner, nullptr, instance,
-                            nullptr);
+  window_ = CreateWindowExW(WS_EX_TOOLWINDOW, kClassName, Wide(captions::kAboutTitle).c_str(), kStyle, 0, 0, 0, 0,
+                            owner, nullptr, instance, nullptr);
   SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AboutWindow::Procedure));
   programLabel_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_NOTIFY | SS_LEFT | SS_NOPREFIX, 0, 0,
                                   0, 0, window_, nullptr, instance, nullptr);
-  creditLabel_ = CreateWindowExW(0, L"STATIC", kCredit, WS_CHILD | WS_VISIBLE | SS_NOTIFY | SS_LEFT | SS_NOPREFIX, 0,
-                                 0, 0, 0, window_, nullptr, instance, nullptr);
+  creditLabel_ = CreateWindowExW(0, L"STATIC", Wide(captions::kCreditLine).c_str(),
+                                 WS_CHILD | WS_VISIBLE | SS_NOTIFY | SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0, window_,
+                                 nullptr, instance, nullptr);
   background_ = CreateSolidBrush(GetSysColor(COLOR_ACTIVECAPTION));
   dpi_ = WindowDpi(owner);
   font_ = TahomaFont(kFontHeight, dpi_, true);

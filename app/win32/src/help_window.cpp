@@ -1,5 +1,6 @@
 #include "help_window.h"
 
+#include "presenter/captions.h"
 #include "window_support.h"
 
 #include <algorithm>
@@ -43,7 +44,8 @@ HelpWindow::HelpWindow(HINSTANCE instance, HWND owner) : owner_(owner) {
     wc.lpszClassName = kClassName;
     RegisterClassExW(&wc);
   }
-  window_ = CreateWindowExW(0, kClassName, L"Help", kStyle, 0, 0, 0, 0, owner, nullptr, instance, nullptr);
+  window_ = CreateWindowExW(0, kClassName, Wide(captions::kHelpTitle).c_str(), kStyle, 0, 0, 0, 0, owner, nullptr,
+                            instance, nullptr);
   SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&HelpWindow::Procedure));
   text_ = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
@@ -51,9 +53,9 @@ HelpWindow::HelpWindow(HINSTANCE instance, HWND owner) : owner_(owner) {
                               ES_READONLY,
                           0, 0, 0, 0, window_, nullptr, instance, nullptr);
   // IDCANCEL: the Escape key closes the window as the button does.
-  closeButton_ = CreateWindowExW(0, L"BUTTON", L"Close", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 0,
-                                 0, 0, window_, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(IDCANCEL)), instance,
-                                 nullptr);
+  closeButton_ = CreateWindowExW(0, L"BUTTON", Wide(captions::kCloseButton).c_str(),
+                                 WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 0, 0, 0, window_,
+                                 reinterpret_cast<HMENU>(static_cast<UINT_PTR>(IDCANCEL)), instance, nullptr);
   dpi_ = WindowDpi(owner);
   windowFont_ = TahomaFont(11, dpi_);
   textFont_ = TahomaFont(13, dpi_);

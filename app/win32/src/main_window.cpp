@@ -1,5 +1,6 @@
 #include "main_window.h"
 
+#include "presenter/captions.h"
 #include "presenter/main_presenter.h"
 #include "window_support.h"
 
@@ -68,27 +69,38 @@ std::wstring MenuText(u16v caption) {
   return text;
 }
 
+/// Appends a command item; a shortcut key's name (L"Ctrl+O") is shown after a tab, at the item's right edge.
+void AppendItem(HMENU menu, WORD id, u16v caption, const wchar_t* shortcut = nullptr) {
+  std::wstring text = Wide(caption);
+  if (shortcut) text += std::wstring(L"\t") + shortcut;
+  AppendMenuW(menu, MF_STRING, id, text.c_str());
+}
+
+void AppendPopup(HMENU bar, HMENU popup, u16v caption) {
+  AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), Wide(caption).c_str());
+}
+
 HMENU BuildMenu() {
   HMENU bar = CreateMenu();
   HMENU file = CreatePopupMenu();
-  AppendMenuW(file, MF_STRING, kOpenDatasheetId, L"Open Converted PDF...\tCtrl+O");
-  AppendMenuW(file, MF_STRING, kSaveDatasheetTextId, L"Save Datasheet Text...");
+  AppendItem(file, kOpenDatasheetId, captions::kOpenDatasheetItem, L"Ctrl+O");
+  AppendItem(file, kSaveDatasheetTextId, captions::kSaveDatasheetTextItem);
   AppendMenuW(file, MF_SEPARATOR, 0, nullptr);
-  AppendMenuW(file, MF_STRING, kExitId, L"Exit\tCtrl+Q");
-  AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), L"&File");
+  AppendItem(file, kExitId, captions::kExitItem, L"Ctrl+Q");
+  AppendPopup(bar, file, captions::kFileMenu);
   HMENU settings = CreatePopupMenu();
-  AppendMenuW(settings, MF_STRING, kOutputFolderId, L"Directory for BitName files...");
-  AppendMenuW(settings, MF_STRING, kEditPrivateId, L"Edit Private SFRs");
+  AppendItem(settings, kOutputFolderId, captions::kOutputFolderItem);
+  AppendItem(settings, kEditPrivateId, captions::kEditPrivateItem);
   AppendMenuW(settings, MF_SEPARATOR, 0, nullptr);
-  AppendMenuW(settings, MF_STRING, kReloadPrivateId, L"Reload Private files");
+  AppendItem(settings, kReloadPrivateId, captions::kReloadPrivateItem);
   AppendMenuW(settings, MF_SEPARATOR, 0, nullptr);
-  AppendMenuW(settings, MF_STRING, kIncludeBitsId, L"Add Bits from the Include File");
-  AppendMenuW(settings, MF_STRING, kIncludeNamesId, L"Bit Names from the Include File");
-  AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(settings), L"&Settings");
+  AppendItem(settings, kIncludeBitsId, captions::kIncludeBitsItem);
+  AppendItem(settings, kIncludeNamesId, captions::kIncludeNamesItem);
+  AppendPopup(bar, settings, captions::kSettingsMenu);
   HMENU help = CreatePopupMenu();
-  AppendMenuW(help, MF_STRING, kHelpId, L"Help\tF1");
-  AppendMenuW(help, MF_STRING, kAboutId, L"About");
-  AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(help), L"&Help");
+  AppendItem(help, kHelpId, captions::kHelpItem, L"F1");
+  AppendItem(help, kAboutId, captions::kAboutItem);
+  AppendPopup(bar, help, captions::kHelpMenu);
   return bar;
 }
 
@@ -150,9 +162,10 @@ MainWindow::MainWindow(HINSTANCE instance) {
                                    window_, nullptr, instance, nullptr);
   savedFileCounts_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0, window_, nullptr,
                                      instance, nullptr);
-  openFolderButton_ = CreateWindowExW(0, L"BUTTON", L"Open folder", WS_CHILD | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0, 0,
-                                      window_, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kOpenFolderButtonId)),
-                                      instance, nullptr);
+  openFolderButton_ = CreateWindowExW(0, L"BUTTON", Wide(captions::kOpenFolderButton).c_str(),
+                                      WS_CHILD | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0, 0, window_,
+                                      reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kOpenFolderButtonId)), instance,
+                                      nullptr);
   shortcuts_ = BuildShortcuts();
   DragAcceptFiles(window_, TRUE);  // a datasheet dropped on the window is read for the chosen device
   ApplyDpi(WindowDpi(window_));
@@ -266,14 +279,8 @@ void MainWindow::SetIncludeNamesChecked(bool checked) {
 }
 
 void MainWindow::ShowSavedFile(const SavedFileSummary& summary) {
-  const std::wstring counts = std::to_wstring(summary.registers) + L" registers: " +
-                              std::to_wstring(summary.byDatasheet) + L" from the datasheet, " +
-                              std::to_wstring(summary.byGenericFamily) + L" from a family, " +
-                              std::to_wstring(summary.byDefault) + L" by default, " +
-                              std::to_wstring(summary.undescribed) + L" without; " +
-                              std::to_wstring(summary.bitLines) + L" bit lines";
-  SetWindowTextW(savedFilePath_, (L"Written: " + Wide(summary.file)).c_str());
-  SetWindowTextW(savedFileCounts_, counts.c_str());
+  SetWindowTextW(savedFilePath_, Wide(captions::WrittenLine(summary.file)).c_str());
+  SetWindowTextW(savedFileCounts_, Wide(captions::CountsLine(summary)).c_str());
   ShowWindow(savedFilePath_, SW_SHOWNA);
   ShowWindow(savedFileCounts_, SW_SHOWNA);
   ShowWindow(openFolderButton_, SW_SHOWNA);

@@ -1,5 +1,6 @@
 #include "native_dialogs.h"
 
+#include "presenter/captions.h"
 #include "progress_window.h"
 #include "window_support.h"
 
@@ -57,7 +58,7 @@ std::vector<FileType> FileTypes(u16v fileName, u16v filter) {
     start = bar + 1;
   }
   for (size_t i = 0; i + 1 < parts.size(); i += 2) types.push_back({Trimmed(parts[i]), Trimmed(parts[i + 1])});
-  if (types.empty()) types.push_back({L"All files (*.*)", L"*.*"});
+  if (types.empty()) types.push_back({Wide(captions::kAllFilesType) + L" (*.*)", L"*.*"});
   const std::wstring mask = Wide(fileName);
   if (HasWildcard(mask)) {
     const std::wstring& first = types.front().caption;
@@ -83,7 +84,7 @@ MsgAnswer NativeDialogs::Message(const u16& text, MsgKind kind, MsgButtons butto
   // window (the unattended one) still has it on the task bar.
   const HWND owner = owner_ && IsWindowVisible(owner_) ? owner_ : nullptr;
   if (!owner) style |= MB_TASKMODAL;
-  switch (MessageBoxW(owner, Wide(text).c_str(), kMessageCaption, style)) {
+  switch (MessageBoxW(owner, Wide(text).c_str(), Wide(captions::kMessageTitle).c_str(), style)) {
     case IDOK: return MsgAnswer::Ok;
     case IDYES: return MsgAnswer::Yes;
     case IDNO: return MsgAnswer::No;

@@ -14,9 +14,6 @@
 
 namespace vxt::win32 {
 
-/// Caption of every message box.
-inline constexpr const wchar_t* kMessageCaption = L"Vexlar BitName file creator";
-
 /// One file type of a file dialog: its caption and its masks ("*.txt", or several joined by ";").
 struct FileType {
   std::wstring caption;

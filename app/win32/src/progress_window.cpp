@@ -1,6 +1,6 @@
 #include "progress_window.h"
 
-#include "native_dialogs.h"
+#include "presenter/captions.h"
 #include "window_support.h"
 
 #include <commctrl.h>
@@ -79,7 +79,7 @@ struct ProgressState {
 void Cancel(ProgressState& state) {
   if (state.progress.Cancelled()) return;
   state.progress.Cancel();
-  SetWindowTextW(state.status, L"Cancelling...");
+  SetWindowTextW(state.status, Wide(captions::kCancellingLine).c_str());
   EnableWindow(state.cancelButton, FALSE);
 }
 
@@ -124,8 +124,9 @@ void RegisterClassOnce(HINSTANCE instance) {
 void CreateProgressWindow(ProgressState& state, const u16& caption, HWND owner) {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   RegisterClassOnce(instance);
-  state.window = CreateWindowExW(WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, kClassName, kMessageCaption, kStyle, 0, 0,
-                                 0, 0, owner, nullptr, instance, nullptr);
+  state.window = CreateWindowExW(WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, kClassName,
+                                 Wide(captions::kMessageTitle).c_str(), kStyle, 0, 0, 0, 0, owner, nullptr, instance,
+                                 nullptr);
   SetWindowLongPtrW(state.window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&state));
   const UINT dpi = WindowDpi(state.window);
   auto s = [dpi](int px) { return Scaled(px, dpi); };
@@ -137,7 +138,7 @@ void CreateProgressWindow(ProgressState& state, const u16& caption, HWND owner) 
   state.status = child(L"STATIC", Wide(caption).c_str(), SS_LEFT | SS_NOPREFIX | SS_ENDELLIPSIS, 0, s(kMargin),
                        s(kMargin), width, s(kTextHeight));
   state.bar = child(PROGRESS_CLASSW, L"", 0, 0, s(kMargin), s(kMargin + kTextHeight + 6), width, s(kBarHeight));
-  state.cancelButton = child(L"BUTTON", L"Cancel", BS_DEFPUSHBUTTON | WS_TABSTOP, IDCANCEL,
+  state.cancelButton = child(L"BUTTON", Wide(captions::kCancelButton).c_str(), BS_DEFPUSHBUTTON | WS_TABSTOP, IDCANCEL,
                              s(kClientWidth - kMargin - kButtonWidth), s(kClientHeight - kMargin - kButtonHeight),
                              s(kButtonWidth), s(kButtonHeight));
   state.font = TahomaFont(11, dpi);

@@ -77,7 +77,7 @@ class MainPresenter {
   /// Another start of the program asked this one to come forward.
   void AnotherStartRequested();
 
-  /// File > "Open Converted PDF...": asks for the datasheet.
+  /// File > "Open Datasheet...": asks for the datasheet.
   void OpenDatasheetClicked();
   /// File > "Save Datasheet Text...": asks for a datasheet and a file, and writes the datasheet's text as the
   /// scan reads it into that file.

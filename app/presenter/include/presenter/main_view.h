@@ -47,7 +47,7 @@ class MainView {
   virtual void SetListsEnabled(bool enabled) = 0;
   /// Shows the generate button as given.
   virtual void SetGenerateButton(const GenerateButtonState& state) = 0;
-  /// Enables or disables File > "Open Converted PDF...".
+  /// Enables or disables File > "Open Datasheet...".
   virtual void SetOpenDatasheetEnabled(bool enabled) = 0;
   /// Enables or disables Settings > "Reload Private files".
   virtual void SetReloadEnabled(bool enabled) = 0;

@@ -1,7 +1,8 @@
 // A scripted walk through the windows for documentation screenshots: chooses a
-// family and a device, saves pictures of the main, About and Help windows and of
-// the folder dialog, then, with a datasheet, of a run's message, of the main
-// window after the run and of the main window made larger, and ends the program.
+// family and a device, saves pictures of the main window, of its File and
+// Settings menus open, of the About and Help windows and of the folder dialog,
+// then, with a datasheet, of a run's message, of the main window after the run
+// and of the main window made larger, and ends the program.
 // Started by main when VXT_SCREENSHOT_DIR names a folder.
 #pragma once
 
@@ -11,9 +12,10 @@ namespace vxt {
 
 class Desktop;
 
-/// Plans the walk on the running event loop; the pictures go into dir as main.png, about.png, help.png and
-/// folder.png, and with a datasheet also message.png, main-run.png and main-resized.png. family and device
-/// choose the entries of the lists (the first device when device is empty).
+/// Plans the walk on the running event loop; the pictures go into dir as main.png, file-menu.png,
+/// settings-menu.png, about.png, help.png and folder.png, and with a datasheet also message.png, main-run.png
+/// and main-resized.png. family and device choose the entries of the lists (the first device when device is
+/// empty).
 void StartScreenshotTour(Desktop& desktop, const QString& dir, const QString& family, const QString& device,
                          const QString& datasheet);
 
