@@ -44,18 +44,19 @@ TEST_F(ShellOpenTest, HandsTheAbsolutePathAloneToTheOpenerInTheFilesFolder) {
   const fs::path docs = dir / "docs";
   const fs::path old = fs::current_path();
   fs::current_path(dir.path());
-  int rc = ShellOpen(u"docs/-n 'a b'.txt");
+  const ShellOpenResult rc = ShellOpen(u"docs/-n 'a b'.txt");
   fs::current_path(old);
-  EXPECT_EQ(rc, kOpenOk);
-  EXPECT_GT(rc, 32);
+  EXPECT_EQ(rc, ShellOpenResult::Opened);
   EXPECT_EQ(Record(), docs.string() + "\n[" + (docs / "-n 'a b'.txt").string() + "]\n");
 }
 
 TEST_F(ShellOpenTest, MapsTheOpenersExitStatus) {
   // xdg-open's statuses: 1 bad arguments, 2 file not found, 3 a tool missing, 4 the action failed.
   const std::string file = (dir / "docs" / "-n 'a b'.txt").string();
-  const std::pair<int, int> cases[] = {{1, kOpenBadArguments}, {2, kOpenFileNotFound}, {3, kOpenNoAssociation},
-                                       {4, kOpenNoAssociation}};
+  const std::pair<int, ShellOpenResult> cases[] = {{1, ShellOpenResult::BadArguments},
+                                                   {2, ShellOpenResult::FileNotFound},
+                                                   {3, ShellOpenResult::NoAssociation},
+                                                   {4, ShellOpenResult::NoAssociation}};
   for (const auto& [status, code] : cases) {
     Opener(status);
     EXPECT_EQ(ShellOpen(FromUtf8(file)), code) << "opener exit " << status;
@@ -65,18 +66,18 @@ TEST_F(ShellOpenTest, MapsTheOpenersExitStatus) {
 TEST_F(ShellOpenTest, AMissingOrUnrunnableOpenerIsReported) {
   const std::string file = (dir / "docs" / "-n 'a b'.txt").string();
   env.Set("PATH", (dir / "bin").string());
-  EXPECT_EQ(ShellOpen(FromUtf8(file)), kOpenNoAssociation);
+  EXPECT_EQ(ShellOpen(FromUtf8(file)), ShellOpenResult::NoAssociation);
   Opener(0);
   fs::permissions(dir / "bin" / "xdg-open", fs::perms::owner_read | fs::perms::owner_write);
-  EXPECT_EQ(ShellOpen(FromUtf8(file)), kOpenAccessDenied);
+  EXPECT_EQ(ShellOpen(FromUtf8(file)), ShellOpenResult::AccessDenied);
   EXPECT_FALSE(fs::exists(dir / "record"));
 }
 
 TEST_F(ShellOpenTest, RefusesWhatItCannotOpenWithoutStartingAnything) {
   Opener(0);
-  EXPECT_EQ(ShellOpen(FromUtf8((dir / "docs" / "missing.txt").string())), kOpenFileNotFound);
-  EXPECT_EQ(ShellOpen(FromUtf8((dir / "nofolder" / "x.txt").string())), kOpenPathNotFound);
-  EXPECT_EQ(ShellOpen(u"  "), kOpenBadArguments);
+  EXPECT_EQ(ShellOpen(FromUtf8((dir / "docs" / "missing.txt").string())), ShellOpenResult::FileNotFound);
+  EXPECT_EQ(ShellOpen(FromUtf8((dir / "nofolder" / "x.txt").string())), ShellOpenResult::PathNotFound);
+  EXPECT_EQ(ShellOpen(u"  "), ShellOpenResult::BadArguments);
   EXPECT_FALSE(fs::exists(dir / "record"));
 }
 

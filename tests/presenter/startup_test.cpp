@@ -246,7 +246,7 @@ TEST_F(Startup, EditPrivateSFRsWithoutAProgramForTheFileNamesTheFileAndItsFolder
   Start();
   view.reloadEnabled = false;
   PresenterServices services = world.Services();
-  services.shellOpen = [](u16v) { return int{kOpenNoAssociation}; };
+  services.shellOpen = [](u16v) { return ShellOpenResult::NoAssociation; };
   MainPresenter withoutOpener(view, std::move(services));
   world.dialogs.shown.clear();
   withoutOpener.EditPrivateClicked();

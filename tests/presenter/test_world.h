@@ -124,7 +124,7 @@ class TestWorld {
     services.programFolder = programDir;
     services.shellOpen = [this](u16v file) {
       opened.emplace_back(file);
-      return int{kOpenOk};
+      return ShellOpenResult::Opened;
     };
     services.workingFolder = [this] { return FromPath(work) + u"/"; };
     services.temporaryFolder = [this] { return temporary; };

@@ -130,7 +130,7 @@ void MainPresenter::ExitClicked() { view_.Close(); }
 
 void MainPresenter::EditPrivateClicked() {
   Guarded([&] {
-    if (services_.shellOpen(userFilesFolder_ + kFolderSeparator + kPrivateDescriptionFile) <= 32)
+    if (services_.shellOpen(userFilesFolder_ + kFolderSeparator + kPrivateDescriptionFile) != ShellOpenResult::Opened)
       services_.dialogs.Message(u"No program could open the private description file " +
                                     u16(kPrivateDescriptionFile) + u".\r\nIt is in the folder " + userFilesFolder_ +
                                     u"\r\nEdit it with a text editor, then choose Settings > Reload Private files.",
@@ -153,7 +153,7 @@ void MainPresenter::IncludeNamesClicked() {
 
 void MainPresenter::OpenOutputFolderClicked() {
   Guarded([&] {
-    if (services_.shellOpen(outputFolder_) <= 32)
+    if (services_.shellOpen(outputFolder_) != ShellOpenResult::Opened)
       services_.dialogs.Message(u"No program could open the folder " + outputFolder_, MsgKind::Information);
   });
 }

@@ -20,43 +20,43 @@ namespace {
 // How long the opener is given to report a failure before it counts as started.
 constexpr auto kOpenerGrace = std::chrono::milliseconds(1500);
 
-int FromSpawnError(int err) {
+ShellOpenResult FromSpawnError(int err) {
   switch (err) {
-    case ENOENT: return kOpenNoAssociation;
+    case ENOENT: return ShellOpenResult::NoAssociation;
     case EACCES:
-    case EPERM: return kOpenAccessDenied;
+    case EPERM: return ShellOpenResult::AccessDenied;
     case ENOMEM:
-    case EAGAIN: return kOpenOutOfMemory;
-    default: return kOpenNoAssociation;
+    case EAGAIN: return ShellOpenResult::OutOfMemory;
+    default: return ShellOpenResult::NoAssociation;
   }
 }
 
 // xdg-open's exit codes: 1 bad arguments, 2 file not found, 3 a needed tool missing, 4 the action failed.
-int FromOpenerExit(int status) {
-  if (!WIFEXITED(status)) return kOpenNoAssociation;
+ShellOpenResult FromOpenerExit(int status) {
+  if (!WIFEXITED(status)) return ShellOpenResult::NoAssociation;
   switch (WEXITSTATUS(status)) {
-    case 0: return kOpenOk;
-    case 1: return kOpenBadArguments;
-    case 2: return kOpenFileNotFound;
-    default: return kOpenNoAssociation;
+    case 0: return ShellOpenResult::Opened;
+    case 1: return ShellOpenResult::BadArguments;
+    case 2: return ShellOpenResult::FileNotFound;
+    default: return ShellOpenResult::NoAssociation;
   }
 }
 
 }  // namespace
 
-int ShellOpen(u16v fileName) {
-  if (IsBlank(fileName)) return kOpenBadArguments;
+ShellOpenResult ShellOpen(u16v fileName) {
+  if (IsBlank(fileName)) return ShellOpenResult::BadArguments;
   namespace fs = std::filesystem;
   std::error_code ec;
   // An absolute path never reads as an option or a URL to the opener.
   fs::path file = fs::absolute(ToPath(fileName), ec);
-  if (ec) return kOpenPathNotFound;
+  if (ec) return ShellOpenResult::PathNotFound;
   fs::path folder = file.parent_path();
-  if (!fs::is_directory(folder, ec)) return kOpenPathNotFound;
-  if (!fs::exists(file, ec)) return kOpenFileNotFound;
+  if (!fs::is_directory(folder, ec)) return ShellOpenResult::PathNotFound;
+  if (!fs::exists(file, ec)) return ShellOpenResult::FileNotFound;
 
   posix_spawn_file_actions_t actions;
-  if (posix_spawn_file_actions_init(&actions) != 0) return kOpenOutOfMemory;
+  if (posix_spawn_file_actions_init(&actions) != 0) return ShellOpenResult::OutOfMemory;
   posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
   std::string opener = "xdg-open";
   std::string arg = file.string();
@@ -73,7 +73,7 @@ int ShellOpen(u16v fileName) {
     int status = 0;
     pid_t w = ::waitpid(pid, &status, WNOHANG);
     if (w == pid) return FromOpenerExit(status);
-    if (w < 0 && errno != EINTR) return kOpenOk;
+    if (w < 0 && errno != EINTR) return ShellOpenResult::Opened;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   std::thread([pid] {
@@ -81,7 +81,7 @@ int ShellOpen(u16v fileName) {
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
   }).detach();
-  return kOpenOk;
+  return ShellOpenResult::Opened;
 }
 
 }  // namespace vxt

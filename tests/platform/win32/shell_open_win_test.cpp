@@ -24,8 +24,7 @@ TEST(ShellOpenWinTest, TheDocumentsProgramRunsInTheDocumentsFolder) {
   // A batch file's program is the command interpreter; it writes the folder it runs in.
   const fs::path record = dir.path() / L"record.txt";
   test::WriteFile(docs / L"where.bat", "@cd > \"" + PathText(record) + "\"\r\n");
-  const int rc = ShellOpen(FromPath(docs / L"where.bat"));
-  EXPECT_GT(rc, 32);
+  EXPECT_EQ(ShellOpen(FromPath(docs / L"where.bat")), ShellOpenResult::Opened);
   for (int i = 0; i < 250 && test::ReadFile(record).empty(); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(40));
   const std::string shown = test::ReadFile(record);
@@ -35,10 +34,10 @@ TEST(ShellOpenWinTest, TheDocumentsProgramRunsInTheDocumentsFolder) {
 
 TEST(ShellOpenWinTest, FailuresAreTheShellsResultCodes) {
   test::ScratchDir dir;
-  EXPECT_EQ(ShellOpen(FromPath(dir.path() / L"missing.txt")), kOpenFileNotFound);
-  EXPECT_EQ(ShellOpen(u"  "), kOpenBadArguments);
+  EXPECT_EQ(ShellOpen(FromPath(dir.path() / L"missing.txt")), ShellOpenResult::FileNotFound);
+  EXPECT_EQ(ShellOpen(u"  "), ShellOpenResult::BadArguments);
   test::WriteFile(dir.path() / L"nothing.vxtnoprogram", "x");
-  EXPECT_EQ(ShellOpen(FromPath(dir.path() / L"nothing.vxtnoprogram")), kOpenNoAssociation);
+  EXPECT_EQ(ShellOpen(FromPath(dir.path() / L"nothing.vxtnoprogram")), ShellOpenResult::NoAssociation);
 }
 
 }  // namespace

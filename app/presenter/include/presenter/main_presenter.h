@@ -36,7 +36,7 @@ struct PresenterServices {
   Dialogs& dialogs;      ///< every message box and dialog
   std::vector<u16> arguments;                ///< the command-line arguments, the program's name left out
   std::filesystem::path programFolder;       ///< where the program lies: the shipped "StandardSFR16.txt"
-  std::function<int(u16v)> shellOpen = ShellOpen;          ///< opens a document with its program
+  std::function<ShellOpenResult(u16v)> shellOpen = ShellOpen;          ///< opens a document with its program
   std::function<u16()> workingFolder = WorkingFolder;      ///< the current folder, ending with a separator
   std::function<u16()> temporaryFolder = TemporaryFolder;  ///< the temporary folder; empty when there is none
   Codepage codepage = Codepage::SystemDefault();           ///< of the include, description and BitName files
