@@ -37,10 +37,10 @@ struct Options {
   std::vector<std::string> moreDocuments;  ///< the documents after it, as given
 };
 
-/// Parses the arguments (without the program's name); "--name VALUE" and "--name=VALUE" both work,
-/// options may stand before and after the operands, "--" ends the options. The operands are the device and one
-/// or more documents. With --help or --version the operands may be missing, with --list-devices they must be.
-/// "-o" is "--output-dir". Throws UsageError.
+/// Parses the arguments (without the program's name) by the option table; "--name VALUE" and "--name=VALUE" both
+/// work, options may stand before and after the operands, "--" ends the options. The operands are the device and
+/// one or more documents. With --help or --version the operands may be missing, with --list-devices they
+/// must be. A short name such as "-o" stands alone. Throws UsageError.
 Options ParseOptions(const std::vector<std::string>& args);
 
 /// The text of --help: settingsPlace says where the settings are kept, defaultCodepage names the code page used
