@@ -5,6 +5,7 @@ namespace vxt::cli {
 namespace {
 
 constexpr std::string_view kListed = "Options";  // the one section of --help that lists options
+constexpr std::string_view kHidden = "";  // an option that --help leaves out
 
 }  // namespace
 
@@ -67,6 +68,8 @@ const std::vector<OptionSpec>& OptionTable() {
       {"--version", "", SwitchOption{&Options::version},
        {"print the version and exit"},
        kListed},
+      // The shell's completion asks the program for its options, so that the two always agree.
+      {"--list-options", "", SwitchOption{&Options::listOptions}, {}, kHidden},
   };
   return table;
 }

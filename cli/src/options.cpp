@@ -70,6 +70,7 @@ std::string OptionSections(const std::string& defaultCodepage) {
   std::string text;
   std::string_view group;
   for (const OptionSpec& spec : OptionTable()) {
+    if (spec.group.empty()) continue;
     if (spec.group != group) text += (group.empty() ? "" : "\n") + std::string(spec.group) + ":\n";
     group = spec.group;
     const std::string label = "  " + HelpLabel(spec);
@@ -112,7 +113,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
     if (!spec) throw UsageError("unknown option '" + name + "'");
     Apply(*spec, inlineValue, args, i, o);
   }
-  if (o.help || o.version) return o;
+  if (o.help || o.version || o.listOptions) return o;
   if (o.quiet && o.verbose) throw UsageError("--quiet and --verbose cannot be given together");
   if (o.listDevices) {
     if (!operands.empty()) throw UsageError("--list-devices takes no DEVICE or DATASHEET");
@@ -125,6 +126,21 @@ Options ParseOptions(const std::vector<std::string>& args) {
   o.datasheet = operands[1];
   o.moreDocuments.assign(operands.begin() + 2, operands.end());
   return o;
+}
+
+std::string OptionListing() {
+  std::string listing;
+  for (const OptionSpec& spec : OptionTable()) {
+    if (spec.group.empty()) continue;
+    const ValueOption* valued = std::get_if<ValueOption>(&spec.takes);
+    const std::string after = valued ? " " + std::string(valued->value.completion) : "";
+    if (!spec.shortName.empty()) listing += std::string(spec.shortName) + after + "\n";
+    listing += std::string(spec.name) + after + "\n";
+    if (const SwitchOption* switched = std::get_if<SwitchOption>(&spec.takes); switched && switched->choices)
+      for (size_t w = 1; w < switched->choices->words.size(); ++w)
+        listing += std::string(spec.name) + "=" + std::string(switched->choices->words[w]) + "\n";
+  }
+  return listing;
 }
 
 std::string HelpText(const std::string& settingsPlace, const std::string& defaultCodepage) {

@@ -1,4 +1,4 @@
-// The options of vxt-bnf, one record each: what parses them and --help both read this table.
+// The options of vxt-bnf, one record each: what parses them, --help and the shell's completion all read this table.
 #pragma once
 
 #include "cli/options.h"
@@ -11,18 +11,19 @@
 
 namespace vxt::cli {
 
-/// What an option's value is: its word in --help and in messages.
+/// What an option's value is: its word in --help, in messages and in the completion's listing.
 struct OptionValue {
   std::string_view placeholder;  ///< in --help, such as "DIR"
   std::string_view what;         ///< in "--include-dir needs a folder"
+  std::string_view completion;   ///< in the completion's listing: what to offer for the value, such as "folder"
 };
 
 /// A folder, such as the include folder.
-inline constexpr OptionValue kFolderValue{"DIR", "a folder"};
+inline constexpr OptionValue kFolderValue{"DIR", "a folder", "folder"};
 /// A file to read or write.
-inline constexpr OptionValue kFileValue{"FILE", "a file"};
+inline constexpr OptionValue kFileValue{"FILE", "a file", "file"};
 /// A code page's name.
-inline constexpr OptionValue kCodepageValue{"NAME", "a code page name"};
+inline constexpr OptionValue kCodepageValue{"NAME", "a code page name", "codepage"};
 
 /// The words that may follow an option as --name=WORD only, such as --report=json.
 struct OptionChoices {
@@ -49,7 +50,7 @@ struct OptionSpec {
   std::string_view shortName;                    ///< "-o", or empty
   std::variant<SwitchOption, ValueOption> takes;  ///< what follows it, and the field of Options it sets
   std::vector<std::string_view> help;            ///< its lines in --help, wrapped as shown
-  std::string_view group;                        ///< the section of --help that lists it
+  std::string_view group;                        ///< the section of --help that lists it; empty: a hidden option
 };
 
 /// Stands in a help line for the name of the code page used without --codepage.
