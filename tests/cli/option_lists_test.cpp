@@ -1,5 +1,5 @@
-// The bash completion's list of the options holds what --help lists: the completion run in bash against the built
-// program.
+// The lists of the options that stand outside --help, the bash completion's and the README's, hold what --help
+// lists: the completion run in bash against the built program, the README read from the source tree.
 #include "cli_runner.h"
 #include "small_device.h"
 #include "support/test_support.h"
@@ -134,6 +134,24 @@ TEST_F(OptionListsTest, CompletionTakesEveryWordAfterTheEndOfTheOptionsForAnOper
   EXPECT_EQ(Complete({"--include-dir", inc, "--", "24fj"}), "24FJ64GA002\n24FJ64GA004\n");
   EXPECT_EQ(Complete({"--include-dir", inc, "--", "-dev", "24fj"}), "24fj.txt\n");
   EXPECT_EQ(Complete({"--include-dir", inc, "--", "-dev", "--"}), "");
+}
+
+// The README's summary of the options (the indented lines of "Command line: vxt-bnf" that start with an option)
+// names every option of --help and no other.
+TEST(ReadmeOptionList, NamesTheOptionsOfTheHelp) {
+  test::ScratchDir dir;
+  fs::create_directories(dir / "work");
+  std::istringstream readme(test::ReadFile(fs::path(VXT_SOURCE_DIR) / "README.md"));
+  const std::regex name(R"((?:^|, )(--?[a-z][a-z-]*))");
+  std::set<std::string> listed;
+  bool inSection = false;
+  for (std::string line; std::getline(readme, line);) {
+    if (line.starts_with("#")) inSection = line == "## Command line: vxt-bnf";
+    if (!inSection || !line.starts_with("    -")) continue;
+    const std::string label = line.substr(4, line.find("  ", 4) - 4);
+    for (std::sregex_iterator m(label.begin(), label.end(), name), end; m != end; ++m) listed.insert((*m)[1]);
+  }
+  EXPECT_EQ(listed, NamesOf(HelpOptions(dir / "work")));
 }
 
 }  // namespace
