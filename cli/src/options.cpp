@@ -1,25 +1,91 @@
 #include "cli/options.h"
 
-#include <array>
+#include "cli/option_table.h"
 
 namespace vxt::cli {
 
 namespace {
 
-struct ValueOption {
-  const char* name;
-  std::optional<std::string> Options::*field;
-  const char* what;
-};
+/// The option of the table that name (a long name, or a short one as it stands) is, or null.
+const OptionSpec* FindOption(const std::string& name) {
+  for (const OptionSpec& spec : OptionTable())
+    if (name == spec.name || (!spec.shortName.empty() && name == spec.shortName)) return &spec;
+  return nullptr;
+}
 
-const std::array<ValueOption, 6> kValueOptions{{
-    {"--include-dir", &Options::includeDir, "a folder"},
-    {"--output-dir", &Options::outputDir, "a folder"},
-    {"--standard", &Options::standardFile, "a file"},
-    {"--private", &Options::privateFile, "a file"},
-    {"--codepage", &Options::codepage, "a code page name"},
-    {"--dump-text", &Options::dumpText, "a file"},
-}};
+/// "text or json": the words of a choice as a message lists them.
+std::string Alternatives(const std::vector<std::string_view>& words) {
+  std::string listed;
+  for (size_t i = 0; i < words.size(); ++i)
+    listed += std::string(i == 0 ? "" : i + 1 == words.size() ? " or " : ", ") + std::string(words[i]);
+  return listed;
+}
+
+/// Sets the option's field from what followed it: inlineValue after "=", else the next argument at args[i + 1]
+/// when it takes a value (i then moves past it).
+void Apply(const OptionSpec& spec, const std::optional<std::string>& inlineValue, const std::vector<std::string>& args,
+           size_t& i, Options& o) {
+  const std::string name(spec.name);
+  if (const ValueOption* valued = std::get_if<ValueOption>(&spec.takes)) {
+    const std::string what(valued->value.what);
+    std::string value;
+    if (inlineValue) value = *inlineValue;
+    else if (i + 1 < args.size()) value = args[++i];
+    else throw UsageError(name + " needs " + what);
+    if (value.empty()) throw UsageError(name + " needs " + what + ", not an empty text");
+    if (o.*(valued->field)) throw UsageError(name + " is given more than once");
+    o.*(valued->field) = value;
+    return;
+  }
+  const SwitchOption& switched = std::get<SwitchOption>(spec.takes);
+  if (inlineValue && !switched.choices) throw UsageError(name + " takes no value");
+  if (inlineValue) {
+    const OptionChoices& choices = *switched.choices;
+    size_t chosen = 0;
+    while (chosen < choices.words.size() && choices.words[chosen] != *inlineValue) ++chosen;
+    if (chosen == choices.words.size())
+      throw UsageError(name + " takes " + Alternatives(choices.words) + ", not '" + *inlineValue + "'");
+    for (size_t w = 0; w < choices.chosen.size(); ++w)
+      if (choices.chosen[w]) o.*(choices.chosen[w]) = w == chosen;
+  }
+  o.*(switched.field) = true;
+}
+
+/// The label of an option in --help: "-o, --output-dir DIR", "--report[=FORMAT]".
+std::string HelpLabel(const OptionSpec& spec) {
+  std::string label = spec.shortName.empty() ? "" : std::string(spec.shortName) + ", ";
+  label += spec.name;
+  if (const ValueOption* valued = std::get_if<ValueOption>(&spec.takes))
+    label += " " + std::string(valued->value.placeholder);
+  else if (const SwitchOption& switched = std::get<SwitchOption>(spec.takes); switched.choices)
+    label += "[=" + std::string(switched.choices->placeholder) + "]";
+  return label;
+}
+
+/// The sections of --help that list the options, a blank line between two: a label that fits stands before its
+/// first help line, a longer one on a line of its own.
+std::string OptionSections(const std::string& defaultCodepage) {
+  const size_t column = 21;  // where every help line starts
+  const std::string indent(column, ' ');
+  std::string text;
+  std::string_view group;
+  for (const OptionSpec& spec : OptionTable()) {
+    if (spec.group.empty()) continue;
+    if (spec.group != group) text += (group.empty() ? "" : "\n") + std::string(spec.group) + ":\n";
+    group = spec.group;
+    const std::string label = "  " + HelpLabel(spec);
+    for (size_t l = 0; l < spec.help.size(); ++l) {
+      std::string line(spec.help[l]);
+      if (const size_t slot = line.find(kDefaultCodepageSlot); slot != std::string::npos)
+        line.replace(slot, kDefaultCodepageSlot.size(), defaultCodepage);
+      if (l > 0) text += indent;
+      else if (label.size() + 2 <= column) text += label + std::string(column - label.size(), ' ');
+      else text += label + "\n" + indent;
+      text += line + "\n";
+    }
+  }
+  return text;
+}
 
 }  // namespace
 
@@ -37,50 +103,17 @@ Options ParseOptions(const std::vector<std::string>& args) {
       optionsEnded = true;
       continue;
     }
-    std::string name = a == "-o" ? "--output-dir" : a, value;
-    bool inlineValue = false;
+    std::string name = a;
+    std::optional<std::string> inlineValue;
     if (size_t eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {
       name = a.substr(0, eq);
-      value = a.substr(eq + 1);
-      inlineValue = true;
+      inlineValue = a.substr(eq + 1);
     }
-    bool known = false;
-    for (const ValueOption& v : kValueOptions) {
-      if (name != v.name) continue;
-      known = true;
-      if (!inlineValue) {
-        if (i + 1 >= args.size()) throw UsageError(name + " needs " + v.what);
-        value = args[++i];
-      }
-      if (value.empty()) throw UsageError(name + " needs " + v.what + ", not an empty text");
-      if (o.*(v.field)) throw UsageError(name + " is given more than once");
-      o.*(v.field) = value;
-    }
-    if (known) continue;
-    if (inlineValue && name == "--report") {
-      if (value != "text" && value != "json") throw UsageError("--report takes text or json, not '" + value + "'");
-      o.report = true;
-      o.reportJson = value == "json";
-      continue;
-    }
-    if (inlineValue) throw UsageError(name == "--force" || name == "--include-bits" ||
-                                              name == "--include-names" || name == "--help" ||
-                                              name == "--version" || name == "--list-devices" ||
-                                              name == "--quiet" || name == "--verbose"
-                                          ? name + " takes no value"
-                                          : "unknown option '" + name + "'");
-    if (a == "--report") o.report = true;
-    else if (a == "--force") o.force = true;
-    else if (a == "--include-bits") o.includeBits = true;
-    else if (a == "--include-names") o.includeNames = true;
-    else if (a == "--help" || a == "-h") o.help = true;
-    else if (a == "--version") o.version = true;
-    else if (a == "--list-devices") o.listDevices = true;
-    else if (a == "--quiet" || a == "-q") o.quiet = true;
-    else if (a == "--verbose" || a == "-v") o.verbose = true;
-    else throw UsageError("unknown option '" + a + "'");
+    const OptionSpec* spec = FindOption(name);
+    if (!spec) throw UsageError("unknown option '" + name + "'");
+    Apply(*spec, inlineValue, args, i, o);
   }
-  if (o.help || o.version) return o;
+  if (o.help || o.version || o.listOptions) return o;
   if (o.quiet && o.verbose) throw UsageError("--quiet and --verbose cannot be given together");
   if (o.listDevices) {
     if (!operands.empty()) throw UsageError("--list-devices takes no DEVICE or DATASHEET");
@@ -93,6 +126,21 @@ Options ParseOptions(const std::vector<std::string>& args) {
   o.datasheet = operands[1];
   o.moreDocuments.assign(operands.begin() + 2, operands.end());
   return o;
+}
+
+std::string OptionListing() {
+  std::string listing;
+  for (const OptionSpec& spec : OptionTable()) {
+    if (spec.group.empty()) continue;
+    const ValueOption* valued = std::get_if<ValueOption>(&spec.takes);
+    const std::string after = valued ? " " + std::string(valued->value.completion) : "";
+    if (!spec.shortName.empty()) listing += std::string(spec.shortName) + after + "\n";
+    listing += std::string(spec.name) + after + "\n";
+    if (const SwitchOption* switched = std::get_if<SwitchOption>(&spec.takes); switched && switched->choices)
+      for (size_t w = 1; w < switched->choices->words.size(); ++w)
+        listing += std::string(spec.name) + "=" + std::string(switched->choices->words[w]) + "\n";
+  }
+  return listing;
 }
 
 std::string HelpText(const std::string& settingsPlace, const std::string& defaultCodepage) {
@@ -110,34 +158,7 @@ std::string HelpText(const std::string& settingsPlace, const std::string& defaul
          "                     chapters, PDF or text, read after the datasheet in the order given; the\n"
          "                     first heading of a register, in any document, describes it\n"
          "\n"
-         "Options:\n"
-         "  --include-dir DIR  folder of the include files (default: the IDE's include folder, derived\n"
-         "                     from its \"Compiler\" value in the settings)\n"
-         "  -o, --output-dir DIR\n"
-         "                     folder to write the BitName file to (default: the current folder)\n"
-         "  --standard FILE    standard description file (default: StandardSFR16.txt in the current\n"
-         "                     folder, else the one installed with this program)\n"
-         "  --private FILE     private description file (default: PrivateSFR16.txt in the per-user\n"
-         "                     folder, when it exists)\n"
-         "  --codepage NAME    code page of the include, datasheet, description and BitName files\n"
-         "                     (default: " + defaultCodepage + ")\n"
-         "  --report[=FORMAT]  after the path, list the registers by the source of their description:\n"
-         "                     the datasheet, a generic family, a default description or none, after\n"
-         "                     their counts; FORMAT is text (the default) or json (the report alone)\n"
-         "  --force            write the file even when no register heading of the datasheet matched a\n"
-         "                     register of the device\n"
-         "  --include-bits     also write the include file's bits that no document describes, as bit\n"
-         "                     lines with an empty description\n"
-         "  --include-names    give a bit line the include file's name for its register and bit (the\n"
-         "                     name the compiler and the user's code know) where the documents name it\n"
-         "                     otherwise; its description stays\n"
-         "  --dump-text FILE   write the datasheet's text as the scan reads it to FILE (UTF-8) and print\n"
-         "                     FILE's path; no BitName file is written\n"
-         "  --list-devices     list the devices of the include folder by family, and exit\n"
-         "  -q, --quiet        print nothing when the file is written (errors and warnings still are)\n"
-         "  -v, --verbose      also name the files read on the standard error\n"
-         "  -h, --help         print this help and exit\n"
-         "  --version          print the version and exit\n"
+         + OptionSections(defaultCodepage) +
          "\n"
          "Examples:\n"
          "  vxt-bnf --include-dir examples/include 24FJ128GA010 examples/PIC24FJ128GA010-datasheet.txt\n"

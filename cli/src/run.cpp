@@ -250,6 +250,10 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
       Print(out, "vxt-bnf " VXT_VERSION "\n", "cannot print the version");
       return kExitOk;
     }
+    if (o.listOptions) {
+      Print(out, OptionListing(), "cannot print the options");
+      return kExitOk;
+    }
     if (o.listDevices) return ListDevices(o, out);
     return Generate(o, out, err, errIsTerminal);
   } catch (const UsageError& e) {

@@ -27,6 +27,7 @@ struct Options {
   bool listDevices = false;  ///< --list-devices: the devices of the include folder, by family
   bool quiet = false;        ///< -q: nothing on the standard output when the file is written
   bool verbose = false;      ///< -v: the files read and written, on the standard error
+  bool listOptions = false;  ///< --list-options: the options, for the shell's completion
   std::optional<std::string> includeDir;
   std::optional<std::string> outputDir;
   std::optional<std::string> standardFile;
@@ -37,14 +38,19 @@ struct Options {
   std::vector<std::string> moreDocuments;  ///< the documents after it, as given
 };
 
-/// Parses the arguments (without the program's name); "--name VALUE" and "--name=VALUE" both work,
-/// options may stand before and after the operands, "--" ends the options. The operands are the device and one
-/// or more documents. With --help or --version the operands may be missing, with --list-devices they must be.
-/// "-o" is "--output-dir". Throws UsageError.
+/// Parses the arguments (without the program's name) by the option table; "--name VALUE" and "--name=VALUE" both
+/// work, options may stand before and after the operands, "--" ends the options. The operands are the device and
+/// one or more documents. With --help, --version or --list-options the operands may be missing, with
+/// --list-devices they must be. A short name such as "-o" stands alone. Throws UsageError.
 Options ParseOptions(const std::vector<std::string>& args);
 
 /// The text of --help: settingsPlace says where the settings are kept, defaultCodepage names the code page used
 /// without --codepage.
 std::string HelpText(const std::string& settingsPlace, const std::string& defaultCodepage);
+
+/// The text of --list-options: one line for each word that the completion offers for an option, the option's names
+/// and its "--name=WORD" forms, followed after a blank by what its value is ("folder", "file", "codepage") when
+/// the next argument is its value. Only the options that --help lists, in its order.
+std::string OptionListing();
 
 }  // namespace vxt::cli
