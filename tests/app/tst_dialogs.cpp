@@ -3,6 +3,7 @@
 // and the progress dialog that runs long work on a thread of its own.
 #include "desktop/qt_dialogs.h"
 #include "desktop/qt_text.h"
+#include "support/env_guard.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -41,7 +42,7 @@ class DialogsTest : public QObject {
   void initTestCase() {
     // The file dialogs remember their history in the configuration folder: keep it in a scratch one.
     QVERIFY(config.isValid());
-    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    configHome.Set("XDG_CONFIG_HOME", config.path().toStdString());
   }
 
   void messageTextBreaksLinesAtCr() {
@@ -215,6 +216,7 @@ class DialogsTest : public QObject {
 
  private:
   QTemporaryDir config;
+  vxt::test::EnvGuard configHome;  // the scratch folder, until the program ends
 };
 
 QTEST_MAIN(DialogsTest)

@@ -4,6 +4,7 @@
 // --help and --version print without a window or a display.
 #include "desktop/instance_beacon.h"
 #include "platform/single_instance.h"
+#include "support/env_guard.h"
 
 #include <QElapsedTimer>
 #include <QLocalServer>
@@ -50,7 +51,7 @@ class InstanceTest : public QObject {
     QTemporaryDir dir;
     const QString runtime = SocketCapableFolder(dir);
     if (runtime.isEmpty()) QSKIP("no folder here can hold a local socket");
-    qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+    const vxt::test::EnvGuard runtimeDir("XDG_RUNTIME_DIR", runtime.toStdString());
     vxt::SingleInstanceGuard first;
     QVERIFY(first.Acquired());
     vxt::InstanceBeacon beacon(first.lockFile());
@@ -118,7 +119,7 @@ class InstanceTest : public QObject {
     QTemporaryDir dir;
     const QString runtime = dir.path() + "/run";
     QVERIFY(QDir().mkpath(runtime));
-    qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+    const vxt::test::EnvGuard runtimeDir("XDG_RUNTIME_DIR", runtime.toStdString());
     vxt::SingleInstanceGuard first;
     QVERIFY(first.Acquired());
     QVERIFY(!vxt::InstanceBeacon::AskToComeForward(first.lockFile()));

@@ -1,20 +1,37 @@
 // The bit table: groups opened at the end, bits stored into the first open row from a group's first row on
 // (also into the open rows of groups stored after it), descriptions kept once given, and the full table.
 #include "core/bit_table.h"
-#include "core/scan_fixture.h"
 #include "support/case_names.h"
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
 namespace vxt {
 namespace {
 
-using test::Bit;
-using test::BitsOf;
 using test::ByName;
+
+/// One row of the bit table, compared and printed whole.
+struct Bit {
+  u16 reg, name, num, desc;
+  bool operator==(const Bit& o) const { return reg == o.reg && name == o.name && num == o.num && desc == o.desc; }
+};
+
+std::ostream& operator<<(std::ostream& os, const Bit& r) {
+  return os << "{" << ToUtf8(r.reg) << " | " << ToUtf8(r.name) << " | " << ToUtf8(r.num) << " | " << ToUtf8(r.desc)
+            << "}";
+}
+
+/// The rows of the bit table from the 0-based row on.
+std::vector<Bit> BitsOf(const BitTable& bits, size_t from = 0) {
+  std::vector<Bit> out;
+  for (size_t r = from; r < bits.size(); ++r)
+    out.push_back({bits[r].registerName, bits[r].bitName, bits[r].bitNumber, bits[r].description.Text()});
+  return out;
+}
 
 const Bit kA{u"REG", u"A", u"00", u"a"};
 const Bit kOpenReg{u"REG", u"", u"", u""};
@@ -93,6 +110,25 @@ TEST(BitTableTest, RevisitedRegisterTakesItsOwnOpenRowThenTheOpenRowsOfLaterGrou
   EXPECT_EQ(t.FindGroup(u"U1MODE"), 0u);
   EXPECT_EQ(t.Group(2).size(), 1u) << "U2MODE's group lost its open row";
   EXPECT_EQ(t.Group(0).size(), 2u);
+}
+
+TEST(BitTableTest, GroupWhoseOnlyRowAnotherRegisterTakesIsNoLongerFound) {
+  BitTable t;
+  const size_t a = *t.OpenGroup(u"AREG");
+  t.Store(u"AREG", u"A1", u"1", u"a1", a);
+  const size_t b = *t.OpenGroup(u"BREG");  // a group of only its open row, as a register diagram leaves it
+  t.Store(u"AREG", u"A2", u"2", u"a2", a);  // its own open row
+  t.Store(u"AREG", u"A3", u"3", u"a3", a);  // the open row of BREG, which now holds AREG
+  EXPECT_EQ(BitsOf(t), (std::vector<Bit>{{u"AREG", u"A1", u"01", u"a1"},
+                                         {u"AREG", u"A2", u"02", u"a2"},
+                                         {u"AREG", u"A3", u"03", u"a3"},
+                                         {u"AREG", u"", u"", u""},
+                                         {u"AREG", u"", u"", u""}}));
+  EXPECT_FALSE(t.FindGroup(u"BREG"));
+  t.Store(u"BREG", u"B7", u"7", u"b7", b);
+  EXPECT_EQ(t.size(), 5u) << "a bit stored from the lost group row stores nothing";
+  EXPECT_EQ(t.Group(a).size(), 5u) << "AREG's rows now run on through the row BREG held";
+  EXPECT_EQ(t.OpenGroup(u"BREG"), 5u) << "BREG's bits go into a group of its own at the end";
 }
 
 TEST(BitTableTest, OpenRowsAreFoundThousandsOfRowsAfterTheGroupRow) {

@@ -1,12 +1,13 @@
 // A converted datasheet excerpt as a user brings it: cover, table of contents, register
 // pages with footers, a generic UART register continued on the next page, a register
-// for other devices only, and the configuration words. The whole table content is checked.
+// for other devices only, and the configuration words. Every register row and every bit line is checked.
 #include "core/bitname_writer.h"
 #include "core/generation.h"
 #include "core/include_reader.h"
 #include "core/scan_fixture.h"
 #include "platform/files.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,7 +21,6 @@
 namespace vxt {
 namespace {
 
-using test::Bit;
 using test::ScanFixture;
 
 const char* const kExcerpt = R"(PIC24FJ64GB004 FAMILY
@@ -136,26 +136,19 @@ bit 15-8 FAMID<7:0>: Device Family Identifier bits
 DS39940D-page 310 © 2010-2013 Microchip Technology Inc.
 )";
 
-// The rows of one register: the bits in datasheet order, then the open row.
+// The bit lines of one register, before the "UNIMPLEMENTED" filter; numbers as the file writes them.
 struct Group {
   explicit Group(std::u16string r) : reg(std::move(r)) {}
   std::u16string reg;
-  std::vector<test::Bit> rows;
+  std::vector<u16> lines;
   Group& Bit(const char16_t* name, const char16_t* num, const char16_t* desc) {
-    rows.push_back({reg, name, num, desc});
+    lines.push_back(test::BitLine(reg, name, num, desc));
     return *this;
   }
   Group& Field(const std::u16string& base, int from, int to, const char16_t* desc) {
-    for (int b = from; b <= to; ++b) {
-      std::u16string num = FromUtf8((b < 10 ? "0" : "") + std::to_string(b));
-      rows.push_back({reg, base + FromUtf8(std::to_string(b - from)), num, desc});
-    }
+    for (int b = from; b <= to; ++b)
+      lines.push_back(test::BitLine(reg, base + IntToText(b - from), IntToText(b), desc));
     return *this;
-  }
-  std::vector<test::Bit> Closed() const {
-    std::vector<test::Bit> out = rows;
-    out.push_back({reg, u"", u"", u""});
-    return out;
   }
 };
 
@@ -201,63 +194,60 @@ TEST_F(DatasheetExcerptTest, RegisterRows) {
 
 TEST_F(DatasheetExcerptTest, Bits) {
   const char16_t* ro = u"Read as '0'";
-  std::vector<Bit> expected;
-  auto add = [&](const Group& grp) {
-    auto rows = grp.Closed();
-    expected.insert(expected.end(), rows.begin(), rows.end());
-  };
+  std::vector<u16> expected;
+  auto add = [&](const Group& grp) { expected.insert(expected.end(), grp.lines.begin(), grp.lines.end()); };
   add(Group{u"SR"}
           .Field(u"Unimplemented", 9, 15, ro)
-          .Bit(u"DC", u"08", u"ALU Half Carry/Borrow bit")
+          .Bit(u"DC", u"8", u"ALU Half Carry/Borrow bit")
           .Field(u"IPL", 5, 7, u"CPU Interrupt Priority Level Status bit(2)")
-          .Bit(u"RA", u"04", u"REPEAT Loop Active bit")
-          .Bit(u"N", u"03", u"ALU Negative bit")
-          .Bit(u"OV", u"02", u"ALU Overflow bit")
-          .Bit(u"Z", u"01", u"ALU Zero bit")
-          .Bit(u"C", u"00", u"ALU Carry/Borrow bit"));
+          .Bit(u"RA", u"4", u"REPEAT Loop Active bit")
+          .Bit(u"N", u"3", u"ALU Negative bit")
+          .Bit(u"OV", u"2", u"ALU Overflow bit")
+          .Bit(u"Z", u"1", u"ALU Zero bit")
+          .Bit(u"C", u"0", u"ALU Carry/Borrow bit"));
   add(Group{u"CORCON"}
           .Field(u"Unimplemented", 4, 15, ro)
-          .Bit(u"IPL3", u"03", u"CPU Interrupt Priority Level Status bit(1)")
-          .Bit(u"PSV", u"02", u"Program Space Visibility in Data Space Enable bit")
+          .Bit(u"IPL3", u"3", u"CPU Interrupt Priority Level Status bit(1)")
+          .Bit(u"PSV", u"2", u"Program Space Visibility in Data Space Enable bit")
           .Field(u"Unimplemented", 0, 1, ro));
   add(Group{u"OSCCON"}
           .Bit(u"Unimplemented", u"15", ro)
           .Field(u"COSC", 12, 14, u"Current Oscillator Selection bit")
-          .Bit(u"OSWEN", u"00", u"Oscillator Switch Enable bit"));
+          .Bit(u"OSWEN", u"0", u"Oscillator Switch Enable bit"));
   add(Group{u"T1CON"}
           .Bit(u"TON", u"15", u"Timer1 On bit")
           .Bit(u"Unimplemented", u"14", ro)
           .Bit(u"TSIDL", u"13", u"Stop in Idle Mode bit")
           .Field(u"Unimplemented", 7, 12, ro)
-          .Bit(u"TGATE", u"06", u"Timer1 Gated Time Accumulation Enable bit")
+          .Bit(u"TGATE", u"6", u"Timer1 Gated Time Accumulation Enable bit")
           .Field(u"TCKPS", 4, 5, u"Timer1 Input Clock Prescale Select bit")
-          .Bit(u"Unimplemented", u"03", ro)
-          .Bit(u"TSYNC", u"02", u"Timer1 External Clock Input Synchronization Select bit")
-          .Bit(u"TCS", u"01", u"Timer1 Clock Source Select bit")
-          .Bit(u"Unimplemented", u"00", ro));
+          .Bit(u"Unimplemented", u"3", ro)
+          .Bit(u"TSYNC", u"2", u"Timer1 External Clock Input Synchronization Select bit")
+          .Bit(u"TCS", u"1", u"Timer1 Clock Source Select bit")
+          .Bit(u"Unimplemented", u"0", ro));
   add(Group{u"RPINR1"}
           .Field(u"Unimplemented", 13, 15, ro)
           .Field(u"INT2R", 8, 12, u"Assign External Interrupt 2 (INT2) to the Corresponding RPn Pin bit")
           .Field(u"Unimplemented", 5, 7, ro)
           .Field(u"INT1R", 0, 4, u"Assign External Interrupt 1 (INT1) to the Corresponding RPn Pin bit"));
-  add(Group{u"UxMODE"}
-          .Bit(u"UARTEN", u"15", u"UARTx Enable bit")
-          .Bit(u"Unimplemented", u"14", ro)
-          .Bit(u"USIDL", u"13", u"UARTx Stop in Idle Mode bit")
-          .Bit(u"IREN", u"12", u"IrDA\u00AE Encoder and Decoder Enable bit(2)")
-          .Bit(u"RTSMD", u"11", u"Mode Selection for UxRTS Pin bit")
-          .Bit(u"Unimplemented", u"10", ro)
-          .Field(u"UEN", 8, 9, u"UARTx Enable bit(1)")
-          .Bit(u"WAKE", u"07", u"Wake-up on Start Bit Detect During Sleep Mode Enable bit")
-          .Bit(u"LPBACK", u"06", u"UARTx Loopback Mode Select bit")
-          .Bit(u"ABAUD", u"05", u"Auto-Baud Enable bit")
-          .Bit(u"RXINV", u"04", u"Receive Polarity Inversion bit")
-          .Bit(u"BRGH", u"03", u"High Baud Rate Enable bit")
-          .Field(u"PDSEL", 1, 2, u"Parity and Data Selection bit")
-          .Bit(u"STSEL", u"00", u"Stop Bit Selection bit"));
-  std::vector<Bit> got = BitRows();
-  ASSERT_EQ(got.size(), expected.size());
-  for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(got[i], expected[i]) << "row " << i + 1;
+  // The generic family UxMODE gives its bits to each register of it.
+  for (const char16_t* uart : {u"U1MODE", u"U2MODE"})
+    add(Group{uart}
+            .Bit(u"UARTEN", u"15", u"UARTx Enable bit")
+            .Bit(u"Unimplemented", u"14", ro)
+            .Bit(u"USIDL", u"13", u"UARTx Stop in Idle Mode bit")
+            .Bit(u"IREN", u"12", u"IrDA\u00AE Encoder and Decoder Enable bit(2)")
+            .Bit(u"RTSMD", u"11", u"Mode Selection for UxRTS Pin bit")
+            .Bit(u"Unimplemented", u"10", ro)
+            .Field(u"UEN", 8, 9, u"UARTx Enable bit(1)")
+            .Bit(u"WAKE", u"7", u"Wake-up on Start Bit Detect During Sleep Mode Enable bit")
+            .Bit(u"LPBACK", u"6", u"UARTx Loopback Mode Select bit")
+            .Bit(u"ABAUD", u"5", u"Auto-Baud Enable bit")
+            .Bit(u"RXINV", u"4", u"Receive Polarity Inversion bit")
+            .Bit(u"BRGH", u"3", u"High Baud Rate Enable bit")
+            .Field(u"PDSEL", 1, 2, u"Parity and Data Selection bit")
+            .Bit(u"STSEL", u"0", u"Stop Bit Selection bit"));
+  EXPECT_THAT(BitLines(), ::testing::UnorderedElementsAreArray(expected));
 }
 
 TEST_F(DatasheetExcerptTest, HeadingsWithoutRegister) {

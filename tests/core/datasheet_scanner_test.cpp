@@ -1,8 +1,10 @@
 // The datasheet scan: identity and page footers, filters, device sections, register
-// headings, and the bit lines that give each register its group of bit rows.
+// headings, and the bit lines that give each register its bits, as the BitName file then
+// writes them. Where the bits lie in the bit table is the bit table's tests' concern.
 #include "core/scan_fixture.h"
 #include "support/case_names.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,7 +13,8 @@
 namespace vxt {
 namespace {
 
-using test::Bit;
+using ::testing::UnorderedElementsAreArray;
+using test::BitLine;
 using test::ByName;
 using test::Datasheet;
 using test::ScanFixture;
@@ -105,7 +108,8 @@ TEST_F(ScanFixture, FooterLineGoesNoFurther) {
   Registers(kRegisters);
   Scan({kBrand, "REGISTER 4-1: SR: CPU STATUS REGISTER", "DS12345B-page 50 bit 0 C: Carry bit"});
   EXPECT_EQ(Page(u"SR"), u"");
-  EXPECT_TRUE(BitRows().empty());
+  EXPECT_TRUE(BitLines().empty());
+  EXPECT_FALSE(bits.FindGroup(u"SR")) << "the footer line was not read as a line of SR";
 }
 
 // ---------------------------------------------------------------- headings
@@ -225,7 +229,7 @@ TEST_F(ScanFixture, OtherDeviceSectionLastsToTheNextRegisterLineAndPagesKeepCoun
   EXPECT_EQ(Desc(u"RPINR1"), u"");
   EXPECT_EQ(Desc(u"RPINR2"), u"PERIPHERAL PIN SELECT INPUT REGISTER 2");
   EXPECT_EQ(Page(u"RPINR2"), u"88");
-  EXPECT_EQ(BitRows(), (std::vector<Bit>{{u"RPINR2", u"RP", u"03", u"Pin bit"}, {u"RPINR2", u"", u"", u""}}));
+  EXPECT_THAT(BitLines(), UnorderedElementsAreArray({BitLine(u"RPINR2", u"RP", u"3", u"Pin bit")}));
 }
 
 TEST_F(ScanFixture, GenericHeadingAppendsOneRowThatLaterHeadingsLeaveAsItIs) {
@@ -251,7 +255,9 @@ TEST_F(ScanFixture, HeadingWithoutColonNamesTheFamilyOfItsFirstWord) {
   EXPECT_EQ(registers[2].name, u"TxCON");
   EXPECT_EQ(registers[2].description, u"TxCON CONTROL REGISTER");
   EXPECT_EQ(registers[2].page, u"12");
-  EXPECT_EQ(BitRows(), (std::vector<Bit>{{u"TxCON", u"TON", u"15", u"Timer On bit"}, {u"TxCON", u"", u"", u""}}));
+  // The family's bits are written for each register of it.
+  EXPECT_THAT(BitLines(), UnorderedElementsAreArray({BitLine(u"T2CON", u"TON", u"15", u"Timer On bit"),
+                                                     BitLine(u"T3CON", u"TON", u"15", u"Timer On bit")}));
 }
 
 TEST_F(ScanFixture, HeadingThatNoLookupFindsStoresNothingAndTakesTheBitsAway) {
@@ -259,7 +265,8 @@ TEST_F(ScanFixture, HeadingThatNoLookupFindsStoresNothingAndTakesTheBitsAway) {
   Scan({kBrand, "REGISTER 4-1: SR: CPU STATUS REGISTER", "bit 0 C: Carry bit", "REGISTER 9-9: NOPE: NOTHING",
         "bit 1 Z: Zero bit"});
   EXPECT_EQ(registers.size(), kRegisters.size());
-  EXPECT_EQ(BitRows(), (std::vector<Bit>{{u"SR", u"C", u"00", u"Carry bit"}, {u"SR", u"", u"", u""}}));
+  EXPECT_FALSE(bits.FindGroup(u"NOPE"));
+  EXPECT_THAT(BitLines(), UnorderedElementsAreArray({BitLine(u"SR", u"C", u"0", u"Carry bit")}));
   ASSERT_EQ(unmatched.size(), 1u);
   EXPECT_EQ(unmatched[0].line, 4);
   EXPECT_EQ(unmatched[0].name, u"NOPE");
@@ -283,16 +290,15 @@ TEST_F(ScanFixture, DeviceHeadingLeavesTheRegisterBeforeItCurrent) {
   Registers(kRegisters);
   Scan({kBrand, "REGISTER 4-1: SR: CPU STATUS REGISTER", "bit 0 C: Carry bit",
         "REGISTER 25-5: DEVID: DEVICE ID REGISTER", "bit 1 Z: Zero bit"});
-  EXPECT_EQ(BitRows(), (std::vector<Bit>{{u"SR", u"C", u"00", u"Carry bit"},
-                                         {u"SR", u"Z", u"01", u"Zero bit"},
-                                         {u"SR", u"", u"", u""}}));
+  EXPECT_THAT(BitLines(), UnorderedElementsAreArray({BitLine(u"SR", u"C", u"0", u"Carry bit"),
+                                                     BitLine(u"SR", u"Z", u"1", u"Zero bit")}));
 }
 
 TEST_F(ScanFixture, ShortDeviceHeadingIsExcludedAfterJoiningAndTakesTheBitsAway) {
   Registers(kRegisters);
   Scan({kBrand, "REGISTER 4-1: SR: CPU STATUS REGISTER", "bit 0 C: Carry bit", "REGISTER 25-5:",
         "DEVID: DEVICE ID REGISTER", "bit 1 Z: Zero bit"});
-  EXPECT_EQ(BitRows(), (std::vector<Bit>{{u"SR", u"C", u"00", u"Carry bit"}, {u"SR", u"", u"", u""}}));
+  EXPECT_THAT(BitLines(), UnorderedElementsAreArray({BitLine(u"SR", u"C", u"0", u"Carry bit")}));
 }
 
 TEST_F(ScanFixture, ExcludedHeadingsGetNoBitRows) {
@@ -308,7 +314,7 @@ TEST_F(ScanFixture, FiltersEndBitLines) {
   Registers(kRegisters);
   Scan({kBrand, "REGISTER 4-1: SR: CPU STATUS REGISTER", "bit 1 Z: Zero bit ...... 3", "bit 2 OV: see Microchip notes",
         "bit 3 N: Negative; the bit is cleared by hardware", "bit 4 RA: REPEAT Loop Active bit"});
-  EXPECT_EQ(BitRows(), (std::vector<Bit>{{u"SR", u"RA", u"04", u"REPEAT Loop Active bit"}, {u"SR", u"", u"", u""}}));
+  EXPECT_THAT(BitLines(), UnorderedElementsAreArray({BitLine(u"SR", u"RA", u"4", u"REPEAT Loop Active bit")}));
 }
 
 // ------------------------------------------------------- a typical register page
@@ -325,194 +331,195 @@ TEST_F(ScanFixture, TypicalRegisterPage) {
   EXPECT_EQ(Desc(u"U1MODE"), u"UART1 MODE REGISTER");
   EXPECT_EQ(Page(u"U1MODE"), u"161");
   EXPECT_EQ(Page(u"SR"), u"162");
-  EXPECT_EQ(BitRows(),
-            (std::vector<Bit>{{u"U1MODE", u"UARTEN", u"15", u"UARTx Enable bit"}, {u"U1MODE", u"", u"", u""}}));
-  EXPECT_EQ(bits.size(), 2u);
+  EXPECT_THAT(BitLines(), UnorderedElementsAreArray({BitLine(u"U1MODE", u"UARTEN", u"15", u"UARTx Enable bit")}));
 }
 
 // ------------------------------------------------------------------ bit lines
 
 struct BitCase {
   const char* name;
-  std::vector<std::string> lines;  // after the heading of U1MODE, with 39 rows of another register in use
-  std::vector<Bit> rows;           // the rows from the 40th on
+  std::vector<std::string> lines;  // after the heading of U1MODE, which follows 38 bits of another register
+  std::vector<u16> written;        // the bit lines of U1MODE
 };
 
-Bit U1(const char16_t* name, const char16_t* num, const char16_t* desc) { return {u"U1MODE", name, num, desc}; }
-const Bit kOpen{u"U1MODE", u"", u"", u""};
+/// A bit line of U1MODE; the number as the file writes it.
+u16 U1(const char16_t* name, const char16_t* num, const char16_t* desc) { return BitLine(u"U1MODE", name, num, desc); }
 
-std::vector<Bit> Range(const std::u16string& base, int from, int to, const char16_t* desc, int firstIndex = 0) {
-  std::vector<Bit> out;
-  for (int b = from; b <= to; ++b) {
-    std::u16string num = FromUtf8((b < 10 ? "0" : "") + std::to_string(b));
-    out.push_back(U1((base + FromUtf8(std::to_string(b - from + firstIndex))).c_str(), num.c_str(), desc));
-  }
+/// The bit lines of a field from bit from to bit to, named base and an index that counts from firstIndex.
+std::vector<u16> Range(const std::u16string& base, int from, int to, const char16_t* desc, int firstIndex = 0) {
+  std::vector<u16> out;
+  for (int b = from; b <= to; ++b)
+    out.push_back(U1((base + IntToText(b - from + firstIndex)).c_str(), IntToText(b).c_str(), desc));
   return out;
 }
 
-std::vector<Bit> operator+(std::vector<Bit> a, const std::vector<Bit>& b) {
+std::vector<u16> operator+(std::vector<u16> a, const std::vector<u16>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
 }
 
 class BitLineTest : public ScanFixture, public ::testing::WithParamInterface<BitCase> {};
 
-TEST_P(BitLineTest, RowsFromTheNextFreeRowOn) {
+TEST_P(BitLineTest, BitsOfTheRegister) {
   Registers({"PREV", "U1MODE"});
   std::vector<std::string> lines{kBrand, "DS12345B-page 160", "REGISTER 3-1: PREV: PREVIOUS REGISTER"};
-  for (int k = 1; k <= 38; ++k) lines.push_back("bit 1 P" + std::to_string(k) + ": Previous " + std::to_string(k));
+  std::vector<u16> written;
+  for (int k = 1; k <= 38; ++k) {
+    lines.push_back("bit 1 P" + std::to_string(k) + ": Previous " + std::to_string(k));
+    written.push_back(BitLine(u"PREV", u"P" + IntToText(k), u"1", u"Previous " + IntToText(k)));
+  }
   lines.push_back("REGISTER 17-1: U1MODE: UART1 MODE REGISTER");
   lines.insert(lines.end(), GetParam().lines.begin(), GetParam().lines.end());
   Scan(lines);
-  ASSERT_EQ(bits[38].registerName, u"PREV");
-  ASSERT_EQ(bits[38].bitName, u"") << "the open row of PREV";
-  EXPECT_EQ(BitRows(39), GetParam().rows);
-  EXPECT_EQ(bits.size(), 39 + GetParam().rows.size());
+  EXPECT_TRUE(bits.FindGroup(u"U1MODE")) << "the lines after the heading open the register's group";
+  EXPECT_THAT(BitLines(), UnorderedElementsAreArray(written + GetParam().written)) << "PREV's bits stay as they were";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BitLineTest,
     ::testing::Values(
-        BitCase{"diagram header opens the group", {"bit 15 bit 8"}, {kOpen}},
-        BitCase{"single bit", {"bit 15 UARTEN: UARTx Enable bit"}, {U1(u"UARTEN", u"15", u"UARTx Enable bit"), kOpen}},
+        BitCase{"diagram header opens the group", {"bit 15 bit 8"}, {}},
+        BitCase{"single bit", {"bit 15 UARTEN: UARTx Enable bit"}, {U1(u"UARTEN", u"15", u"UARTx Enable bit")}},
         BitCase{"two single bits",
                 {"bit 15 UARTEN: UARTx Enable bit", "bit 14 Unimplemented: Read as '0'"},
-                {U1(u"UARTEN", u"15", u"UARTx Enable bit"), U1(u"Unimplemented", u"14", u"Read as '0'"), kOpen}},
+                {U1(u"UARTEN", u"15", u"UARTx Enable bit"), U1(u"Unimplemented", u"14", u"Read as '0'")}},
         BitCase{"angle-bracket range",
                 {"bit 9-8 UEN<1:0>: UARTx Pin Enable bits"},
-                {U1(u"UEN0", u"08", u"UARTx Pin Enable bit"), U1(u"UEN1", u"09", u"UARTx Pin Enable bit"), kOpen}},
+                {U1(u"UEN0", u"8", u"UARTx Pin Enable bit"), U1(u"UEN1", u"9", u"UARTx Pin Enable bit")}},
         BitCase{"angle-bracket pair",
                 {"bit 12,10 SEL<1:0>: Source Select bits"},
-                {U1(u"SEL1", u"12", u"Source Select bit"), U1(u"SEL0", u"10", u"Source Select bit"), kOpen}},
+                {U1(u"SEL1", u"12", u"Source Select bit"), U1(u"SEL0", u"10", u"Source Select bit")}},
         BitCase{"written-out names", {"bit 2-0 OCM2:OCM0: Output Compare Mode Select bits"},
-                Range(u"OCM", 0, 2, u"Output Compare Mode Select bit") + std::vector<Bit>{kOpen}},
+                Range(u"OCM", 0, 2, u"Output Compare Mode Select bit")},
         BitCase{"written-out names without second colon",
                 {"bit 5-4 TCKPS1:TCKPS0 Timer1 Input Clock Prescale Select bits"},
-                Range(u"TCKPS", 4, 5, u"Timer1 Input Clock Prescale Select bit") + std::vector<Bit>{kOpen}},
+                Range(u"TCKPS", 4, 5, u"Timer1 Input Clock Prescale Select bit")},
         BitCase{"two-digit index", {"bit 11-0 DAT11:DAT0: Data bits"},
-                Range(u"DAT", 0, 11, u"Data bit") + std::vector<Bit>{kOpen}},
+                Range(u"DAT", 0, 11, u"Data bit")},
         BitCase{"ten bits, one-digit index", {"bit 9-0 VAL9:VAL0: Value bits"},
-                Range(u"VAL", 0, 9, u"Value bit") + std::vector<Bit>{kOpen}},
+                Range(u"VAL", 0, 9, u"Value bit")},
         BitCase{"three bits, one-digit index", {"bit 12-10 CH12:CH10: Channel bits"},
-                Range(u"CH1", 10, 12, u"Channel bit") + std::vector<Bit>{kOpen}},
+                Range(u"CH1", 10, 12, u"Channel bit")},
         BitCase{"range without digits in the name", {"bit 15-13 Unimplemented: Read as '0'"},
-                Range(u"Unimplemented", 13, 15, u"Read as '0'") + std::vector<Bit>{kOpen}},
+                Range(u"Unimplemented", 13, 15, u"Read as '0'")},
         // A pair names its two bits, and nothing between them.
         BitCase{"written-out pair", {"bit 12,10 SEL1:SEL0: Source Select bits"},
-                {U1(u"SEL1", u"12", u"Source Select bit"), U1(u"SEL0", u"10", u"Source Select bit"), kOpen}},
+                {U1(u"SEL1", u"12", u"Source Select bit"), U1(u"SEL0", u"10", u"Source Select bit")}},
         BitCase{"written-out pair around another bit", {"bit 15,13 UTXISEL1:UTXISEL0: Transmission Interrupt bits"},
                 {U1(u"UTXISEL1", u"15", u"Transmission Interrupt bit"),
-                 U1(u"UTXISEL0", u"13", u"Transmission Interrupt bit"), kOpen}},
+                 U1(u"UTXISEL0", u"13", u"Transmission Interrupt bit")}},
         BitCase{"written-out pair without a second colon",
                 {"bit 15,13 UTXISEL1:UTXISEL0 Transmission Interrupt bits"},
                 {U1(u"UTXISEL1", u"15", u"Transmission Interrupt bit"),
-                 U1(u"UTXISEL0", u"13", u"Transmission Interrupt bit"), kOpen}},
+                 U1(u"UTXISEL0", u"13", u"Transmission Interrupt bit")}},
         BitCase{"pair without numbered names counts from 0", {"bit 2,1 ABC: pair"},
-                {U1(u"ABC0", u"01", u"pair"), U1(u"ABC1", u"02", u"pair"), kOpen}},
+                {U1(u"ABC0", u"1", u"pair"), U1(u"ABC1", u"2", u"pair")}},
         BitCase{"pair of names after other texts counts from 0", {"bit 15,13 AB1:CD0: pair"},
-                Range(u"AB", 13, 15, u"pair") + std::vector<Bit>{kOpen}},
+                Range(u"AB", 13, 15, u"pair")},
         // A field whose lowest bit is not bit 0 names its bits from that bit on, when its names say so.
         BitCase{"angle brackets spanning the field from bit 2", {"bit 10-2 PTEN<10:2>: PMP Address Port Enable bits"},
-                Range(u"PTEN", 2, 10, u"PMP Address Port Enable bit", 2) + std::vector<Bit>{kOpen}},
+                Range(u"PTEN", 2, 10, u"PMP Address Port Enable bit", 2)},
         BitCase{"angle brackets spanning the field from bit 1", {"bit 15-1 X<15:1>: XOR of Polynomial Term Xn"},
-                Range(u"X", 1, 15, u"XOR of Polynomial Term Xn", 1) + std::vector<Bit>{kOpen}},
+                Range(u"X", 1, 15, u"XOR of Polynomial Term Xn", 1)},
         BitCase{"angle brackets not spanning the field count from 0", {"bit 10-2 PTEN<9:2>: Enable bits"},
-                Range(u"PTEN", 2, 10, u"Enable bit") + std::vector<Bit>{kOpen}},
+                Range(u"PTEN", 2, 10, u"Enable bit")},
         BitCase{"angle brackets 2:0 on bits 15 to 13 count from 0", {"bit 15-13 ABC<2:0>: Sample bits"},
-                Range(u"ABC", 13, 15, u"Sample bit") + std::vector<Bit>{kOpen}},
+                Range(u"ABC", 13, 15, u"Sample bit")},
         BitCase{"angle brackets without two whole numbers count from 0", {"bit 10-9 PT<A:9>: Enable bits"},
-                Range(u"PT", 9, 10, u"Enable bit") + std::vector<Bit>{kOpen}},
+                Range(u"PT", 9, 10, u"Enable bit")},
         BitCase{"angle-bracket pair keeps 1 and 0", {"bit 12,10 SEL<12:10>: Source Select bits"},
-                {U1(u"SEL1", u"12", u"Source Select bit"), U1(u"SEL0", u"10", u"Source Select bit"), kOpen}},
+                {U1(u"SEL1", u"12", u"Source Select bit"), U1(u"SEL0", u"10", u"Source Select bit")}},
         BitCase{"written-out names spanning the field from bit 8", {"bit 11-8 ADDR11:ADDR8: Address bits"},
-                Range(u"ADDR", 8, 11, u"Address bit", 8) + std::vector<Bit>{kOpen}},
+                Range(u"ADDR", 8, 11, u"Address bit", 8)},
         BitCase{"written-out names spanning the field from bit 2", {"bit 4-2 ABC4:ABC2: Sample bits"},
-                Range(u"ABC", 2, 4, u"Sample bit", 2) + std::vector<Bit>{kOpen}},
+                Range(u"ABC", 2, 4, u"Sample bit", 2)},
         BitCase{"written-out names with other text before the numbers", {"bit 11-8 ADDR11:ADR8: Address bits"},
-                Range(u"ADDR1", 8, 11, u"Address bit") + std::vector<Bit>{kOpen}},
+                Range(u"ADDR1", 8, 11, u"Address bit")},
         BitCase{"written-out names not spanning the field", {"bit 11-8 ADDR11:ADDR7: Address bits"},
-                Range(u"ADDR1", 8, 11, u"Address bit") + std::vector<Bit>{kOpen}},
+                Range(u"ADDR1", 8, 11, u"Address bit")},
         BitCase{"written-out pair of two-digit names", {"bit 12,10 SEL12:SEL10: Source Select bits"},
-                {U1(u"SEL12", u"12", u"Source Select bit"), U1(u"SEL10", u"10", u"Source Select bit"), kOpen}},
+                {U1(u"SEL12", u"12", u"Source Select bit"), U1(u"SEL10", u"10", u"Source Select bit")}},
         BitCase{"footnote mark stays", {"bit 13 USIDL: UARTx Stop in Idle Mode bit(1)"},
-                {U1(u"USIDL", u"13", u"UARTx Stop in Idle Mode bit(1)"), kOpen}},
+                {U1(u"USIDL", u"13", u"UARTx Stop in Idle Mode bit(1)")}},
         BitCase{"bit line joined with the next line", {"bit 3", "ADDEN: Address Character Detect bit"},
-                {U1(u"ADDEN", u"03", u"Address Character Detect bit"), kOpen}},
-        BitCase{"joined line is not looked at by itself, and its words name no bit", {"bit 3", "bit 4 X: y"}, {kOpen}},
-        BitCase{"no blank after the colon", {"bit 7 RBIF:PORTB Change"}, {U1(u"RBIF", u"07", u"ORTB Change"), kOpen}},
-        BitCase{"range from low to high", {"bit 13-15 ABC<2:0>: Sample bits"}, {kOpen}},
-        BitCase{"empty name gives no row", {"bit 7 : Reserved"}, {kOpen}},
+                {U1(u"ADDEN", u"3", u"Address Character Detect bit")}},
+        BitCase{"joined line is not looked at by itself, and its words name no bit", {"bit 3", "bit 4 X: y"}, {}},
+        BitCase{"no blank after the colon", {"bit 7 RBIF:PORTB Change"}, {U1(u"RBIF", u"7", u"ORTB Change")}},
+        BitCase{"range from low to high", {"bit 13-15 ABC<2:0>: Sample bits"}, {}},
+        // A register's own block writes no row without a name; EmptyBitNameGivesNoRowEvenToAFamily shows the row.
+        BitCase{"empty name gives no row", {"bit 7 : Reserved"}, {}},
         BitCase{"empty name leaves the next bit its own description", {"bit 7 : Reserved", "bit 6 NEXT: Next bit"},
-                {U1(u"NEXT", u"06", u"Next bit"), kOpen}},
-        BitCase{"number that is no whole number", {"bit x FOO: bar", "bit 1a FOO: bar"}, {kOpen}},
-        BitCase{"not beginning with bit", {"Bit 5 X: y", "see bit 5 X: y", "bit 7 bit 0"}, {kOpen}},
-        BitCase{"bits rule not for single bits", {"bit 0 EN: Enable bits"}, {U1(u"EN", u"00", u"Enable bits"), kOpen}},
+                {U1(u"NEXT", u"6", u"Next bit")}},
+        BitCase{"number that is no whole number", {"bit x FOO: bar", "bit 1a FOO: bar"}, {}},
+        BitCase{"not beginning with bit", {"Bit 5 X: y", "see bit 5 X: y", "bit 7 bit 0"}, {}},
+        BitCase{"bits rule not for single bits", {"bit 0 EN: Enable bits"}, {U1(u"EN", u"0", u"Enable bits")}},
         BitCase{"bits rule on the first occurrence only", {"bit 1-0 M<1:0>: Mode bits and bits"},
-                {U1(u"M0", u"00", u"Mode bit and bits"), U1(u"M1", u"01", u"Mode bit and bits"), kOpen}},
+                {U1(u"M0", u"0", u"Mode bit and bits"), U1(u"M1", u"1", u"Mode bit and bits")}},
         BitCase{"bits rule is case-sensitive", {"bit 1-0 M<1:0>: Mode BITS"},
-                {U1(u"M0", u"00", u"Mode BITS"), U1(u"M1", u"01", u"Mode BITS"), kOpen}},
-        BitCase{"bit name trimmed", {"bit 4  TWO : spaced"}, {U1(u"TWO", u"04", u"spaced"), kOpen}},
-        BitCase{"description trimmed", {"bit 2 C:   Carry bit"}, {U1(u"C", u"02", u"Carry bit"), kOpen}},
-        BitCase{"colon in the description", {"bit 5 MODE: Mode: fast"}, {U1(u"MODE", u"05", u"Mode: fast"), kOpen}},
-        BitCase{"no colon at all: the words name no bit", {"bit 5 X", "y z"}, {kOpen}},
-        BitCase{"no colon, one word", {"bit 5 X", ""}, {U1(u"X", u"05", u"bit 5 X"), kOpen}},
-        BitCase{"single bit above 15", {"bit 16 HI: High"}, {U1(u"HI", u"16", u"High"), kOpen}},
-        BitCase{"number text kept as written", {"bit 007 X: y"}, {U1(u"X", u"007", u"y"), kOpen}},
+                {U1(u"M0", u"0", u"Mode BITS"), U1(u"M1", u"1", u"Mode BITS")}},
+        BitCase{"bit name trimmed", {"bit 4  TWO : spaced"}, {U1(u"TWO", u"4", u"spaced")}},
+        BitCase{"description trimmed", {"bit 2 C:   Carry bit"}, {U1(u"C", u"2", u"Carry bit")}},
+        BitCase{"colon in the description", {"bit 5 MODE: Mode: fast"}, {U1(u"MODE", u"5", u"Mode: fast")}},
+        BitCase{"no colon at all: the words name no bit", {"bit 5 X", "y z"}, {}},
+        BitCase{"no colon, one word", {"bit 5 X", ""}, {U1(u"X", u"5", u"bit 5 X")}},
+        BitCase{"single bit above 15", {"bit 16 HI: High"}, {U1(u"HI", u"16", u"High")}},
+        // The file drops one leading zero of a stored number.
+        BitCase{"number text kept as written", {"bit 007 X: y"}, {U1(u"X", u"07", u"y")}},
         BitCase{"value line without colon joins nothing", {"1 = this bit is set when busy", "bit 4 RXINV: Receive bit"},
-                {U1(u"RXINV", u"04", u"Receive bit"), kOpen}},
+                {U1(u"RXINV", u"4", u"Receive bit")}},
         BitCase{"angle brackets without colon after them", {"bit 9-8 UEN<1:0> UARTx Pin Enable bits"},
-                {U1(u"UEN0", u"08", u"UARTx Pin Enable bit"), U1(u"UEN1", u"09", u"UARTx Pin Enable bit"), kOpen}},
+                {U1(u"UEN0", u"8", u"UARTx Pin Enable bit"), U1(u"UEN1", u"9", u"UARTx Pin Enable bit")}},
         BitCase{"digits before the index stay in the base", {"bit 9-8 U2EN1:U2EN0: Enable bits"},
-                Range(u"U2EN", 8, 9, u"Enable bit") + std::vector<Bit>{kOpen}},
+                Range(u"U2EN", 8, 9, u"Enable bit")},
         BitCase{"tail after the index", {"bit 5-4 TCKPS1B:TCKPS0B: Prescale bits"},
-                {U1(u"TCKPS0B", u"04", u"Prescale bit"), U1(u"TCKPS1B", u"05", u"Prescale bit"), kOpen}},
+                {U1(u"TCKPS0B", u"4", u"Prescale bit"), U1(u"TCKPS1B", u"5", u"Prescale bit")}},
         BitCase{"two-digit index after other digits", {"bit 11-0 AD1BUF11:AD1BUF0: Buffer bits"},
-                Range(u"AD1BUF", 0, 11, u"Buffer bit") + std::vector<Bit>{kOpen}},
+                Range(u"AD1BUF", 0, 11, u"Buffer bit")},
         BitCase{"bits above 15", {"bit 23-16 HI<7:0>: High bits"},
-                Range(u"HI", 16, 23, u"High bit") + std::vector<Bit>{kOpen}},
+                Range(u"HI", 16, 23, u"High bit")},
         BitCase{"value lines passed over",
                 {"bit 15 UARTEN: UARTx Enable bit", "1 = UARTx is enabled", "0 = this bit is cleared by hardware",
                  "1 = this bit is set when the module is busy"},
-                {U1(u"UARTEN", u"15", u"UARTx Enable bit"), kOpen}},
+                {U1(u"UARTEN", u"15", u"UARTx Enable bit")}},
         // A bit name is one word: a letter, then letters, digits, "_" and "/". Sentences name no bit.
         BitCase{"sentence of a field",
                 {"bit 15-8 Not used by the Interrupt Controller",
                  "(See the \"Reference Manual\" (DS70157) for descriptions of the SR bits.)"},
-                {kOpen}},
-        BitCase{"sentence ending in a number", {"bit 7-0 ECAN Message byte 0"}, {kOpen}},
-        BitCase{"sentence of a single bit", {"bit 1 For Device mode:"}, {kOpen}},
-        BitCase{"sentence before angle brackets", {"bit 15-8 Not used <see below>: Reserved bits"}, {kOpen}},
-        BitCase{"name with a digit first", {"bit 4 1WIRE: One-wire bit"}, {kOpen}},
-        BitCase{"name with another character", {"bit 4 RX-EN: Receive bit", "bit 3 TX.EN: Transmit bit"}, {kOpen}},
+                {}},
+        BitCase{"sentence ending in a number", {"bit 7-0 ECAN Message byte 0"}, {}},
+        BitCase{"sentence of a single bit", {"bit 1 For Device mode:"}, {}},
+        BitCase{"sentence before angle brackets", {"bit 15-8 Not used <see below>: Reserved bits"}, {}},
+        BitCase{"name with a digit first", {"bit 4 1WIRE: One-wire bit"}, {}},
+        BitCase{"name with another character", {"bit 4 RX-EN: Receive bit", "bit 3 TX.EN: Transmit bit"}, {}},
         BitCase{"name with slash and underscore", {"bit 5 D/A: Data/Address bit", "bit 4 I2C_EN: Enable bit"},
-                {U1(u"D/A", u"05", u"Data/Address bit"), U1(u"I2C_EN", u"04", u"Enable bit"), kOpen}},
+                {U1(u"D/A", u"5", u"Data/Address bit"), U1(u"I2C_EN", u"4", u"Enable bit")}},
         BitCase{"name and a text in brackets", {"bit 3 T32 (T54): 32-bit Timer Mode Select bit"},
-                {U1(u"T32", u"03", u"32-bit Timer Mode Select bit"), kOpen}},
+                {U1(u"T32", u"3", u"32-bit Timer Mode Select bit")}},
         BitCase{"name and a text in brackets of a field", {"bit 5-4 TCKPS1:TCKPS0 (T3CKPS): Prescale bits"},
-                Range(u"TCKPS", 4, 5, u"Prescale bit") + std::vector<Bit>{kOpen}},
+                Range(u"TCKPS", 4, 5, u"Prescale bit")},
         BitCase{"two names joined by or", {"bit 0 URSTIE or DETACHIE: USB Reset Interrupt bit"},
-                {U1(u"URSTIE", u"00", u"USB Reset Interrupt bit"), kOpen}},
+                {U1(u"URSTIE", u"0", u"USB Reset Interrupt bit")}},
         BitCase{"more than a name and brackets", {"bit 3 T32 (T54) mode: Timer bit", "bit 2 T32 T54: Timer bit"},
-                {kOpen}},
-        BitCase{"three names joined by or", {"bit 0 A or B or C: Any bit"}, {kOpen}},
+                {}},
+        BitCase{"three names joined by or", {"bit 0 A or B or C: Any bit"}, {}},
         BitCase{"unimplemented in words keeps its row", {"bit 14 Unimplemented bit: Read as '0'"},
-                {U1(u"Unimplemented bit", u"14", u"Read as '0'"), kOpen}},
+                {U1(u"Unimplemented bit", u"14", u"Read as '0'")}},
         BitCase{"unimplemented field in words keeps its rows", {"bit 15-14 Unimplemented bits: Read as '0'"},
-                Range(u"Unimplemented bits", 14, 15, u"Read as '0'") + std::vector<Bit>{kOpen}},
+                Range(u"Unimplemented bits", 14, 15, u"Read as '0'")},
         // A placeholder n in a field's name stands for the offset within the field.
         BitCase{"placeholder n inside the name", {"bit 3-0 OBnE: Output Buffer n Status Empty bit"},
-                {U1(u"OB0E", u"00", u"Output Buffer n Status Empty bit"),
-                 U1(u"OB1E", u"01", u"Output Buffer n Status Empty bit"),
-                 U1(u"OB2E", u"02", u"Output Buffer n Status Empty bit"),
-                 U1(u"OB3E", u"03", u"Output Buffer n Status Empty bit"), kOpen}},
+                {U1(u"OB0E", u"0", u"Output Buffer n Status Empty bit"),
+                 U1(u"OB1E", u"1", u"Output Buffer n Status Empty bit"),
+                 U1(u"OB2E", u"2", u"Output Buffer n Status Empty bit"),
+                 U1(u"OB3E", u"3", u"Output Buffer n Status Empty bit")}},
         BitCase{"placeholder n at the end of the name", {"bit 15-0 FLTENn: Fault Input n Enable bits"},
-                Range(u"FLTEN", 0, 15, u"Fault Input n Enable bit") + std::vector<Bit>{kOpen}},
+                Range(u"FLTEN", 0, 15, u"Fault Input n Enable bit")},
         BitCase{"two lower-case n keep the name whole", {"bit 1-0 nOBnE: Buffer bits"},
-                Range(u"nOBnE", 0, 1, u"Buffer bit") + std::vector<Bit>{kOpen}},
+                Range(u"nOBnE", 0, 1, u"Buffer bit")},
         BitCase{"a digit in the name comes before the placeholder", {"bit 1-0 OB1nE: Buffer bits"},
-                {U1(u"OB0nE", u"00", u"Buffer bit"), U1(u"OB1nE", u"01", u"Buffer bit"), kOpen}},
+                {U1(u"OB0nE", u"0", u"Buffer bit"), U1(u"OB1nE", u"1", u"Buffer bit")}},
         BitCase{"placeholder n of a pair keeps the name whole", {"bit 3,0 OBnE: Buffer bits"},
-                Range(u"OBnE", 0, 3, u"Buffer bit") + std::vector<Bit>{kOpen}}),
+                Range(u"OBnE", 0, 3, u"Buffer bit")}),
     ByName());
 
 TEST_F(ScanFixture, SentencesStillCountTheirBitsAsSeen) {
@@ -521,11 +528,12 @@ TEST_F(ScanFixture, SentencesStillCountTheirBitsAsSeen) {
         "(See the \"Reference Manual\" (DS70157) for descriptions of the SR bits.)",
         "bit 7-5 IPL<2:0>: CPU Interrupt Priority Level Status bits", "bit 4-0 Not used by the Interrupt Controller",
         "(See the \"Reference Manual\" (DS70157) for descriptions of the SR bits.)", "bit 3 LATE: After the last"});
-  std::vector<Bit> expected;
+  std::vector<u16> expected;
   for (int b = 5; b <= 7; ++b)
-    expected.push_back({u"SR", u"IPL" + IntToText(b - 5), u"0" + IntToText(b), u"CPU Interrupt Priority Level Status bit"});
-  expected.push_back({u"SR", u"", u"", u""});
-  EXPECT_EQ(BitRows(), expected) << "all 16 bits were seen: the register is complete before LATE";
+    expected.push_back(
+        BitLine(u"SR", u"IPL" + IntToText(b - 5), IntToText(b), u"CPU Interrupt Priority Level Status bit"));
+  EXPECT_THAT(BitLines(), UnorderedElementsAreArray(expected))
+      << "all 16 bits were seen: the register is complete before LATE";
 }
 
 TEST_F(ScanFixture, PairSetsEveryFlagOfItsSpan) {
@@ -533,10 +541,9 @@ TEST_F(ScanFixture, PairSetsEveryFlagOfItsSpan) {
   Scan({kBrand, "REGISTER 17-1: U1MODE: UART1 MODE REGISTER", "bit 12,10 SEL<1:0>: Source Select bits",
         "bit 15 A: a", "bit 14 B: b", "bit 13 C: c", "bit 9-0 V<9:0>: v bits", "bit 0 LATE: Late bit",
         "bit 1 AFTER: After bit"});
-  std::vector<Bit> expected{U1(u"SEL1", u"12", u"Source Select bit"), U1(u"SEL0", u"10", u"Source Select bit"),
-                               U1(u"A", u"15", u"a"), U1(u"B", u"14", u"b"), U1(u"C", u"13", u"c")};
-  expected = expected + Range(u"V", 0, 9, u"v bit") + std::vector<Bit>{kOpen};
-  EXPECT_EQ(BitRows(), expected);
+  const std::vector<u16> expected{U1(u"SEL1", u"12", u"Source Select bit"), U1(u"SEL0", u"10", u"Source Select bit"),
+                                  U1(u"A", u"15", u"a"), U1(u"B", u"14", u"b"), U1(u"C", u"13", u"c")};
+  EXPECT_THAT(BitLines(), UnorderedElementsAreArray(expected + Range(u"V", 0, 9, u"v bit")));
 }
 
 TEST_F(ScanFixture, CompleteRegisterLetsGoAtTheNextLine) {
@@ -544,11 +551,9 @@ TEST_F(ScanFixture, CompleteRegisterLetsGoAtTheNextLine) {
   Scan({kBrand, "REGISTER 17-1: U1MODE: UART1 MODE REGISTER", "bit 15-0 D15:D0: Data bits",
         "2: This bit is available on 64-pin devices only.", "bit 3 X: y", "REGISTER 4-1: SR: CPU STATUS REGISTER",
         "bit 0 C: Carry bit"});
-  std::vector<Bit> expected = Range(u"D", 0, 15, u"Data bit");
-  expected.push_back(kOpen);
-  expected.push_back({u"SR", u"C", u"00", u"Carry bit"});
-  expected.push_back({u"SR", u"", u"", u""});
-  EXPECT_EQ(BitRows(), expected);
+  std::vector<u16> expected = Range(u"D", 0, 15, u"Data bit");
+  expected.push_back(BitLine(u"SR", u"C", u"0", u"Carry bit"));
+  EXPECT_THAT(BitLines(), UnorderedElementsAreArray(expected));
 }
 
 TEST_F(ScanFixture, ContinuedHeadingKeepsFlagsAndGroup) {
@@ -556,21 +561,33 @@ TEST_F(ScanFixture, ContinuedHeadingKeepsFlagsAndGroup) {
   Scan({kBrand, "DS12345B-page 161", "REGISTER 17-1: U1MODE: UART1 MODE REGISTER", "bit 15-8 HI<7:0>: High bits",
         "DS12345B-page 162", "REGISTER 17-1: U1MODE: UART1 MODE REGISTER (CONTINUED)", "bit 7-0 LO<7:0>: Low bits",
         "bit 0 EXTRA: Extra bit"});
-  EXPECT_EQ(BitRows(), Range(u"HI", 8, 15, u"High bit") + Range(u"LO", 0, 7, u"Low bit") + std::vector<Bit>{kOpen});
+  EXPECT_THAT(BitLines(), UnorderedElementsAreArray(Range(u"HI", 8, 15, u"High bit") + Range(u"LO", 0, 7, u"Low bit")));
   EXPECT_EQ(Desc(u"U1MODE"), u"UART1 MODE REGISTER");
   EXPECT_EQ(Page(u"U1MODE"), u"161");
+}
+
+TEST_F(ScanFixture, ContinuedHeadingOpensNoSecondGroup) {
+  // A second group would leave the open row of the first one inside U1MODE's rows; AREG, current again, would
+  // take it with A3 and end U1MODE's block before the bits of the continued page.
+  Registers({"AREG", "U1MODE"});
+  Scan({kBrand, "REGISTER 1-1: AREG: A REGISTER", "bit 1 A1: a1", "REGISTER 17-1: U1MODE: UART1 MODE REGISTER",
+        "bit 15-8 HI<7:0>: High bits", "REGISTER 17-1: U1MODE: UART1 MODE REGISTER (CONTINUED)",
+        "bit 7-0 LO<7:0>: Low bits", "REGISTER 1-1: AREG: A REGISTER (CONTINUED)", "bit 2 A2: a2", "bit 3 A3: a3"});
+  // A3 takes the open row behind LO, outside both blocks.
+  std::vector<u16> expected{BitLine(u"AREG", u"A1", u"1", u"a1"), BitLine(u"AREG", u"A2", u"2", u"a2")};
+  EXPECT_THAT(BitLines(), UnorderedElementsAreArray(expected + Range(u"HI", 8, 15, u"High bit") +
+                                                    Range(u"LO", 0, 7, u"Low bit")));
 }
 
 TEST_F(ScanFixture, RegisterCurrentAgainFillsOpenRowsFromItsFirstGroupOn) {
   Registers({"AREG", "BREG"});
   Scan({kBrand, "REGISTER 1-1: AREG: A REGISTER", "bit 1 A1: a1", "REGISTER 1-2: BREG: B REGISTER", "bit 1 B1: b1",
         "REGISTER 1-1: AREG: A REGISTER (CONTINUED)", "bit 2 A2: a2", "bit 3 A3: a3"});
-  EXPECT_EQ(BitRows(), (std::vector<Bit>{{u"AREG", u"A1", u"01", u"a1"},
-                                         {u"AREG", u"A2", u"02", u"a2"},
-                                         {u"BREG", u"B1", u"01", u"b1"},
-                                         {u"AREG", u"A3", u"03", u"a3"},
-                                         {u"AREG", u"", u"", u""},
-                                         {u"AREG", u"", u"", u""}}));
+  // A2 takes AREG's own open row. A3 takes the next one, BREG's, which lies behind BREG's bit and so outside the
+  // rows of AREG's block: the file has no line for it (the bit table's tests show which row each bit takes).
+  EXPECT_THAT(BitLines(), UnorderedElementsAreArray({BitLine(u"AREG", u"A1", u"1", u"a1"),
+                                                     BitLine(u"AREG", u"A2", u"2", u"a2"),
+                                                     BitLine(u"BREG", u"B1", u"1", u"b1")}));
 }
 
 TEST_F(ScanFixture, GroupRowTakenByAnotherRegisterIsNoLongerFound) {
@@ -578,34 +595,33 @@ TEST_F(ScanFixture, GroupRowTakenByAnotherRegisterIsNoLongerFound) {
   Scan({kBrand, "REGISTER 1-1: AREG: A REGISTER", "bit 1 A1: a1", "REGISTER 1-2: BREG: B REGISTER", "bit 15 bit 8",
         "REGISTER 1-1: AREG: A REGISTER (CONTINUED)", "bit 2 A2: a2", "bit 3 A3: a3",
         "REGISTER 1-2: BREG: B REGISTER (CONTINUED)", "bit 7 B7: b7"});
-  EXPECT_EQ(BitRows(), (std::vector<Bit>{{u"AREG", u"A1", u"01", u"a1"},
-                                         {u"AREG", u"A2", u"02", u"a2"},
-                                         {u"AREG", u"A3", u"03", u"a3"},
-                                         {u"AREG", u"", u"", u""},
-                                         {u"AREG", u"", u"", u""},
-                                         {u"BREG", u"B7", u"07", u"b7"},
-                                         {u"BREG", u"", u"", u""}}));
+  // The diagram opened BREG's group in a row that A3 then took: B7 needs a group of its own.
+  EXPECT_THAT(BitLines(), UnorderedElementsAreArray({BitLine(u"AREG", u"A1", u"1", u"a1"),
+                                                     BitLine(u"AREG", u"A2", u"2", u"a2"),
+                                                     BitLine(u"AREG", u"A3", u"3", u"a3"),
+                                                     BitLine(u"BREG", u"B7", u"7", u"b7")}));
 }
 
 TEST_F(ScanFixture, AnotherRegisterClearsTheFlags) {
   Registers({"AREG", "BREG"});
+  // Bit 15 is seen without a row (a sentence), so that AFTER, if stored, takes AREG's own open row.
   Scan({kBrand, "REGISTER 1-1: AREG: A REGISTER", "bit 14-0 L<14:0>: Low bits", "REGISTER 1-2: BREG: B REGISTER",
-        "bit 1 B1: b1", "REGISTER 1-1: AREG: A REGISTER (CONTINUED)", "bit 15 H: High bit", "bit 0 AFTER: After bit"});
-  std::vector<Bit> rows = BitRows();
-  ASSERT_EQ(rows.size(), 20u);
-  EXPECT_EQ(rows[15], (Bit{u"AREG", u"H", u"15", u"High bit"}));
-  EXPECT_EQ(rows[16], (Bit{u"BREG", u"B1", u"01", u"b1"}));
-  // not complete: the flags of AREG were cleared when BREG came, so AFTER fills the open row of BREG
-  EXPECT_EQ(rows[17], (Bit{u"AREG", u"AFTER", u"00", u"After bit"}));
+        "bit 1 B1: b1", "REGISTER 1-1: AREG: A REGISTER (CONTINUED)", "bit 15 Not used by this module: Read as '0'",
+        "bit 0 AFTER: After bit"});
+  std::vector<u16> expected = {BitLine(u"BREG", u"B1", u"1", u"b1")};
+  for (int b = 0; b <= 14; ++b) expected.push_back(BitLine(u"AREG", u"L" + IntToText(b), IntToText(b), u"Low bit"));
+  // not complete: the flags of AREG were cleared when BREG came, so AFTER is stored
+  expected.push_back(BitLine(u"AREG", u"AFTER", u"0", u"After bit"));
+  EXPECT_THAT(BitLines(), UnorderedElementsAreArray(expected));
 }
 
 TEST_F(ScanFixture, OptionBecomesOptionReg) {
   Registers({"OPTION_REG"});
   Scan({kBrand, "REGISTER 2-1: OPTION: OPTION REGISTER", "bit 7 RBPU: PORTB Pull-up Enable bit",
         "bit 6 INTEDG: Interrupt Edge Select bit"});
-  EXPECT_EQ(BitRows(), (std::vector<Bit>{{u"OPTION_REG", u"RBPU", u"07", u"PORTB Pull-up Enable bit"},
-                                         {u"OPTION_REG", u"INTEDG", u"06", u"Interrupt Edge Select bit"},
-                                         {u"OPTION_REG", u"", u"", u""}}));
+  EXPECT_THAT(BitLines(),
+              UnorderedElementsAreArray({BitLine(u"OPTION_REG", u"RBPU", u"7", u"PORTB Pull-up Enable bit"),
+                                         BitLine(u"OPTION_REG", u"INTEDG", u"6", u"Interrupt Edge Select bit")}));
 }
 
 TEST_F(ScanFixture, UnknownRegisterStillConsumesTheLineJoinedToItsBitLine) {
@@ -618,8 +634,9 @@ TEST_F(ScanFixture, UnknownRegisterStillConsumesTheLineJoinedToItsBitLine) {
 TEST_F(ScanFixture, GenericHeadingCollectsBitsUnderTheGenericName) {
   Registers(kRegisters);
   Scan({kBrand, "REGISTER 17-1: UxMODE: UARTx MODE REGISTER", "bit 15 UARTEN: UARTx Enable bit"});
-  EXPECT_EQ(BitRows(), (std::vector<Bit>{{u"UxMODE", u"UARTEN", u"15", u"UARTx Enable bit"},
-                                         {u"UxMODE", u"", u"", u""}}));
+  // The family's bits are written for each register of it.
+  EXPECT_THAT(BitLines(), UnorderedElementsAreArray({BitLine(u"U1MODE", u"UARTEN", u"15", u"UARTx Enable bit"),
+                                                     BitLine(u"U2MODE", u"UARTEN", u"15", u"UARTx Enable bit")}));
 }
 
 // ------------------------------------------------------------------ errors
@@ -646,7 +663,7 @@ TEST_P(ScanErrorTest, EndsTheScanAndKeepsTheRowsStoredBefore) {
     EXPECT_EQ(e.file(), "ds.txt");
     EXPECT_EQ(std::string(e.what()), "ds.txt:5: " + GetParam().reason);
   }
-  EXPECT_EQ(BitRows(), (std::vector<Bit>{U1(u"UARTEN", u"15", u"UARTx Enable bit"), kOpen}));
+  EXPECT_THAT(BitLines(), UnorderedElementsAreArray({BitLine(u"U1MODE", u"UARTEN", u"15", u"UARTx Enable bit")}));
   EXPECT_EQ(Desc(u"SR"), u"") << "the scan ended at the faulty line";
 }
 
@@ -666,7 +683,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ScanFixture, CommaWithoutSecondNumberAndWithoutColon) {
   Registers(kRegisters);
   Scan({kBrand, "REGISTER 17-1: U1MODE: UART1 MODE REGISTER", "bit 8 LOW: Low bit"});
-  const std::vector<Bit> before = BitRows();
+  const std::vector<u16> before = BitLines();
   try {
     Scan({kBrand, "REGISTER 17-1: U1MODE: UART1 MODE REGISTER", "bit 7, 6", "1 = enabled", "bit 5 NEVER: Never bit"});
     FAIL() << "no error";
@@ -674,7 +691,7 @@ TEST_F(ScanFixture, CommaWithoutSecondNumberAndWithoutColon) {
     EXPECT_EQ(e.reason(), "'''' is not a valid integer value");
     EXPECT_EQ(e.line(), 3) << "the line the bit line starts on";
   }
-  EXPECT_EQ(BitRows(), before);
+  EXPECT_EQ(BitLines(), before);
 }
 
 TEST_F(ScanFixture, FaultyFieldOfAnUnknownRegisterIsNoError) {
@@ -727,15 +744,14 @@ TEST_F(ScanFixture, NothingOfTheScanStateSurvivesIntoTheNextRun) {
             "second.txt");
   EXPECT_EQ(Desc(u"CORCON"), u"CORE CONTROL REGISTER");
   EXPECT_EQ(Page(u"CORCON"), u"");
-  EXPECT_EQ(BitRows(), (std::vector<Bit>{{u"SR", u"C", u"00", u"Carry bit"}, {u"SR", u"", u"", u""}}));
+  EXPECT_THAT(BitLines(), UnorderedElementsAreArray({BitLine(u"SR", u"C", u"0", u"Carry bit")}));
   EXPECT_EQ(Desc(u"SR"), u"CPU STATUS REGISTER") << "the tables are not reset by a scan";
 }
 
 TEST_F(ScanFixture, LongBitDescriptionIsCutTo999Characters) {
   Registers(kRegisters);
   Scan({kBrand, "REGISTER 4-1: SR: CPU STATUS REGISTER", "bit 0 C: " + std::string(1500, 'd')});
-  ASSERT_EQ(bits.size(), 2u);
-  EXPECT_EQ(bits[0].description.Text(), u16(999, u'd'));
+  EXPECT_THAT(BitLines(), UnorderedElementsAreArray({BitLine(u"SR", u"C", u"0", u16(999, u'd'))}));
 }
 
 TEST_F(ScanFixture, ShortHeadingWithoutNameLetsTheScanGoOn) {
@@ -745,11 +761,20 @@ TEST_F(ScanFixture, ShortHeadingWithoutNameLetsTheScanGoOn) {
   EXPECT_EQ(Desc(u"CORCON"), u"CORE CONTROL REGISTER");
 }
 
+// A generic family's block writes every row of its group that has a number, with a name or without one: under a
+// generic heading a row stored for a bit line that names no bit shows in the file.
+
 TEST_F(ScanFixture, BitLineWithoutColonAtTheEndOfTheFile) {
   Registers(kRegisters);
-  EXPECT_NO_THROW(Scan({kBrand, "REGISTER 4-1: SR: CPU STATUS REGISTER", "bit 3"}));
+  EXPECT_NO_THROW(Scan({kBrand, "REGISTER 17-1: UxMODE: UARTx MODE REGISTER", "bit 3"}));
   // The line without a colon is joined to nothing: its bit name is the empty rest, which names no bit.
-  EXPECT_EQ(BitRows(), (std::vector<Bit>{{u"SR", u"", u"", u""}}));
+  EXPECT_TRUE(BitLines().empty());
+}
+
+TEST_F(ScanFixture, EmptyBitNameGivesNoRowEvenToAFamily) {
+  Registers(kRegisters);
+  Scan({kBrand, "REGISTER 17-1: UxMODE: UARTx MODE REGISTER", "bit 7 : Reserved"});
+  EXPECT_TRUE(BitLines().empty());
 }
 
 TEST_F(ScanFixture, HeadingUpdatesTheFirstOfEqualRows) {

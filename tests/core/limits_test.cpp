@@ -3,13 +3,17 @@
 #include "core/scan_fixture.h"
 #include "support/case_names.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace vxt {
 namespace {
 
+using test::BitLine;
 using test::ScanFixture;
 
 // ---------------------------------------------------------- bit fields at the integer range's ends
@@ -17,8 +21,9 @@ using test::ScanFixture;
 struct FieldCase {
   const char* name;
   std::string line;      // the bit line after the heading of CTL
-  size_t rows;           // bit rows written (the group's open row not counted)
-  u16 firstName, firstNum, lastName, lastNum;
+  size_t bits;           // bits of the field stored
+  u16 description;       // of the field's bits
+  u16 firstName, firstNum, lastName, lastNum;  // the field's lowest and highest bit stored; numbers as written
   long long dropped;     // rows the full bit table could not take
 };
 
@@ -31,19 +36,13 @@ TEST_P(HugeFieldTest, StoresWhatTheTableTakesAndCountsTheRest) {
   // sets no flag and LAST is stored behind it.
   Scan({"REGISTER 4-1: CTL: Control register", c.line, "bit 0 LAST: Last bit"});
   EXPECT_EQ(bits.dropped(), c.dropped);
-  if (c.dropped == 0) {
-    ASSERT_EQ(bits.size(), c.rows + 2) << "the field's rows, LAST and the open row";
-    EXPECT_EQ(bits[c.rows].bitName, u"LAST");
-    EXPECT_EQ(bits[c.rows + 1].bitName, u"");
-    EXPECT_EQ(bits[c.rows - 1].bitName, c.lastName);
-    EXPECT_EQ(bits[c.rows - 1].bitNumber, c.lastNum);
-  } else {
-    ASSERT_EQ(bits.size(), BitTable::kCapacity);
-    EXPECT_EQ(bits[BitTable::kCapacity - 1].bitName, c.lastName);
-    EXPECT_EQ(bits[BitTable::kCapacity - 1].bitNumber, c.lastNum);
-  }
-  EXPECT_EQ(bits[0].bitName, c.firstName);
-  EXPECT_EQ(bits[0].bitNumber, c.firstNum);
+  const std::vector<u16> lines = BitLines();
+  const auto written = [&](const u16& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
+  const bool lastStored = c.dropped == 0;  // only the field of eight bits lies above bit 15 and leaves room
+  EXPECT_EQ(lines.size(), c.bits + (lastStored ? 1 : 0));
+  EXPECT_TRUE(written(BitLine(u"CTL", c.firstName, c.firstNum, c.description)));
+  EXPECT_TRUE(written(BitLine(u"CTL", c.lastName, c.lastNum, c.description)));
+  EXPECT_EQ(written(BitLine(u"CTL", u"LAST", u"0", u"Last bit")), lastStored);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -51,15 +50,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The count of bits overflows a 32-bit integer: it is counted in 64 bits, the table takes what fits.
         FieldCase{"angle brackets up to the largest number", "bit 2147483647-0 AB<1:0>: Wide", BitTable::kCapacity,
-                  u"AB0", u"00", u"AB65535", u"65535", 2147483648LL - 65536 + 1},
+                  u"Wide", u"AB0", u"0", u"AB65535", u"65535", 2147483648LL - 65536 + 1},
         FieldCase{"from the smallest to the largest number", "bit 2147483647--2147483648 AB<1:0>: Wider",
-                  BitTable::kCapacity, u"AB0", u"-2147483648", u"AB65535", u"-2147418113", 4294967296LL - 65536 + 1},
+                  BitTable::kCapacity, u"Wider", u"AB0", u"-2147483648", u"AB65535", u"-2147418113",
+                  4294967296LL - 65536 + 1},
         FieldCase{"written-out names up to the largest number", "bit 2147483647-0 OCM1:OCM0: Mode bits",
-                  BitTable::kCapacity, u"OCM0", u"00", u"OCM65535", u"65535", 2147483648LL - 65536 + 1},
+                  BitTable::kCapacity, u"Mode bit", u"OCM0", u"0", u"OCM65535", u"65535", 2147483648LL - 65536 + 1},
         // Eight bits at the top of the range: stored with their numbers; the loop over the flags ends.
-        FieldCase{"eight bits below the largest number", "bit 2147483647-2147483640 AB7:AB0: Top bits", 8, u"AB0",
-                  u"2147483640", u"AB7", u"2147483647", 0},
-        FieldCase{"a hundred million bits", "bit 99999999-0 V<1:0>: Value", BitTable::kCapacity, u"V0", u"00",
+        FieldCase{"eight bits below the largest number", "bit 2147483647-2147483640 AB7:AB0: Top bits", 8, u"Top bit",
+                  u"AB0", u"2147483640", u"AB7", u"2147483647", 0},
+        FieldCase{"a hundred million bits", "bit 99999999-0 V<1:0>: Value", BitTable::kCapacity, u"Value", u"V0", u"0",
                   u"V65535", u"65535", 100000000 - 65536 + 1}),
     test::ByName());
 
@@ -88,15 +88,14 @@ TEST_F(ScanFixture, FieldRowsTakeAtMost999CharactersOfAGiantLine) {
   // fields lie above bit 15, so the register stays current for the second one.
   Scan({"REGISTER 4-1: CTL: Control register", "bit 40-20 AB7" + giant, "",
         "bit 31-24 CD" + giant + "<7:0>: " + giant});
-  ASSERT_EQ(bits.size(), 21u + 8u + 1u);
-  for (size_t r = 0; r < 21; ++r) {
-    EXPECT_EQ(bits[r].bitName, u"AB" + IntToText(static_cast<long long>(r)) + u16(999, u'y')) << r;
-    EXPECT_EQ(bits[r].description.Text(), u"bit 40-20 AB7" + u16(999 - 13, u'y')) << r;
-  }
-  for (size_t r = 21; r < 29; ++r) {
-    EXPECT_EQ(bits[r].bitName, u"CD" + u16(997, u'y') + IntToText(static_cast<long long>(r - 21))) << r;
-    EXPECT_EQ(bits[r].description.Text(), u16(998, u'y')) << r << ": 999 characters after the colon, trimmed";
-  }
+  std::vector<u16> expected;
+  for (int i = 0; i < 21; ++i)
+    expected.push_back(BitLine(u"CTL", u"AB" + IntToText(i) + u16(999, u'y'), IntToText(20 + i),
+                               u"bit 40-20 AB7" + u16(999 - 13, u'y')));
+  // 999 characters after the colon, trimmed
+  for (int i = 0; i < 8; ++i)
+    expected.push_back(BitLine(u"CTL", u"CD" + u16(997, u'y') + IntToText(i), IntToText(24 + i), u16(998, u'y')));
+  EXPECT_THAT(BitLines(), ::testing::UnorderedElementsAreArray(expected));
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 // them, which store every row the simple way and answer every lookup by a scan from the first row: through
 // random appends, descriptions, groups, bits stored into other groups' open rows, and clears.
 #include "core/bit_table.h"
-#include "core/name_pattern.h"
 #include "core/register_table.h"
+#include "support/linear_lookups.h"
 
 #include <gtest/gtest.h>
 
@@ -22,18 +22,8 @@ struct PlainRegisters {
   void Append(const u16& name, const u16& address, const u16& description, const u16& page) {
     if (rows.size() < RegisterTable::kCapacity) rows.push_back({name, address, description, page});
   }
-  std::optional<size_t> Find(u16v name) const {
-    if (IsBlank(name)) return std::nullopt;
-    for (size_t r = 0; r < rows.size(); ++r)
-      if (rows[r].name == name) return r;
-    return std::nullopt;
-  }
-  std::optional<size_t> FindLike(u16v datasheetName) const {
-    if (datasheetName.empty()) return std::nullopt;
-    for (size_t r = 0; r < rows.size(); ++r)
-      if (FitsPattern(datasheetName, rows[r].name, PatternKind::Heading)) return r;
-    return std::nullopt;
-  }
+  std::optional<size_t> Find(u16v name) const { return test::FindLinear(rows, name); }
+  std::optional<size_t> FindLike(u16v datasheetName) const { return test::FindLikeLinear(rows, datasheetName); }
 };
 
 /// The bit table as a plain list: a bit goes into the first row without bit name from the group row on.
@@ -58,30 +48,8 @@ struct PlainBits {
     if (IsBlank(row.description.Text())) row.description = CompactText(Trim(description));
     if (!atEnd) OpenGroup(reg);
   }
-  std::optional<size_t> FindGroup(u16v name) const {
-    if (IsBlank(name)) return std::nullopt;
-    for (size_t r = 0; r < rows.size(); ++r)
-      if (rows[r].registerName == name) return r;
-    return std::nullopt;
-  }
-  std::optional<size_t> FindGenericGroup(u16v name) const {
-    for (size_t i = 0; i < name.size(); ++i) {
-      if (!IsDigit(name[i])) continue;
-      for (char16_t letter : {u'X', u'Y'}) {
-        u16 candidate(name);
-        candidate[i] = letter;
-        UpperAZInPlace(candidate);
-        for (size_t r = 0; r < rows.size(); ++r)
-          if (UpperAZ(rows[r].registerName) == candidate) return r;
-      }
-    }
-    for (size_t r = 0; r < rows.size(); ++r) {
-      const u16& group = rows[r].registerName;
-      if (group.empty() || group == name || FindGroup(group) != r) continue;
-      if (FitsPattern(group, name, PatternKind::Family)) return r;
-    }
-    return std::nullopt;
-  }
+  std::optional<size_t> FindGroup(u16v name) const { return test::FindGroupLinear(rows, name); }
+  std::optional<size_t> FindGenericGroup(u16v name) const { return test::FindGenericGroupLinear(rows, name); }
 };
 
 // Names that collide on purpose: numbered instances, their generic forms in both letter cases, names of the

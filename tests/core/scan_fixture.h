@@ -1,38 +1,27 @@
-// The tables of a device with registers of its include file, and scans of converted datasheet text into them.
+// The tables of a device with registers of its include file, scans of converted datasheet text into them, and
+// the bit lines that the device's BitName file then holds: what a scan found, as the file gives it.
 #pragma once
 
 #include "core/bit_table.h"
+#include "core/bitname_writer.h"
 #include "core/datasheet_scanner.h"
 #include "core/register_table.h"
+#include "dictionaries/default_descriptions.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <memory>
-#include <ostream>
 #include <string>
 #include <vector>
 
 namespace vxt::test {
 
-/// One row of the bit table, compared and printed whole.
-struct Bit {
-  u16 reg, name, num, desc;
-  bool operator==(const Bit& o) const { return reg == o.reg && name == o.name && num == o.num && desc == o.desc; }
-};
-
-inline std::ostream& operator<<(std::ostream& os, const Bit& r) {
-  return os << "{" << ToUtf8(r.reg) << " | " << ToUtf8(r.name) << " | " << ToUtf8(r.num) << " | " << ToUtf8(r.desc)
-            << "}";
-}
-
-/// The rows of the bit table from the 0-based row on.
-inline std::vector<Bit> BitsOf(const BitTable& bits, size_t from = 0) {
-  std::vector<Bit> out;
-  for (size_t r = from; r < bits.size(); ++r)
-    out.push_back({bits[r].registerName, bits[r].bitName, bits[r].bitNumber, bits[r].description.Text()});
-  return out;
+/// A bit line of the BitName file: the bit's name, its register, its number as the file writes it (one leading
+/// zero of the stored number dropped) and its description.
+inline u16 BitLine(u16v registerName, u16v bitName, u16v number, u16v description) {
+  return u16(bitName) + u"=" + u16(registerName) + u"." + u16(number) + u",\"" + u16(description) + u"\"";
 }
 
 /// Converted datasheet lines (UTF-8 source text, or bytes of the code page) joined with CR LF.
@@ -48,6 +37,7 @@ class ScanFixture : public ::testing::Test {
       char a[16];
       std::snprintf(a, sizeof a, "%04X", address);
       ASSERT_TRUE(registers.Append(FromUtf8(n), FromUtf8(a)));
+      included_.push_back({FromUtf8(n), FromUtf8(a)});
       address += 2;
     }
     device_ = FromUtf8(device);
@@ -80,7 +70,21 @@ class ScanFixture : public ::testing::Test {
     return r ? registers[*r].page : u"<no row>";
   }
 
-  std::vector<Bit> BitRows(size_t from = 0) const { return BitsOf(bits, from); }
+  /// The bit lines of the BitName file of the include file's registers, before the "UNIMPLEMENTED" filter, in
+  /// file order: a register's block gives the bits of its own group and, when no heading of its own described
+  /// it, those of its generic family.
+  std::vector<u16> BitLines() const {
+    Coverage coverage;
+    const DefaultDescriptions none;
+    std::vector<u16> out;
+    for (u16& line : AssembleBitNameLines(BitNameFileOrder(included_), registers, bits, none, coverage)) {
+      // A register line goes NAME="description" ...; a bit line BIT=REGISTER.NUMBER,"description".
+      const size_t equals = line.find(u'=');
+      if (equals != u16::npos && (equals + 1 == line.size() || line[equals + 1] != u'"'))
+        out.push_back(std::move(line));
+    }
+    return out;
+  }
 
   RegisterTable registers;
   BitTable bits;
@@ -88,6 +92,7 @@ class ScanFixture : public ::testing::Test {
 
  private:
   u16 device_ = u"24FJ64GB004";
+  std::vector<IncludeRegister> included_;
 };
 
 }  // namespace vxt::test

@@ -18,7 +18,7 @@ using test::WriteFile;
 
 struct BadFileCase {
   const char* name;
-  std::string bytes;
+  std::string (*bytes)();  // made when the case runs, not for every test process that only lists the cases
   size_t rows;  // rows read; kAny: not checked
   u16 tmr2;     // the description of TMR2
 };
@@ -38,7 +38,7 @@ class BadDescriptionFileTest : public ::testing::TestWithParam<BadFileCase> {};
 TEST_P(BadDescriptionFileTest, ReadsTheUsableLines) {
   const BadFileCase& c = GetParam();
   ScratchDir dir;
-  WriteFile(dir / "StandardSFR16.txt", c.bytes);
+  WriteFile(dir / "StandardSFR16.txt", c.bytes());
   DefaultDescriptions d;
   ASSERT_NO_THROW(d.Load(dir / "StandardSFR16.txt", Codepage::SystemDefault()));
   if (c.rows != kAny) {
@@ -50,18 +50,19 @@ TEST_P(BadDescriptionFileTest, ReadsTheUsableLines) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadDescriptionFileTest,
     ::testing::Values(
-        BadFileCase{"empty file", "", 0, u""},
-        BadFileCase{"no line feed after the last line", "PR=Period \r\nTMR=Timer ", 2, u"Timer 2"},
-        BadFileCase{"cut in the middle of the key", "TMR=Timer \r\nTM", 1, u"Timer 2"},
-        BadFileCase{"NUL bytes: part of key and description",
-                    CrLf({"T" + kNul + "MR=Never", "TMR=Timer" + kNul + " ", kNul + kNul}), 2,
-                    u16(u"Timer") + u'\0' + u" 2"},
-        BadFileCase{"a key of eight megabytes", CrLf({std::string(8'000'000, 'K') + "=Huge key", "TMR=Timer "}), 2,
+        BadFileCase{"empty file", [] { return std::string(); }, 0, u""},
+        BadFileCase{"no line feed after the last line", [] { return std::string("PR=Period \r\nTMR=Timer "); }, 2,
                     u"Timer 2"},
+        BadFileCase{"cut in the middle of the key", [] { return std::string("TMR=Timer \r\nTM"); }, 1, u"Timer 2"},
+        BadFileCase{"NUL bytes: part of key and description",
+                    [] { return CrLf({"T" + kNul + "MR=Never", "TMR=Timer" + kNul + " ", kNul + kNul}); }, 2,
+                    u16(u"Timer") + u'\0' + u" 2"},
+        BadFileCase{"a key of eight megabytes",
+                    [] { return CrLf({std::string(8'000'000, 'K') + "=Huge key", "TMR=Timer "}); }, 2, u"Timer 2"},
         BadFileCase{"a description of eight megabytes: 999 characters are taken",
-                    CrLf({"TMR=" + std::string(8'000'000, 'd')}), 1, u16(999, u'd') + u"2"},
-        BadFileCase{"random bytes, then one usable line", Random(64 * 1024) + "\r\nTMR2=Second timer\r\n", kAny,
-                    u"Second timer"}),
+                    [] { return CrLf({"TMR=" + std::string(8'000'000, 'd')}); }, 1, u16(999, u'd') + u"2"},
+        BadFileCase{"random bytes, then one usable line",
+                    [] { return Random(64 * 1024) + "\r\nTMR2=Second timer\r\n"; }, kAny, u"Second timer"}),
     test::ByName());
 
 }  // namespace

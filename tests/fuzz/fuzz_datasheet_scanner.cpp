@@ -7,7 +7,7 @@
 #include "core/datasheet_scanner.h"
 #include "core/register_table.h"
 #include "fuzz/fuzz_support.h"
-#include "fuzz/linear_lookups.h"
+#include "support/linear_lookups.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -50,8 +50,8 @@ void CheckTables(const RegisterTable& registers, const BitTable& bits) {
     const RegisterRow& row = registers[r];
     if (r < fromInclude) VXT_FUZZ_CHECK(row.name == kRegisters[r]);
     else VXT_FUZZ_CHECK(row.address.empty() && !row.name.empty());  // a generic row
-    VXT_FUZZ_CHECK(registers.Find(row.name) == fuzz::FindLinear(registers, row.name));
-    VXT_FUZZ_CHECK(registers.FindLike(row.name) == fuzz::FindLikeLinear(registers, row.name));
+    VXT_FUZZ_CHECK(registers.Find(row.name) == test::FindLinear(registers, row.name));
+    VXT_FUZZ_CHECK(registers.FindLike(row.name) == test::FindLikeLinear(registers, row.name));
   }
   const bool compare = bits.size() <= 2048;  // each scan of the rows costs a pass over the table
   for (size_t r = 0; r < bits.size(); ++r) {
@@ -60,9 +60,9 @@ void CheckTables(const RegisterTable& registers, const BitTable& bits) {
     VXT_FUZZ_CHECK(row.bitNumber.size() != 1);  // one digit is stored with a leading zero
     if (compare && (r < 256 || r % 64 == 0)) {
       const auto group = bits.FindGroup(row.registerName);
-      VXT_FUZZ_CHECK(group == fuzz::FindGroupLinear(bits, row.registerName));
+      VXT_FUZZ_CHECK(group == test::FindGroupLinear(bits, row.registerName));
       VXT_FUZZ_CHECK(group && *group <= r);
-      VXT_FUZZ_CHECK(bits.FindGenericGroup(row.registerName) == fuzz::FindGenericGroupLinear(bits, row.registerName));
+      VXT_FUZZ_CHECK(bits.FindGenericGroup(row.registerName) == test::FindGenericGroupLinear(bits, row.registerName));
     }
   }
 }

@@ -11,7 +11,7 @@
 #include "core/pdf_text.h"
 #include "core/register_table.h"
 #include "fuzz/fuzz_support.h"
-#include "fuzz/linear_lookups.h"
+#include "support/linear_lookups.h"
 #include "platform/files.h"
 
 #include <algorithm>
@@ -182,10 +182,10 @@ void CheckTables(const Outcome& run, bool fixedInclude, std::string_view datashe
     const RegisterRow& row = registers[r];
     if (r >= fromInclude) VXT_FUZZ_CHECK(row.address.empty() && !row.name.empty());  // a generic row
     if (compare && (r < 64 || r % 64 == 0)) {
-      VXT_FUZZ_CHECK(registers.Find(row.name) == fuzz::FindLinear(registers, row.name));
-      VXT_FUZZ_CHECK(registers.FindLike(row.name) == fuzz::FindLikeLinear(registers, row.name));
-      VXT_FUZZ_CHECK(bits.FindGroup(row.name) == fuzz::FindGroupLinear(bits, row.name));
-      VXT_FUZZ_CHECK(bits.FindGenericGroup(row.name) == fuzz::FindGenericGroupLinear(bits, row.name));
+      VXT_FUZZ_CHECK(registers.Find(row.name) == test::FindLinear(registers, row.name));
+      VXT_FUZZ_CHECK(registers.FindLike(row.name) == test::FindLikeLinear(registers, row.name));
+      VXT_FUZZ_CHECK(bits.FindGroup(row.name) == test::FindGroupLinear(bits, row.name));
+      VXT_FUZZ_CHECK(bits.FindGenericGroup(row.name) == test::FindGenericGroupLinear(bits, row.name));
     }
   }
   for (size_t r = 0; r < bits.size(); ++r) {
@@ -194,7 +194,7 @@ void CheckTables(const Outcome& run, bool fixedInclude, std::string_view datashe
     VXT_FUZZ_CHECK(row.bitNumber.size() != 1);  // one digit is stored with a leading zero
     if (compare && (r < 256 || r % 64 == 0)) {
       const auto group = bits.FindGroup(row.registerName);
-      VXT_FUZZ_CHECK(group == fuzz::FindGroupLinear(bits, row.registerName));
+      VXT_FUZZ_CHECK(group == test::FindGroupLinear(bits, row.registerName));
       VXT_FUZZ_CHECK(group && *group <= r);
       for (const BitRow& member : bits.Group(*group)) VXT_FUZZ_CHECK(member.registerName == row.registerName);
     }

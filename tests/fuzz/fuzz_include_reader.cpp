@@ -5,7 +5,7 @@
 #include "core/include_reader.h"
 #include "core/register_table.h"
 #include "fuzz/fuzz_support.h"
-#include "fuzz/linear_lookups.h"
+#include "support/linear_lookups.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -52,14 +52,14 @@ void CheckTable(const RegisterTable& table, const std::vector<IncludeRegister>& 
     }
     // A scan costs a pass over the table: only some rows are compared with it.
     if (r < 32 || r % 128 == 0) {
-      VXT_FUZZ_CHECK(found == fuzz::FindLinear(table, row.name));
+      VXT_FUZZ_CHECK(found == test::FindLinear(table, row.name));
       // Datasheet forms of the name: its digits written as x, then its first character as n too.
       u16 like = row.name;
       for (char16_t& c : like)
         if (IsDigit(c)) c = u'x';
-      VXT_FUZZ_CHECK(table.FindLike(like) == fuzz::FindLikeLinear(table, like));
+      VXT_FUZZ_CHECK(table.FindLike(like) == test::FindLikeLinear(table, like));
       if (!like.empty()) like[0] = u'n';
-      VXT_FUZZ_CHECK(table.FindLike(like) == fuzz::FindLikeLinear(table, like));
+      VXT_FUZZ_CHECK(table.FindLike(like) == test::FindLikeLinear(table, like));
     }
   }
 }
@@ -130,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   VXT_FUZZ_CHECK(table.size() == std::min(again.registers.size(), RegisterTable::kCapacity));
   if (table.size() > 0) {
     const RegisterRow& last = table[table.size() - 1];
-    VXT_FUZZ_CHECK(table.Find(last.name) == fuzz::FindLinear(table, last.name));
+    VXT_FUZZ_CHECK(table.Find(last.name) == test::FindLinear(table, last.name));
   }
   return 0;
 }

@@ -9,9 +9,9 @@
 #include "platform/locations.h"
 #include "platform/reg_file_store.h"
 #include "presenter/main_presenter.h"
+#include "support/env_guard.h"
 #include "support/test_support.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -21,25 +21,6 @@
 namespace vxt::test {
 
 namespace fs = std::filesystem;
-
-/// Sets an environment variable for the guard's life.
-class EnvironmentValue {
- public:
-  EnvironmentValue(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    ::setenv(name, value.c_str(), 1);
-  }
-  ~EnvironmentValue() {
-    if (old_) ::setenv(name_, old_->c_str(), 1);
-    else ::unsetenv(name_);
-  }
-  EnvironmentValue(const EnvironmentValue&) = delete;
-  EnvironmentValue& operator=(const EnvironmentValue&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 /// The scratch world of one test.
 class TestWorld {
@@ -136,7 +117,7 @@ class TestWorld {
   static std::string Text(const fs::path& p) { return p.string(); }
 
  private:
-  EnvironmentValue dataHome_;  // a store without "APPDATA" answers with this folder
+  EnvGuard dataHome_;  // a store without "APPDATA" answers with this folder
 };
 
 }  // namespace vxt::test

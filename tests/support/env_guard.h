@@ -1,16 +1,21 @@
-// Sets environment variables for one test and puts the old values back afterwards.
+// Sets environment variables for a test (or a test program's run) and puts the old values back afterwards.
 #pragma once
 
 #include <cstdlib>
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace vxt::test {
 
+/// Environment variables set for the guard's life.
 class EnvGuard {
  public:
+  /// A guard that has set nothing yet.
   EnvGuard() = default;
+  /// Sets name to value (nothing: removes it) until the guard ends.
+  EnvGuard(const std::string& name, std::optional<std::string> value) { Set(name, std::move(value)); }
   EnvGuard(const EnvGuard&) = delete;
   EnvGuard& operator=(const EnvGuard&) = delete;
   ~EnvGuard() {

@@ -1,5 +1,6 @@
 // The lookups of the register and bit tables as plain scans from the first row, the first match winning:
-// the reference that the indexed lookups must agree with.
+// the reference that the indexed lookups must agree with. Each takes the rows of a table, or a plain list of
+// the same rows (anything with size() and operator[] giving a RegisterRow or a BitRow).
 #pragma once
 
 #include "core/bit_table.h"
@@ -9,10 +10,11 @@
 #include <optional>
 #include <set>
 
-namespace vxt::fuzz {
+namespace vxt::test {
 
 /// First register row whose name equals name exactly; none for a blank name.
-inline std::optional<size_t> FindLinear(const RegisterTable& table, u16v name) {
+template <class RegisterRows>
+std::optional<size_t> FindLinear(const RegisterRows& table, u16v name) {
   if (IsBlank(name)) return std::nullopt;
   for (size_t r = 0; r < table.size(); ++r)
     if (table[r].name == name) return r;
@@ -20,7 +22,8 @@ inline std::optional<size_t> FindLinear(const RegisterTable& table, u16v name) {
 }
 
 /// First register row whose name fits the datasheet name as a heading's pattern.
-inline std::optional<size_t> FindLikeLinear(const RegisterTable& table, u16v datasheetName) {
+template <class RegisterRows>
+std::optional<size_t> FindLikeLinear(const RegisterRows& table, u16v datasheetName) {
   if (datasheetName.empty()) return std::nullopt;
   for (size_t r = 0; r < table.size(); ++r)
     if (FitsPattern(datasheetName, table[r].name, PatternKind::Heading)) return r;
@@ -28,7 +31,8 @@ inline std::optional<size_t> FindLikeLinear(const RegisterTable& table, u16v dat
 }
 
 /// First bit row whose register name equals name exactly; none for a blank name.
-inline std::optional<size_t> FindGroupLinear(const BitTable& bits, u16v name) {
+template <class BitRows>
+std::optional<size_t> FindGroupLinear(const BitRows& bits, u16v name) {
   if (IsBlank(name)) return std::nullopt;
   for (size_t r = 0; r < bits.size(); ++r)
     if (bits[r].registerName == name) return r;
@@ -38,7 +42,8 @@ inline std::optional<size_t> FindGroupLinear(const BitTable& bits, u16v name) {
 /// First bit row of the generic family of a register: one digit written as X, then as Y, from the first digit
 /// on, letter case ignored; else the first group whose name fits the register's as a family's pattern, other
 /// than the register's own.
-inline std::optional<size_t> FindGenericGroupLinear(const BitTable& bits, u16v registerName) {
+template <class BitRows>
+std::optional<size_t> FindGenericGroupLinear(const BitRows& bits, u16v registerName) {
   for (size_t i = 0; i < registerName.size(); ++i) {
     if (!IsDigit(registerName[i])) continue;
     u16 candidate = UpperAZ(registerName);
@@ -57,4 +62,4 @@ inline std::optional<size_t> FindGenericGroupLinear(const BitTable& bits, u16v r
   return std::nullopt;
 }
 
-}  // namespace vxt::fuzz
+}  // namespace vxt::test
