@@ -10,22 +10,12 @@
 //       program's start, in MB/s beside the target
 //   vxt-bench [--input DIR] [benchmark flags]
 //       Google Benchmark: the whole generation at 1x, 2x and 4x, and the datasheet read alone, the include read,
-//       the scan and the assembly apart; generates missing input sets first
+//       the scan and the assembly apart; generates missing input sets first (bench/benchmark_cases.cpp, in a
+//       build that found Google Benchmark; the other commands are in every build)
 #include "bench/bench_input.h"
+#include "bench/benchmark_cases.h"
 #include "bench/process_timer.h"
 #include "bench/settings_bench.h"
-
-#include "common/line_reader.h"
-#include "core/bit_table.h"
-#include "core/bitname_writer.h"
-#include "core/datasheet_scanner.h"
-#include "core/generation.h"
-#include "core/include_reader.h"
-#include "core/register_table.h"
-#include "dictionaries/default_descriptions.h"
-#include "platform/files.h"
-
-#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -41,8 +31,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using vxt::bench::InputSet;
-
-constexpr int kScales[] = {1, 2, 4};
 
 /// A command line that names something wrongly; its message is the usage.
 struct UsageError : std::runtime_error {
@@ -87,16 +75,6 @@ std::uint64_t NumberOption(const std::string& name, const std::string& value, st
     throw UsageError(name + " needs a whole number from " + std::to_string(min) + " to " + std::to_string(max) +
                      ", not '" + value + "'");
   return n;
-}
-
-InputSet EnsureInput(const fs::path& dir, int scale) {
-  InputSet in = vxt::bench::InputSetIn(dir, scale);
-  if (!fs::exists(in.datasheet) || !fs::exists(in.includeFile) || !fs::exists(in.standardFile)) {
-    vxt::bench::InputOptions o;
-    o.scale = scale;
-    in = vxt::bench::GenerateInputSet(dir, o);
-  }
-  return in;
 }
 
 double FileMegabytes(const fs::path& p) { return static_cast<double>(FileBytes(p)) / 1e6; }
@@ -159,135 +137,6 @@ int CommandSettings(std::vector<std::string> args) {
   return 0;
 }
 
-// --- Google Benchmark ------------------------------------------------------------
-
-const vxt::Codepage& Ansi() {
-  static const vxt::Codepage codepage = vxt::Codepage::SystemDefault();
-  return codepage;
-}
-
-vxt::LineReader OpenLines(const fs::path& file) {
-  std::unique_ptr<vxt::ByteSource> source = vxt::OpenFileBytes(file);
-  const vxt::TextFormat format = vxt::DetectTextFormat(*source);
-  return vxt::LineReader(std::move(source), format, Ansi());
-}
-
-/// The include file's registers in a register table; taken holds those the table took.
-void FillRegisters(const InputSet& in, vxt::RegisterTable& registers, std::vector<vxt::IncludeRegister>& taken) {
-  for (const vxt::IncludeRegister& r : vxt::ReadIncludeFile(in.includeFile, Ansi()).registers)
-    if (registers.Append(r.name, r.address)) taken.push_back(r);
-}
-
-void Scan(const InputSet& in, vxt::RegisterTable& registers, vxt::BitTable& bits) {
-  vxt::DatasheetScanner scanner(registers, bits, vxt::FromUtf8(in.device));
-  vxt::LineReader lines = OpenLines(in.datasheet);
-  scanner.Scan(lines, in.datasheet.string());
-}
-
-void WholeGeneration(benchmark::State& state, InputSet in) {
-  vxt::GenerationRequest request;
-  request.device = vxt::FromUtf8(in.device);
-  request.includeFolder = in.includeDir;
-  request.datasheet = in.datasheet;
-  request.descriptionFiles.push_back({in.standardFile, false, true});
-  request.codepage = Ansi();
-  size_t bytes = 0;
-  for (auto _ : state) {
-    auto result = vxt::Generate(request);
-    if (!result) {
-      state.SkipWithError(result.error().message.c_str());
-      break;
-    }
-    bytes = vxt::BitNameFileBytes(result->lines, request.codepage).size();
-    benchmark::DoNotOptimize(bytes);
-  }
-  state.SetBytesProcessed(state.iterations() * FileBytes(in.datasheet));
-  state.counters["file bytes"] = static_cast<double>(bytes);
-}
-
-void DatasheetRead(benchmark::State& state, InputSet in) {
-  size_t lines = 0;
-  for (auto _ : state) {
-    vxt::LineReader reader = OpenLines(in.datasheet);
-    vxt::u16v line;
-    lines = 0;
-    while (reader.Next(line)) ++lines;
-    benchmark::DoNotOptimize(line);
-  }
-  state.SetBytesProcessed(state.iterations() * FileBytes(in.datasheet));
-  state.counters["lines"] = static_cast<double>(lines);
-}
-
-void IncludeRead(benchmark::State& state, InputSet in) {
-  size_t registers = 0;
-  for (auto _ : state) registers = vxt::ReadIncludeFile(in.includeFile, Ansi()).registers.size();
-  state.counters["registers"] = static_cast<double>(registers);
-}
-
-void ScanDatasheet(benchmark::State& state, InputSet in) {
-  size_t registerRows = 0, bitRows = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    vxt::RegisterTable registers;
-    vxt::BitTable bits;
-    std::vector<vxt::IncludeRegister> taken;
-    FillRegisters(in, registers, taken);
-    state.ResumeTiming();
-    Scan(in, registers, bits);
-    registerRows = registers.size();
-    bitRows = bits.size();
-  }
-  state.SetBytesProcessed(state.iterations() * FileBytes(in.datasheet));
-  state.counters["register rows"] = static_cast<double>(registerRows);
-  state.counters["bit rows"] = static_cast<double>(bitRows);
-}
-
-void Assembly(benchmark::State& state, InputSet in) {
-  vxt::DefaultDescriptions defaults;
-  defaults.Load(in.standardFile, Ansi());
-  vxt::RegisterTable registers;
-  vxt::BitTable bits;
-  std::vector<vxt::IncludeRegister> taken;
-  FillRegisters(in, registers, taken);
-  Scan(in, registers, bits);
-  size_t lines = 0;
-  for (auto _ : state) {
-    vxt::Coverage coverage;
-    std::vector<vxt::u16> file =
-        vxt::AssembleBitNameLines(vxt::BitNameFileOrder(taken), registers, bits, defaults, coverage);
-    vxt::RemoveUnimplementedLines(file);
-    lines = file.size();
-    benchmark::DoNotOptimize(vxt::BitNameFileBytes(file, Ansi()).size());
-  }
-  state.counters["lines"] = static_cast<double>(lines);
-}
-
-int CommandBenchmark(std::vector<std::string> args, const char* program) {
-  const fs::path dir = TakeOption(args, "--input", (fs::temp_directory_path() / "vxt-bench").string());
-  std::vector<std::pair<std::string, InputSet>> inputs;  // "1x", "2x", "4x"
-  for (int s : kScales) inputs.emplace_back(std::to_string(s) + "x", EnsureInput(dir, s));
-
-  for (const auto& [x, in] : inputs)
-    benchmark::RegisterBenchmark(("WholeGeneration/" + x).c_str(), WholeGeneration, in)->Unit(benchmark::kMillisecond);
-  const InputSet& first = inputs.front().second;
-  benchmark::RegisterBenchmark("DatasheetRead/1x", DatasheetRead, first)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("IncludeRead", IncludeRead, first)->Unit(benchmark::kMillisecond);
-  for (const auto& [x, in] : inputs)
-    benchmark::RegisterBenchmark(("Scan/" + x).c_str(), ScanDatasheet, in)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("Assembly", Assembly, first)->Unit(benchmark::kMillisecond);
-
-  std::vector<char*> argv;
-  std::string name = program;
-  argv.push_back(name.data());
-  for (std::string& a : args) argv.push_back(a.data());
-  int argc = static_cast<int>(argv.size());
-  benchmark::Initialize(&argc, argv.data());
-  if (benchmark::ReportUnrecognizedArguments(argc, argv.data())) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -300,7 +149,8 @@ int main(int argc, char** argv) {
       vxt::bench::TimeSettingsRead(args[1]);
       return 0;
     }
-    return CommandBenchmark(args, argv[0]);
+    const fs::path input = TakeOption(args, "--input", (fs::temp_directory_path() / "vxt-bench").string());
+    return vxt::bench::RunBenchmarkCases(input, args, argv[0]);
   } catch (const UsageError& e) {
     std::fprintf(stderr, "vxt-bench: %s\n", e.what());
     return 1;

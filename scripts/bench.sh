@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Benchmark of the BitName file generation. Builds vxt-bnf and vxt-bench, generates the input sets (a device of
+# Benchmark of the BitName file generation. Builds vxt-bnf and vxt-bench (scripts/setup.sh --bench), generates the input sets (a device of
 # about 3,500 registers with its datasheet at 1x, 2x and 4x, and one of about 4.5 MB) into out/bench, and measures
 # whole runs of the real program vxt-bnf as processes of their own, each beside its reference in the same run,
 # the runs taken in turn (median of RUNS runs; CPU time is user + system time of the process):
@@ -40,11 +40,8 @@ if [ "${1:-}" = --no-google-benchmark ]; then
   shift
 fi
 
-# A build folder made by ./run.sh has no benchmark: it is configured again with it.
-if [ ! -f "$BUILD_DIR/build.ninja" ] || ! grep -q '^VXT_BUILD_BENCH:BOOL=ON' "$BUILD_DIR/CMakeCache.txt"; then
-  cmake -S . -B "$BUILD_DIR" -G Ninja -DVXT_BUILD_BENCH=ON >/dev/null
-fi
-cmake --build "$BUILD_DIR" --target vxt-bnf vxt-bench >/dev/null
+# The programs and vxt-bench, whose generator, timing and settings read need no Google Benchmark.
+BUILD_DIR=$BUILD_DIR scripts/setup.sh --bench >/dev/null
 bin=$(cd "$BUILD_DIR/bin" && pwd)
 bench=$bin/vxt-bench
 bnf=$bin/vxt-bnf

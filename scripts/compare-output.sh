@@ -25,6 +25,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
+source scripts/lib/jobs.sh
 
 BASE=${BASE:-5fd05e6}
 GENERATED=${GENERATED:-200}
@@ -62,10 +63,7 @@ if [ ! -x "$base_bnf" ]; then
 fi
 
 echo "Building vxt-bnf and vxt-bench of the current tree in $BUILD_DIR ..."
-if [ ! -f "$BUILD_DIR/build.ninja" ]; then
-  cmake -S . -B "$BUILD_DIR" -G Ninja >/dev/null || fail "cannot configure $BUILD_DIR"
-fi
-cmake --build "$BUILD_DIR" --target vxt-bnf vxt-bench >/dev/null || fail "the current tree does not build"
+BUILD_DIR=$BUILD_DIR scripts/setup.sh --bench >/dev/null || fail "the current tree does not build"
 current_bnf=$(cd "$BUILD_DIR/bin" && pwd)/vxt-bnf
 bench=$(cd "$BUILD_DIR/bin" && pwd)/vxt-bench
 

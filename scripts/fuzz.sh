@@ -5,13 +5,16 @@
 #     TARGET              fuzz_include_reader, fuzz_generation, fuzz_description_files, fuzz_datasheet_scanner,
 #                         fuzz_settings_file (default: all five)
 #   FUZZ_BUILD_DIR=DIR    build folder (default <repo>/build-fuzz)
-#   VXT_WERROR=ON         warnings are errors (CI)
+#   VXT_WERROR=ON         warnings are errors (CI); OFF when not set
+# The folder is configured on every run, so that a changed VXT_WERROR reaches it; the build runs on every
+# processor (CMAKE_BUILD_PARALLEL_LEVEL sets fewer; see scripts/lib/jobs.sh).
 # Each target first replays the inputs of tests/fuzz/regressions/<target>/, then fuzzes with a work corpus in
 # the build folder (new inputs go there) and the committed seeds of tests/fuzz/corpus/<target>/ (never changed).
 # Crash, leak and timeout files go to <build>/fuzz-artifacts/<target>/. Exits non-zero when any target fails.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/scripts/lib/jobs.sh"
 seconds=${1:-20}
 if [ $# -gt 0 ]; then shift; fi
 all_targets=(fuzz_include_reader fuzz_generation fuzz_description_files fuzz_datasheet_scanner fuzz_settings_file)
@@ -40,10 +43,8 @@ max_len() {
 }
 
 # The "fuzz" configure preset (clang, the fuzz targets alone), in the build folder chosen.
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  (cd "$root" && cmake --preset fuzz -B "$build" -DVXT_WERROR="${VXT_WERROR:-OFF}")
-fi
-cmake --build "$build" -j2 --target "${targets[@]}"
+(cd "$root" && cmake --preset fuzz -B "$build" -DVXT_WERROR="${VXT_WERROR:-OFF}" >/dev/null)
+cmake --build "$build" --target "${targets[@]}"
 
 # A quarantine of 64 MB (not the default 256 MB) keeps every block freed by one run out of reuse for that run, which
 # is all a use-after-free needs (no state is kept from one run to the next), and spares the page faults of ever new

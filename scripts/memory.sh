@@ -23,10 +23,7 @@ if [ ! -x /usr/bin/time ]; then
   exit 2
 fi
 
-if [ ! -f "$BUILD_DIR/build.ninja" ]; then
-  cmake -S . -B "$BUILD_DIR" -G Ninja >/dev/null
-fi
-cmake --build "$BUILD_DIR" --target vxt-bnf vxt-bench >/dev/null
+BUILD_DIR=$BUILD_DIR scripts/setup.sh --bench >/dev/null
 bin=$(cd "$BUILD_DIR/bin" && pwd)
 bnf=$bin/vxt-bnf
 

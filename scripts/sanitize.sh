@@ -3,12 +3,15 @@
 # (the desktop program's Qt Test programs offscreen). Exits non-zero when the build or any test fails.
 #   scripts/sanitize.sh [CTEST_ARGUMENTS...]   e.g. -R '^(platform|cli)\.' to run the tests of two areas only
 #   SANITIZE_BUILD_DIR=DIR   build folder (default <repo>/build-asan)
-#   VXT_WERROR=ON            warnings are errors (CI)
+#   VXT_WERROR=ON            warnings are errors (CI); OFF when not set
+# The folder is configured on every run, so that a changed VXT_WERROR reaches it; the build and the tests run on
+# every processor (CMAKE_BUILD_PARALLEL_LEVEL and CTEST_PARALLEL_LEVEL set fewer; see scripts/lib/jobs.sh).
 # The test programs start the built vxt-bnf and vxt-bnf-tool, which carry the sanitizers too: a report in such a
 # child ends it with exit status 86, which no program of ours uses, so the test that started it fails.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/scripts/lib/jobs.sh"
 build=${SANITIZE_BUILD_DIR:-$root/build-asan}
 
 # The "sanitize" configure preset, in the build folder chosen: -O0 -g1, because unoptimised code hides no faulty
@@ -16,10 +19,8 @@ build=${SANITIZE_BUILD_DIR:-$root/build-asan}
 # it builds in about a third of the CPU time of -O2 -g and a third less than -O1; its tests, mostly the start of
 # ~600 small processes, take ~10 s more than at -O1, a net gain. The test programs are listed when ctest starts
 # rather than run after each link.
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  (cd "$root" && cmake --preset sanitize -B "$build" -DVXT_WERROR="${VXT_WERROR:-OFF}")
-fi
-cmake --build "$build" -j2
+(cd "$root" && cmake --preset sanitize -B "$build" -DVXT_WERROR="${VXT_WERROR:-OFF}" >/dev/null)
+cmake --build "$build"
 
 asan=(
   detect_leaks=1                    # leaks, reported at exit
@@ -41,4 +42,4 @@ LSAN_OPTIONS=$(IFS=:; echo "${lsan[*]}")
 export ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
 export QT_QPA_PLATFORM=offscreen
 
-ctest --test-dir "$build" --output-on-failure -j2 "$@"
+ctest --test-dir "$build" --output-on-failure "$@"

@@ -5,29 +5,24 @@
 # Wine desktop of its own (Wine draws the window frames there), with the bundled example device as the IDE's
 # include folder; it is driven with the mouse and keyboard as a user would, and closed with Alt+F4, after which
 # the settings it saved are read back from Wine's registry.
-#   BUILD_WIN_DIR=DIR   Windows build folder (default build-win; vxt-bnf-tool.exe is built there when missing)
-# The build's Wine prefix is used; the IDE's and the tool's keys of its user are set here and removed at the end.
+#   BUILD_WIN_DIR=DIR   Windows build folder (default build-win; configured with the "windows" preset, and
+#                       vxt-bnf-tool.exe built there, first)
+# The build's Wine prefix is used (scripts/lib/wine.sh); the IDE's and the tool's keys of its user are set here and
+# removed at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
+source scripts/lib/jobs.sh
+source scripts/lib/wine.sh
 
 packages=(wine wine64 fonts-wine xvfb xauth imagemagick xdotool)
 scripts/install-packages.sh "${packages[@]}"
 
 win=${BUILD_WIN_DIR:-build-win}
-if [ ! -f "$win/bin/vxt-bnf-tool.exe" ]; then
-  [ -f "$win/build.ninja" ] || cmake -S . -B "$win" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-    -DVXT_BUILD_APP=OFF -DVXT_BUILD_WIN32_APP=ON -DVXT_BUILD_BENCH=OFF >/dev/null
-  cmake --build "$win" --target vxt-bnf-tool
-fi
+cmake --preset windows -B "$win" -DVXT_BUILD_WIN32_APP=ON >/dev/null
+cmake --build "$win" --target vxt-bnf-tool
 win=$(cd "$win" && pwd)
-export WINEPREFIX="$win/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-[ -f "$WINEPREFIX/system.reg" ] || env -u DISPLAY wine wineboot --init >/dev/null 2>&1
-# The Tahoma of the windows and the Marlett of Wine's caption buttons, from Wine's own fonts, in the prefix's
-# font folder (where every Wine finds them).
-for font in tahoma.ttf tahomabd.ttf marlett.ttf; do
-  [ -f "$WINEPREFIX/drive_c/windows/Fonts/$font" ] || cp "/usr/share/wine/fonts/$font" "$WINEPREFIX/drive_c/windows/Fonts/"
-done
+wine_env "$win/wine"
 
 work=$(mktemp -d)
 shots="$root/out/screenshots-win"

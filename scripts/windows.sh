@@ -2,15 +2,21 @@
 # The Windows build of vxt-bnf: cross-builds the command line vxt-bnf.exe and the desktop program vxt-bnf-tool.exe
 # with mingw-w64, checks that its programs need no DLL but the system's, runs its tests under Wine (quiet, in a
 # Wine prefix inside the build folder; the desktop program's on a virtual X display), checks that vxt-bnf.exe
-# writes the same bytes as the Linux build, and packages out/vxt-bnf-<version>-win64.zip.
-#   BUILD_WIN_DIR=DIR   Windows build folder (default build-win)
-#   BUILD_DIR=DIR       Linux build folder that the bytes are compared with (default build; built when missing)
+# writes the same bytes as the Linux build, and packages out/vxt-bnf-<version>-win64.zip with CPack.
+#   BUILD_WIN_DIR=DIR   Windows build folder (default build-win), configured with the "windows" preset
+#   BUILD_DIR=DIR       Linux build folder that the bytes are compared with (default build; set up with
+#                       scripts/setup.sh --bench, which builds vxt-bnf and vxt-bench there)
 #   REAL_DIR=DIR        the real device's folder, compared too when present (default ../shared/real)
 #   VXT_WIN_APP=OFF     leave out the Windows desktop program vxt-bnf-tool.exe (CMake's VXT_BUILD_WIN32_APP;
 #                       default ON), which the zip otherwise holds beside vxt-bnf.exe
-#   VXT_WERROR=ON       warnings are errors (CI)
+#   VXT_WERROR=ON       warnings are errors (CI) in both builds; OFF when not set
+# Both folders are configured on every run, so that a changed option reaches them; the builds and the tests run
+# on every processor (CMAKE_BUILD_PARALLEL_LEVEL and CTEST_PARALLEL_LEVEL set fewer; see scripts/lib/jobs.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root=$PWD
+source scripts/lib/jobs.sh
+source scripts/lib/wine.sh
 
 packages=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 fonts-wine xvfb xauth googletest cmake
   ninja-build)
@@ -21,12 +27,11 @@ linux=${BUILD_DIR:-build}
 real=${REAL_DIR:-../shared/real}
 
 echo "== Building the Windows programs and tests in $win"
-# Optimised as the Linux build, without debug information: the packaged programs are stripped anyway, and the
-# cross build is quicker without it.
-cmake -S . -B "$win" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DVXT_BUILD_APP=OFF \
-  -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" \
-  -DVXT_BUILD_WIN32_APP="${VXT_WIN_APP:-ON}" -DVXT_BUILD_BENCH=OFF -DVXT_WERROR="${VXT_WERROR:-OFF}" >/dev/null
-cmake --build "$win" -- -j2
+# The "windows" preset: optimised as the Linux build, without debug information (the packaged programs are
+# stripped anyway, and the cross build is quicker without it).
+cmake --preset windows -B "$win" -DVXT_BUILD_WIN32_APP="${VXT_WIN_APP:-ON}" -DVXT_WERROR="${VXT_WERROR:-OFF}" \
+  >/dev/null
+cmake --build "$win"
 win=$(cd "$win" && pwd)
 version=$(sed -n 's/^#define VXT_VERSION "\(.*\)"$/\1/p' "$win/generated/common/version.h")
 
@@ -43,24 +48,18 @@ for exe in "$win"/bin/*.exe "$win"/tests/*.exe; do
 done
 
 # wine_run PROGRAM ARGS...: runs a Windows program as the tests run, headless in the build's own Wine prefix.
-wine_run() {
-  env -u DISPLAY -u WAYLAND_DISPLAY WINEPREFIX="$win/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" wine "$@"
-}
+wine_run() { "$root/scripts/wine-run" "$win/wine" "$@"; }
 # A path as the Windows programs see it: Wine shows the host's root folder as drive Z:.
 winpath() { echo "Z:$(cd "$(dirname "$1")" && pwd)/$(basename "$1")" | tr / '\\'; }
 
-if [ ! -f "$win/wine/system.reg" ]; then
-  echo "== Making the Wine prefix $win/wine"
-  wine_run wineboot --init >/dev/null 2>&1
-fi
+[ -f "$win/wine/system.reg" ] || echo "== Making the Wine prefix $win/wine"
+wine_env "$win/wine"
 
 echo "== Tests under Wine"
-ctest --test-dir "$win" --output-on-failure -j2
+ctest --test-dir "$win" --output-on-failure
 
 echo "== The same bytes as the Linux build"
-if [ ! -x "$linux/bin/vxt-bnf" ] || [ ! -x "$linux/bin/vxt-bench" ]; then
-  BUILD_DIR="$linux" scripts/setup.sh >/dev/null
-fi
+BUILD_DIR="$linux" scripts/setup.sh --bench >/dev/null
 cmp_dir="$win/same-bytes"
 rm -rf "$cmp_dir"
 mkdir -p "$cmp_dir"
@@ -108,19 +107,14 @@ fi
 echo "  $compared devices written alike"
 
 echo "== Packaging"
+# CPack's zip of the install component "windows_zip" (cmake/windows_zip.cmake), made in the build folder.
 name="vxt-bnf-$version-win64"
-stage="$win/package/$name"
 rm -rf "$win/package"
-mkdir -p "$stage" out
-# Every program of bin/: the command line, and the desktop program when it is built.
-cp "$win"/bin/*.exe "$win/bin/StandardSFR16.txt" "$stage/"
-x86_64-w64-mingw32-strip "$stage"/*.exe  # the debugging information stays in the build folder
-# The texts get Windows line ends, so that every editor shows their lines.
-sed 's/\r$//; s/$/\r/' packaging/windows/README.txt | sed "s/@VERSION@/$version/" >"$stage/README.txt"
-sed 's/\r$//; s/$/\r/' LICENSE >"$stage/LICENSE.txt"
+cpack=$(dirname "$(command -v cmake)")/cpack
+"$cpack" --config "$win/CPackConfig.cmake" -B "$win/package" >"$win/cpack.log" || { cat "$win/cpack.log"; exit 1; }
+mkdir -p out
 zip="$PWD/out/$name.zip"
-rm -f "$zip"
-(cd "$win/package" && cmake -E tar cf "$zip" --format=zip "$name")
+cp "$win/package/$name.zip" "$zip"
 # The packaged program runs on its own, from a folder of its own.
 rm -rf "$win/unpacked"
 mkdir -p "$win/unpacked"
@@ -133,4 +127,4 @@ fi
 (cd "$win/unpacked" && find "$name" -type f | sort | sed 's/^/  /')
 echo "Windows package: out/$name.zip ($(wc -c <"$zip") bytes)"
 # The Wine prefix's server ends once its last program has.
-WINEPREFIX="$win/wine" wineserver -w
+wineserver -w

@@ -1,0 +1,24 @@
+# The Windows zip: one folder vxt-bnf-<version>-win64 holding every program of bin/ (the command line, and the
+# desktop program when it is built), stripped, StandardSFR16.txt beside them, and the README.txt for Windows
+# users and the licence as LICENSE.txt, both with Windows line ends, so that every editor shows their lines.
+# Only the install component "windows_zip" goes into it, not the Linux layout of the other install rules.
+install(TARGETS vxt-bnf RUNTIME DESTINATION . COMPONENT windows_zip)
+if(TARGET vxt-bnf-tool)
+  install(TARGETS vxt-bnf-tool RUNTIME DESTINATION . COMPONENT windows_zip)
+endif()
+install(FILES ${PROJECT_SOURCE_DIR}/dictionaries/StandardSFR16.txt DESTINATION . COMPONENT windows_zip)
+
+# vxt_windows_text SOURCE NAME: SOURCE with CR LF line ends and @VERSION@ made the version, installed as NAME.
+function(vxt_windows_text source name)
+  set(VERSION ${PROJECT_VERSION})
+  set(text ${CMAKE_BINARY_DIR}/windows-zip/${name})
+  configure_file(${source} ${text} @ONLY NEWLINE_STYLE CRLF)
+  install(FILES ${text} DESTINATION . COMPONENT windows_zip)
+endfunction()
+vxt_windows_text(${PROJECT_SOURCE_DIR}/packaging/windows/README.txt README.txt)
+vxt_windows_text(${PROJECT_SOURCE_DIR}/LICENSE LICENSE.txt)
+
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_FILE_NAME vxt-bnf-${PROJECT_VERSION}-win64)
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};windows_zip;/")
