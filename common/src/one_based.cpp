@@ -15,7 +15,7 @@ u16 Mid(u16v s, int pos, int count) {
 }
 
 
-u16 GetNextSubString(u16v s, int& cursor, u16v sep) {
+u16 NextField(u16v s, int& cursor, u16v sep) {
   if (cursor < 1 || static_cast<size_t>(cursor) > s.size()) {
     cursor = -1;
     return {};

@@ -339,8 +339,8 @@ void DatasheetScanner::BitLine() {
   if (!group_) return;
 
   int cursor = 1;
-  GetNextSubString(line_, cursor, u" "sv);
-  const u16 numberText = GetNextSubString(line_, cursor, u" "sv);
+  NextField(line_, cursor, u" "sv);
+  const u16 numberText = NextField(line_, cursor, u" "sv);
   if (Pos(u"-"sv, numberText) > 0 || Pos(u","sv, numberText) > 0)
     BitField(numberText, cursor);
   else
@@ -357,8 +357,8 @@ void DatasheetScanner::BitField(const u16& numberText, int cursor) {
   for (int b = std::max(low, 0); b <= std::min(high, 15); ++b) seen_[static_cast<size_t>(b)] = true;
 
   if (Pos(u"<"sv, line_) > 0 && Pos(u">"sv, line_) > 0) {
-    u16 base = Capped(GetNextSubString(line_, cursor, u"<"sv));
-    const u16 bracketed = GetNextSubString(line_, cursor, u">"sv);
+    u16 base = Capped(NextField(line_, cursor, u"<"sv));
+    const u16 bracketed = NextField(line_, cursor, u">"sv);
     u16 description = cursor > 0 ? Trim(Mid(line_, cursor + 1)) : u16();
     DropPluralOfBits(description);
     if (!NamesUnimplemented(base)) {
@@ -379,7 +379,7 @@ void DatasheetScanner::BitField(const u16& numberText, int cursor) {
   }
 
   // Names written out, as in OCM2:OCM0: the first name's trailing index splits it into base and tail.
-  u16 first = GetNextSubString(line_, cursor, u":"sv);
+  u16 first = NextField(line_, cursor, u":"sv);
   if (!NamesUnimplemented(first)) {
     auto name = BitNameOf(first);
     if (!name) return;  // a sentence, not a name: the field's bits stay seen, and no row is stored
@@ -434,7 +434,7 @@ void DatasheetScanner::SingleBit(const u16& numberText, int cursor) {
   if (!b) return;
   if (*b >= 0 && *b < 16) seen_[static_cast<size_t>(*b)] = true;
   const int before = cursor;
-  u16 bitName = GetNextSubString(line_, cursor, u":"sv);
+  u16 bitName = NextField(line_, cursor, u":"sv);
   u16 description;
   if (cursor > 0) {
     description = Mid(line_, cursor + 1);

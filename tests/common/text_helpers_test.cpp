@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SlashDirTest,
                                            SlashCase{"inner blanks stay", u"/a b/c d", u"/a b/c d/"}),
                          ByName());
 
-// -------------------------------------------------------- GetNextSubString
+// -------------------------------------------------------- NextField
 
 struct Step {
   const char16_t* field;
@@ -68,7 +68,7 @@ TEST_P(TokenizerTest, FieldsAndCursor) {
   const TokCase& c = GetParam();
   int cursor = c.start;
   for (size_t i = 0; i < c.steps.size(); ++i) {
-    const u16 field = GetNextSubString(c.text, cursor, c.sep);
+    const u16 field = NextField(c.text, cursor, c.sep);
     EXPECT_EQ(field, u16(c.steps[i].field)) << "step " << i;
     EXPECT_EQ(cursor, c.steps[i].cursorAfter) << "step " << i;
   }

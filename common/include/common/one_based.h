@@ -14,6 +14,6 @@ int Pos(u16v sub, u16v s, int from = 1);
 u16 Mid(u16v s, int pos, int count = 999);
 
 /// The next field of s from the 1-based cursor up to sep; moves the cursor past sep, or to -1 when s is used up.
-u16 GetNextSubString(u16v s, int& cursor, u16v sep);
+u16 NextField(u16v s, int& cursor, u16v sep);
 
 }  // namespace vxt
