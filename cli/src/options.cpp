@@ -168,11 +168,16 @@ std::string HelpText(const std::string& settingsPlace, const std::string& defaul
          "\n"
          "Settings: " + settingsPlace + "\n"
          "\n"
-         "Exit status: 0 file written; 1 wrong command line; 2 an input is missing or unreadable;\n"
-         "3 the datasheet cannot be scanned, or none of its register headings matched a register of the\n"
-         "device; 4 the BitName file cannot be written, or the path printed\n"
-         "after it cannot (the message then says that the file is written).\n"
-         "Apart from that last case, nothing is written when the exit status is not 0.\n";
+         "Exit status:\n"
+         "  0  the BitName file is written\n"
+         "  1  the command line cannot be used (an unknown option, a bad device name, an unknown code page)\n"
+         "  2  an input is missing or unreadable; also when memory runs out, and on an internal error\n"
+         "  3  the datasheet stopped the scan at one of its lines, or none of its register headings matched a\n"
+         "     register of the device\n"
+         "  4  the BitName file cannot be written, or the path printed after it cannot (the message then says\n"
+         "     that the file is written)\n"
+         "  5  the reading of a PDF was cancelled\n"
+         "Apart from a path that cannot be printed, nothing is written when the exit status is not 0.\n";
 }
 
 }  // namespace vxt::cli

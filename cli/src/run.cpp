@@ -60,16 +60,10 @@ void Print(std::ostream& out, const std::string& text, const std::string& failur
   Fail(kExitOutput, failure + ": " + (e != 0 ? std::strerror(e) : "write error"));
 }
 
-int ExitCodeOf(GenerationErrorKind kind) {
-  switch (kind) {
-    case GenerationErrorKind::InvalidDevice: return kExitUsage;
-    case GenerationErrorKind::MissingInput: return kExitInput;
-    case GenerationErrorKind::ScanStopped: return kExitScan;
-    case GenerationErrorKind::OutputFailed: return kExitOutput;
-    case GenerationErrorKind::NotADatasheet: return kExitScan;
-    case GenerationErrorKind::Cancelled: return kExitInput;
-  }
-  return kExitInput;
+/// The end of a run on an error of the generation: its one line on err, and the exit status of its kind.
+int Refused(std::ostream& err, const GenerationError& error, const std::string& message) {
+  err << "vxt-bnf: " << VisibleNuls(message) << "\n";
+  return ExitCodeOf(error.kind);
 }
 
 Codepage CodepageOf(const Options& o) {
@@ -164,7 +158,7 @@ int Generate(const Options& o, std::ostream& out, std::ostream& err, bool errIsT
   if (o.dumpText) {
     auto text = DatasheetText(request);
     progress.reset();
-    if (!text) Fail(ExitCodeOf(text.error().kind), text.error().message);
+    if (!text) return Refused(err, text.error(), text.error().message);
     try {
       WriteFileAtomically(ToPath(FromUtf8(*o.dumpText)), text.value());
     } catch (const FileError& e) {
@@ -212,10 +206,10 @@ int Generate(const Options& o, std::ostream& out, std::ostream& err, bool errIsT
         IsFolder(request.includeFolder))
       if (const std::string hint = DeviceHint(request.includeFolder, NormaliseDeviceName(request.device)); !hint.empty())
         message += "\nvxt-bnf: " + hint;
-    Fail(ExitCodeOf(result.error().kind), message);
+    return Refused(err, result.error(), message);
   }
   const fs::path bnf = outputFolder / ToPath(BitNameFileName(result->device));
-  if (auto failed = SaveBitNameFile(result->lines, bnf, request.codepage)) Fail(kExitOutput, failed->message);
+  if (auto failed = SaveBitNameFile(result->lines, bnf, request.codepage)) return Refused(err, *failed, failed->message);
   for (const std::string& warning : result->inputWarnings) err << "vxt-bnf: warning: " << VisibleNuls(warning) << "\n";
   for (const std::string& warning : result->warnings)
     err << "vxt-bnf: warning: " << VisibleNuls(PathText(bnf.filename())) << " is incomplete: " << warning << "\n";
@@ -238,6 +232,20 @@ int Generate(const Options& o, std::ostream& out, std::ostream& err, bool errIsT
 }
 
 }  // namespace
+
+ExitCode ExitCodeOf(GenerationErrorKind kind) {
+  switch (kind) {
+    case GenerationErrorKind::InvalidDevice: return kExitUsage;
+    case GenerationErrorKind::MissingInput: return kExitInput;
+    case GenerationErrorKind::ScanStopped: return kExitScan;
+    case GenerationErrorKind::OutputFailed: return kExitOutput;
+    case GenerationErrorKind::NotADatasheet: return kExitScan;
+    case GenerationErrorKind::Cancelled: return kExitCancelled;
+    case GenerationErrorKind::OutOfMemory: return kExitInput;
+    case GenerationErrorKind::Internal: return kExitInput;
+  }
+  return kExitInput;
+}
 
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool errIsTerminal) {
   try {

@@ -9,6 +9,8 @@
 #include "core/datasheet_text.h"
 #include "core/include_reader.h"
 #include "core/register_table.h"
+#include "entry_point.h"
+#include "input_checks.h"
 #include "platform/files.h"
 
 #include <new>
@@ -18,17 +20,6 @@ namespace vxt {
 namespace fs = std::filesystem;
 
 namespace {
-
-/// An error that ends the run.
-struct Failure {
-  GenerationError error;
-};
-
-[[noreturn]] void Fail(GenerationErrorKind kind, std::string message, std::string file = {}, int line = 0) {
-  throw Failure{{kind, std::move(message), std::move(file), line, nullptr}};
-}
-
-std::string Quoted(const fs::path& p) { return "'" + PathText(p) + "'"; }
 
 /// True when text holds U+FFFD (what bytes that are not UTF-8 became) or a surrogate without its partner.
 bool HoldsUndecodable(u16v text) {
@@ -41,71 +32,66 @@ bool HoldsUndecodable(u16v text) {
   return false;
 }
 
-/// True when a path holds a NUL character, where the system would end its name.
-bool HoldsNul(const fs::path& path) { return path.native().find(fs::path::value_type{}) != fs::path::string_type::npos; }
-
 /// Refuses a device name that would lead the include or the BitName file out of its folder, or that was not text.
-void CheckDevice(const u16& device, u16v given) {
+std::optional<GenerationError> CheckDevice(const u16& device, u16v given) {
+  const auto invalid = [](std::string message) { return RunError(GenerationErrorKind::InvalidDevice, std::move(message)); };
   const std::string shown = ToUtf8(given);
-  if (IsBlank(device)) Fail(GenerationErrorKind::InvalidDevice, "the device name is empty");
+  if (IsBlank(device)) return invalid("the device name is empty");
   for (char16_t c : device) {
-    if (c == u'/' || c == u'\\')
-      Fail(GenerationErrorKind::InvalidDevice, "invalid device name '" + shown + "': it must not contain a path separator");
-    if (c < 32) Fail(GenerationErrorKind::InvalidDevice, "invalid device name: it must not contain control characters");
+    if (c == u'/' || c == u'\\') return invalid("invalid device name '" + shown + "': it must not contain a path separator");
+    if (c < 32) return invalid("invalid device name: it must not contain control characters");
   }
-  if (HoldsUndecodable(device))
-    Fail(GenerationErrorKind::InvalidDevice, "invalid device name '" + shown + "': it is not valid UTF-8");
-  if (device.find(u"..") != u16::npos)
-    Fail(GenerationErrorKind::InvalidDevice, "invalid device name '" + shown + "': it must not contain \"..\"");
+  if (HoldsUndecodable(device)) return invalid("invalid device name '" + shown + "': it is not valid UTF-8");
+  if (device.find(u"..") != u16::npos) return invalid("invalid device name '" + shown + "': it must not contain \"..\"");
+  return std::nullopt;
 }
 
-/// A file the run must read: it exists, is a regular file (no folder, and no pipe or device, whose opening would
-/// wait for a writer or whose reading would never end), and can be opened. Answers the file opened.
-std::unique_ptr<ByteSource> CheckReadable(const fs::path& file, const std::string& what) {
-  if (HoldsNul(file))
-    Fail(GenerationErrorKind::MissingInput, what + " " + Quoted(file) + " cannot be used: its name holds a NUL character",
-         PathText(file));
-  std::error_code ec;
-  const fs::file_status st = fs::status(file, ec);
-  const std::string shown = what + " " + Quoted(file);
-  if (st.type() == fs::file_type::not_found)
-    Fail(GenerationErrorKind::MissingInput, shown + " does not exist", PathText(file));
-  // Any other fault of the look (a loop of symbolic links, say) is told with the system's reason.
-  if (ec) Fail(GenerationErrorKind::MissingInput, "cannot read " + shown + ": " + ec.message(), PathText(file));
-  if (fs::is_directory(st)) Fail(GenerationErrorKind::MissingInput, shown + " is a folder, not a file", PathText(file));
-  if (!fs::is_regular_file(st))
-    Fail(GenerationErrorKind::MissingInput, shown + " is not a regular file", PathText(file));
-  try {
-    return OpenFileBytes(file);
-  } catch (const FileError& e) {
-    Fail(GenerationErrorKind::MissingInput, "cannot read " + shown + ": " + e.reason(), PathText(file));
-  }
-}
-
-/// The folder's kind; a fault of the look other than a missing folder (a loop of symbolic links, say) ends the
-/// run with kind and the system's reason.
-fs::file_status FolderStatus(const fs::path& folder, GenerationErrorKind kind, const std::string& shown) {
-  if (HoldsNul(folder)) Fail(kind, shown + " cannot be used: its name holds a NUL character");
-  std::error_code ec;
-  const fs::file_status st = fs::status(folder, ec);
-  if (ec && st.type() != fs::file_type::not_found) Fail(kind, "cannot open " + shown + ": " + ec.message());
-  return st;
-}
-
-void CheckOutputFolder(const fs::path& folder) {
+/// The output folder, which must be a folder that exists.
+std::optional<GenerationError> CheckOutputFolder(const fs::path& folder) {
   const std::string shown = "output folder " + Quoted(folder);
-  const fs::file_status st = FolderStatus(folder, GenerationErrorKind::OutputFailed, shown);
-  if (fs::exists(st) && !fs::is_directory(st)) Fail(GenerationErrorKind::OutputFailed, shown + " is a file, not a folder");
-  if (!fs::is_directory(st)) Fail(GenerationErrorKind::OutputFailed, shown + " does not exist");
+  const auto st = FolderStatus(folder, GenerationErrorKind::OutputFailed, shown);
+  if (!st) return st.error();
+  if (fs::exists(st.value()) && !fs::is_directory(st.value()))
+    return RunError(GenerationErrorKind::OutputFailed, shown + " is a file, not a folder");
+  if (!fs::is_directory(st.value())) return RunError(GenerationErrorKind::OutputFailed, shown + " does not exist");
+  return std::nullopt;
 }
 
-/// What the text of a file that cannot be read in whole gives: LocatedError and OutOfMemoryError of the readers.
+/// The include folder, which must be a folder that exists.
+std::optional<GenerationError> CheckIncludeFolder(const fs::path& folder) {
+  const std::string shown = "include folder " + Quoted(folder);
+  const auto st = FolderStatus(folder, GenerationErrorKind::MissingInput, shown);
+  if (!st) return st.error();
+  if (!fs::is_directory(st.value())) return RunError(GenerationErrorKind::MissingInput, shown + " does not exist");
+  return std::nullopt;
+}
+
+/// The reading of an input file (the include file, a description file) by read; a fault at a place in it is the
+/// run's error (MissingInput), naming the file and line.
 template <typename Read>
-void ReadInput(Read read) {
+std::optional<GenerationError> ReadInput(Read read) {
   try {
     read();
+    return std::nullopt;
   } catch (const LocatedError& e) {
-    Fail(GenerationErrorKind::MissingInput, e.what(), e.file(), e.line());
+    return RunError(GenerationErrorKind::MissingInput, e.what(), e.file(), e.line());
+  }
+}
+
+/// The reading of a document's lines by read; a line that stops the scan, a line too long, and memory that ran
+/// out are the run's error, naming the document.
+template <typename Read>
+std::optional<GenerationError> ReadDocument(const std::string& document, Read read) {
+  try {
+    read();
+    return std::nullopt;
+  } catch (const ScanError& e) {
+    return RunError(GenerationErrorKind::ScanStopped, e.what(), e.file(), e.line());
+  } catch (const LineTooLongError& e) {
+    const ScanError located(document, e.line(), std::string(e.what()) + ": not a text datasheet");
+    return RunError(GenerationErrorKind::ScanStopped, located.what(), document, e.line());
+  } catch (const std::bad_alloc&) {
+    return RunError(GenerationErrorKind::OutOfMemory, OutOfMemoryError(document).what(), document);
   }
 }
 
@@ -128,20 +114,28 @@ std::optional<std::string> FullTablesWarning(const Coverage& c) {
 }
 
 /// The documents of a run in the order they are scanned: the datasheet, then the others.
-std::vector<fs::path> Documents(const GenerationRequest& request) {
+std::vector<fs::path> DocumentFiles(const GenerationRequest& request) {
   std::vector<fs::path> documents{request.datasheet};
   documents.insert(documents.end(), request.moreDocuments.begin(), request.moreDocuments.end());
   return documents;
 }
 
-/// The lines of a document; a PDF whose text cannot be had ends the run.
-LineReader OpenLines(const GenerationRequest& request, const fs::path& document) {
+/// The documents of the request, each a regular file that can be opened; or the error of the first that is not.
+std::optional<GenerationError> CheckDocuments(const GenerationRequest& request) {
+  for (const fs::path& document : DocumentFiles(request))
+    if (auto opened = OpenReadable(document, "datasheet"); !opened) return opened.error();
+  return std::nullopt;
+}
+
+/// The lines of a document; a PDF whose text cannot be had is the run's error (Cancelled when its reading was
+/// cancelled).
+Expected<LineReader, GenerationError> OpenLines(const GenerationRequest& request, const fs::path& document) {
   Expected<LineReader, PdfError> lines =
       OpenDatasheet(document, request.codepage, request.progress, request.pdfThreads);
   if (lines) return std::move(lines.value());
   const PdfError& e = lines.error();
-  Fail(e.fault == PdfFault::Cancelled ? GenerationErrorKind::Cancelled : GenerationErrorKind::MissingInput, e.message,
-       PathText(document));
+  return RunError(e.fault == PdfFault::Cancelled ? GenerationErrorKind::Cancelled : GenerationErrorKind::MissingInput,
+                  e.message, PathText(document));
 }
 
 /// The facts of several scans as those of one text.
@@ -212,43 +206,53 @@ std::vector<std::string> DatasheetNotes(const fs::path& document, const ScanFact
   return notes;
 }
 
-GenerationResult Run(const GenerationRequest& request) {
-  GenerationResult result;
-  result.device = NormaliseDeviceName(request.device);
-  CheckDevice(result.device, request.device);
+/// The include file of the device in the folder, or the error (MissingInput) that there is none.
+Expected<fs::path, GenerationError> IncludeFileOf(const fs::path& folder, const u16& device) {
+  fs::path file = FindIncludeFile(folder, device);
+  if (!file.empty()) return file;
+  std::error_code ec;
+  fs::directory_iterator listing(folder, ec);
+  if (ec)
+    return RunError(GenerationErrorKind::MissingInput, "cannot read include folder " + Quoted(folder) + ": " + ec.message());
+  return RunError(GenerationErrorKind::MissingInput, "no include file for device " + ToUtf8(device) + ": looked for " +
+                                                         ToUtf8(IncludeFileName(device)) + " in " + Quoted(folder));
+}
 
-  const std::string includeShown = "include folder " + Quoted(request.includeFolder);
-  if (!fs::is_directory(FolderStatus(request.includeFolder, GenerationErrorKind::MissingInput, includeShown)))
-    Fail(GenerationErrorKind::MissingInput, includeShown + " does not exist");
-  if (request.outputFolder) CheckOutputFolder(*request.outputFolder);
+/// The checks of every input before any is read: the device name, the include folder, the output folder, the
+/// description files the user named, the documents.
+std::optional<GenerationError> CheckInputs(const GenerationRequest& request, const u16& device) {
+  if (auto error = CheckDevice(device, request.device)) return *error;
+  if (auto error = CheckIncludeFolder(request.includeFolder)) return *error;
+  if (request.outputFolder)
+    if (auto error = CheckOutputFolder(*request.outputFolder)) return *error;
   if (!request.defaults)
     for (const DescriptionFile& f : request.descriptionFiles)
-      if (f.required) CheckReadable(f.path, DescriptionFileName(f));
-  const std::vector<fs::path> documents = Documents(request);
-  for (const fs::path& document : documents) CheckReadable(document, "datasheet");
+      if (f.required)
+        if (auto opened = OpenReadable(f.path, DescriptionFileName(f)); !opened) return opened.error();
+  return CheckDocuments(request);
+}
+
+Expected<GenerationResult, GenerationError> Run(const GenerationRequest& request) {
+  GenerationResult result;
+  result.device = NormaliseDeviceName(request.device);
+  if (auto error = CheckInputs(request, result.device)) return *error;
+  const std::vector<fs::path> documents = DocumentFiles(request);
 
   DefaultDescriptions loaded;
   const DefaultDescriptions* defaults = request.defaults;
   if (!defaults) {
-    ReadInput([&] {
+    const auto error = ReadInput([&] {
       for (const DescriptionFile& f : request.descriptionFiles) loaded.Load(f.path, request.codepage);
     });
+    if (error) return *error;
     defaults = &loaded;
   }
 
-  result.includeFile = FindIncludeFile(request.includeFolder, result.device);
-  if (result.includeFile.empty()) {
-    std::error_code ec;
-    fs::directory_iterator listing(request.includeFolder, ec);
-    if (ec)
-      Fail(GenerationErrorKind::MissingInput,
-           "cannot read include folder " + Quoted(request.includeFolder) + ": " + ec.message());
-    Fail(GenerationErrorKind::MissingInput, "no include file for device " + ToUtf8(result.device) + ": looked for " +
-                                                ToUtf8(IncludeFileName(result.device)) + " in " +
-                                                Quoted(request.includeFolder));
-  }
+  Expected<fs::path, GenerationError> includeFile = IncludeFileOf(request.includeFolder, result.device);
+  if (!includeFile) return includeFile.error();
+  result.includeFile = includeFile.value();
   IncludeFile include;
-  ReadInput([&] { include = ReadIncludeFile(result.includeFile, request.codepage); });
+  if (auto error = ReadInput([&] { include = ReadIncludeFile(result.includeFile, request.codepage); })) return *error;
 
   RegisterTable registers;
   std::vector<IncludeRegister> taken;  // the registers the table could take
@@ -265,23 +269,16 @@ GenerationResult Run(const GenerationRequest& request) {
     const bool fromPdf = IsPdfFile(documents[d]);
     allPdf = allPdf && fromPdf;
     const std::string documentText = PathText(documents[d]);
-    try {
-      LineReader lines = OpenLines(request, documents[d]);
-      if (const auto notUtf8At = lines.NotUtf8At()) {
-        if (!coverage.datasheetNotUtf8At) coverage.datasheetNotUtf8At = notUtf8At;
-        result.inputWarnings.push_back("datasheet " + Quoted(documents[d]) + " is not valid UTF-8 at byte offset " +
-                                       std::to_string(*notUtf8At) + ": it is read in the code page " +
-                                       request.codepage.name());
-      }
-      scanner.Scan(lines, documentText);
-    } catch (const ScanError& e) {
-      Fail(GenerationErrorKind::ScanStopped, e.what(), e.file(), e.line());
-    } catch (const LineTooLongError& e) {
-      const ScanError located(documentText, e.line(), std::string(e.what()) + ": not a text datasheet");
-      Fail(GenerationErrorKind::ScanStopped, located.what(), documentText, e.line());
-    } catch (const std::bad_alloc&) {
-      Fail(GenerationErrorKind::ScanStopped, OutOfMemoryError(documentText).what(), documentText);
+    std::optional<Expected<LineReader, GenerationError>> lines;
+    if (auto error = ReadDocument(documentText, [&] { lines = OpenLines(request, documents[d]); })) return *error;
+    if (!*lines) return lines->error();
+    if (const auto notUtf8At = lines->value().NotUtf8At()) {
+      if (!coverage.datasheetNotUtf8At) coverage.datasheetNotUtf8At = notUtf8At;
+      result.inputWarnings.push_back("datasheet " + Quoted(documents[d]) + " is not valid UTF-8 at byte offset " +
+                                     std::to_string(*notUtf8At) + ": it is read in the code page " +
+                                     request.codepage.name());
     }
+    if (auto error = ReadDocument(documentText, [&] { scanner.Scan(lines->value(), documentText); })) return *error;
     coverage.unmatchedHeadings.insert(coverage.unmatchedHeadings.end(), scanner.unmatchedHeadings().begin(),
                                       scanner.unmatchedHeadings().end());
     coverage.documents.push_back({documentText, scanner.facts(), scanner.matchedHeadings()});
@@ -301,13 +298,33 @@ GenerationResult Run(const GenerationRequest& request) {
   for (std::string& note : documentNotes) coverage.datasheetNotes.push_back(std::move(note));
   if (auto warning = FullTablesWarning(coverage)) result.warnings.push_back(std::move(*warning));
   if (coverage.datasheet.headingsMatched == 0 && !request.acceptUnmatched) {
-    GenerationError refusal{GenerationErrorKind::NotADatasheet,
-                            UnmatchedMessage(request, result.device, coverage.datasheet, allPdf),
-                            request.moreDocuments.empty() ? PathText(request.datasheet) : std::string(), 0, nullptr};
+    GenerationError refusal =
+        RunError(GenerationErrorKind::NotADatasheet, UnmatchedMessage(request, result.device, coverage.datasheet, allPdf),
+                 request.moreDocuments.empty() ? PathText(request.datasheet) : std::string());
     refusal.refused = std::make_shared<const GenerationResult>(std::move(result));
-    throw Failure{std::move(refusal)};
+    return refusal;
   }
   return result;
+}
+
+/// The text of the documents, each line ended by a line feed.
+Expected<std::string, GenerationError> DocumentsText(const GenerationRequest& request) {
+  if (auto error = CheckDocuments(request)) return *error;
+  std::string text;
+  for (const fs::path& document : DocumentFiles(request)) {
+    std::optional<Expected<LineReader, GenerationError>> lines;
+    const auto error = ReadDocument(PathText(document), [&] {
+      lines = OpenLines(request, document);
+      if (!*lines) return;
+      for (u16v line; lines->value().Next(line);) {
+        text += ToUtf8(line);
+        text += '\n';
+      }
+    });
+    if (error) return *error;
+    if (!*lines) return lines->error();
+  }
+  return text;
 }
 
 }  // namespace
@@ -319,53 +336,14 @@ u16 NormaliseDeviceName(u16v given) {
   return s;
 }
 
-std::optional<GenerationError> DeviceNameError(u16v given) {
-  try {
-    CheckDevice(NormaliseDeviceName(given), given);
-    return std::nullopt;
-  } catch (const Failure& f) {
-    return f.error;
-  }
-}
+std::optional<GenerationError> DeviceNameError(u16v given) { return CheckDevice(NormaliseDeviceName(given), given); }
 
 Expected<GenerationResult, GenerationError> Generate(const GenerationRequest& request) {
-  try {
-    return Run(request);
-  } catch (const Failure& f) {
-    return f.error;
-  } catch (const FileError& e) {
-    return GenerationError{GenerationErrorKind::MissingInput, e.what(), e.path(), 0, nullptr};
-  } catch (const std::bad_alloc&) {
-    return GenerationError{GenerationErrorKind::MissingInput, "out of memory", {}, 0, nullptr};
-  }
+  return AtEntryPoint<GenerationResult>([&] { return Run(request); });
 }
 
 Expected<std::string, GenerationError> DatasheetText(const GenerationRequest& request) {
-  try {
-    const std::vector<fs::path> documents = Documents(request);
-    for (const fs::path& document : documents) CheckReadable(document, "datasheet");
-    std::string text;
-    for (const fs::path& document : documents) {
-      LineReader lines = OpenLines(request, document);
-      for (u16v line; lines.Next(line);) {
-        text += ToUtf8(line);
-        text += '\n';
-      }
-    }
-    return text;
-  } catch (const Failure& f) {
-    return f.error;
-  } catch (const FileError& e) {
-    return GenerationError{GenerationErrorKind::MissingInput, e.what(), e.path(), 0, nullptr};
-  } catch (const LineTooLongError& e) {
-    const std::string shown = PathText(request.datasheet);
-    return GenerationError{GenerationErrorKind::ScanStopped,
-                           ScanError(shown, e.line(), std::string(e.what()) + ": not a text datasheet").what(), shown,
-                           e.line(), nullptr};
-  } catch (const std::bad_alloc&) {
-    return GenerationError{GenerationErrorKind::MissingInput, OutOfMemoryError(PathText(request.datasheet)).what(),
-                           PathText(request.datasheet), 0, nullptr};
-  }
+  return AtEntryPoint<std::string>([&] { return DocumentsText(request); });
 }
 
 u16 BitNameFileName(u16v device) { return u"P" + u16(device) + u".bnf"; }
@@ -374,13 +352,17 @@ fs::path BitNameFilePath(u16v outputFolder, u16v device) { return ToPath(SlashDi
 
 std::optional<GenerationError> SaveBitNameFile(const std::vector<u16>& lines, const fs::path& file,
                                                const Codepage& codepage) {
-  try {
-    BitNameFileBlocks blocks(lines, codepage);
-    WriteFileAtomically(file, blocks);
-    return std::nullopt;
-  } catch (const FileError& e) {
-    return GenerationError{GenerationErrorKind::OutputFailed, e.what(), e.path(), 0, nullptr};
-  }
+  const Expected<bool, GenerationError> saved = AtEntryPoint<bool>([&]() -> Expected<bool, GenerationError> {
+    try {
+      BitNameFileBlocks blocks(lines, codepage);
+      WriteFileAtomically(file, blocks);
+      return true;
+    } catch (const FileError& e) {
+      return RunError(GenerationErrorKind::OutputFailed, e.what(), e.path());
+    }
+  });
+  if (saved) return std::nullopt;
+  return saved.error();
 }
 
 }  // namespace vxt

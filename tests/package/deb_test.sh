@@ -41,6 +41,9 @@ man="$root/usr/share/man/man1/vxt-bnf.1"
 grep -qF -- '\-\-list\-devices' "$man" || { echo "the man page lacks --list-devices"; failed=1; }
 grep -qF 'Settings: $XDG_CONFIG_HOME/vxt\-bnf\-tool/registry.reg' "$man" ||
   { echo "the man page does not name the settings file as the user's own"; failed=1; }
+# The exit statuses of --help, 0 to 5, as a list of its own.
+statuses=$(sed -n '/^\.SS "Exit status:"/,/^\.PP/{/^\.TP/{n;p}}' "$man" | tr '\n' ' ')
+[ "$statuses" = "0 1 2 3 4 5 " ] || { echo "the man page lists the exit statuses '$statuses'"; failed=1; }
 
 # The unpacked program finds its description file in ../share/vxt-bnf.
 mkdir -p "$work/run" "$work/out"

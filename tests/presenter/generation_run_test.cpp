@@ -127,32 +127,25 @@ INSTANTIATE_TEST_SUITE_P(Answers, InstalledFile,
                                            QuestionCase{"Yes goes on", MsgAnswer::Yes, true}),
                          ByName());
 
-struct MissingIncludeCase {
-  std::string name;
-  friend void PrintTo(const MissingIncludeCase& c, std::ostream* os) { *os << c.name; }
-  bool datasheetChosen;
-};
-
-class MissingIncludeFile : public GenerationRun, public ::testing::WithParamInterface<MissingIncludeCase> {};
-
-TEST_P(MissingIncludeFile, IsNamedWithTheFolderSearched) {
+// The run's own error names the include file looked for and the folder; a failed run leaves the button disabled
+// until the next device choice. A prompt cancelled runs nothing, and says nothing.
+TEST_F(GenerationRun, AMissingIncludeFileIsNamedWithTheFolderSearched) {
   StartAndShow();
   ChooseDevice("24F", kDevice);
   fs::remove(world.includeDir / "P24FJ64GA002.PPI");
-  if (GetParam().datasheetChosen) world.dialogs.files = {datasheet.string()};
+  presenter->GenerateClicked();
+  EXPECT_THAT(world.dialogs.Messages(), IsEmpty());
+  EXPECT_EQ(view.button, (GenerateButtonState{true, true, u"24FJ64GA002"}));
+
+  world.dialogs.files = {datasheet.string()};
   presenter->GenerateClicked();
   EXPECT_THAT(world.dialogs.Messages(),
-              ElementsAre("The include file P24FJ64GA002.PPI could not be found.\r\nThe following directory was "
-                          "searched: \r\nVexlar IDE - " +
-                          world.Text(world.includeDir) + "/\r\n"));
+              ElementsAre("no include file for device 24FJ64GA002: looked for P24FJ64GA002.PPI in '" +
+                          world.Text(world.includeDir) + "/'"));
+  EXPECT_EQ(world.dialogs.shown.back().kind, MsgKind::Error);
   EXPECT_FALSE(fs::exists(bnf));
-  EXPECT_EQ(view.button, (GenerateButtonState{true, true, u"24FJ64GA002"}));
+  EXPECT_EQ(view.button, (GenerateButtonState{true, false, u"24FJ64GA002"}));
 }
-
-INSTANTIATE_TEST_SUITE_P(Prompts, MissingIncludeFile,
-                         ::testing::Values(MissingIncludeCase{"datasheet chosen", true},
-                                           MissingIncludeCase{"prompt cancelled", false}),
-                         ByName());
 
 TEST_F(GenerationRun, ACancelledPromptEndsTheRunWithoutMessageOrFile) {
   StartAndShow();
@@ -453,7 +446,8 @@ TEST_F(GenerationRun, UnattendedStartWithoutIncludeFileEndsWithStatus1) {
   EXPECT_EQ(view.quits, 1);
   EXPECT_EQ(presenter->exitStatus(), 1);
   EXPECT_THAT(world.dialogs.Messages(),
-              ElementsAre(StartsWith("The include file PDSPIC33EP512MU810.PPI could not be found.")));
+              ElementsAre("no include file for device DSPIC33EP512MU810: looked for PDSPIC33EP512MU810.PPI in '" +
+                          world.Text(world.includeDir) + "/'"));
   EXPECT_TRUE(fs::is_empty(world.outDir));
 }
 
@@ -528,10 +522,11 @@ INSTANTIATE_TEST_SUITE_P(Counts, OtherArgumentCounts,
 
 TEST_F(GenerationRun, ADoubleClickWithoutSelectionRunsForTheDeviceChosenLast) {
   StartAndShow();
+  world.dialogs.files = {datasheet.string()};
   presenter->DeviceDoubleClicked(std::nullopt);  // nothing chosen yet: a run for an empty device name
   EXPECT_EQ(world.dialogs.shown.at(0).filter,
             "Datasheets (*.pdf *.txt)|*.pdf;*.txt|PDF datasheets (*.pdf)|*.pdf|Converted text (*.txt)|*.txt");
-  EXPECT_THAT(world.dialogs.Messages(), ElementsAre(StartsWith("The include file P.PPI could not be found.")));
+  EXPECT_THAT(world.dialogs.Messages(), ElementsAre("the device name is empty"));
 
   world.dialogs.shown.clear();
   ChooseDevice("24F", kDevice);

@@ -1,11 +1,10 @@
 // One generation run from the main window: the question about an installed
-// BitName file, the datasheet prompt, the include file, the core's Generate under a
-// progress dialog, the question about a datasheet that matched no register, the
-// "Done" caption and the message naming the output folder, then the save. And the
-// datasheet's text saved on request.
+// BitName file, the datasheet prompt, the core's Generate under a progress dialog,
+// the question about a datasheet that matched no register, the "Done" caption and
+// the message naming the output folder, then the save. And the datasheet's text
+// saved on request.
 #include "common/errors.h"
 #include "core/generation.h"
-#include "core/include_reader.h"
 #include "platform/files.h"
 #include "presenter/main_presenter.h"
 
@@ -148,19 +147,12 @@ bool MainPresenter::Run() {
   wroteFile_ = false;
   if (!CheckOriginal()) return true;
   if (services_.arguments.empty() && !datasheetDropped_) AskForDatasheet();
-  // Without an include folder the include file is looked for in the current folder.
-  const std::filesystem::path includeFile = FindIncludeFile(ToPath(includeFolder_), device_);
-  if (includeFile.empty()) {
-    services_.dialogs.Message(u"The include file " + IncludeFileName(device_) +
-                              u" could not be found.\r\nThe following directory was searched: \r\nVexlar IDE - " +
-                              includeFolder_ + u"\r\n");
-    return false;
-  }
   if (documents_.empty()) return true;
 
   GenerationRequest request;
   request.device = device_;
-  request.includeFolder = includeFile.parent_path();
+  // Without an include folder the include file is looked for in the current folder.
+  request.includeFolder = includeFolder_.empty() ? std::filesystem::path(".") : ToPath(includeFolder_);
   request.datasheet = ToPath(documents_.front());
   for (size_t i = 1; i < documents_.size(); ++i) request.moreDocuments.push_back(ToPath(documents_[i]));
   request.addIncludeBits = includeBits_;

@@ -1,6 +1,8 @@
 // One run of vxt-bnf: from the command line to the BitName file, with the exit status.
 #pragma once
 
+#include "core/generation_error.h"
+
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -14,7 +16,13 @@ enum ExitCode : int {
   kExitInput = 2,        ///< an input is missing or unreadable (include file, datasheet, description or settings file)
   kExitScan = 3,         ///< the datasheet stopped the scan at one of its lines, or none of its headings matched
   kExitOutput = 4,       ///< the BitName file cannot be written (or its folder does not exist), or its path cannot be printed
+  kExitCancelled = 5,    ///< the reading of a PDF was cancelled
 };
+
+/// The exit status of a run that ended with an error of kind: a missing or unreadable input, memory that ran out
+/// and a fault of the program itself kExitInput, a refused device name kExitUsage, a stopped scan and a datasheet
+/// none of whose headings matched kExitScan, an output that cannot be written kExitOutput, a cancel kExitCancelled.
+ExitCode ExitCodeOf(GenerationErrorKind kind);
 
 /// Runs the command line (arguments without the program's name): writes the path (and the report) to out,
 /// the one-line error, prefixed "vxt-bnf: ", to err. Never asks anything; writes no file on any error but a

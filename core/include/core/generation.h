@@ -9,6 +9,7 @@
 #include "common/expected.h"
 #include "common/text.h"
 #include "core/coverage.h"
+#include "core/generation_error.h"
 #include "core/pdf_text.h"
 #include "dictionaries/default_descriptions.h"
 
@@ -19,28 +20,6 @@
 #include <vector>
 
 namespace vxt {
-
-/// What kind of failure ended a run; each front end answers it in its own way (the command line's exit status).
-enum class GenerationErrorKind {
-  InvalidDevice,  ///< the device name is empty or could lead a file out of its folder
-  MissingInput,   ///< an input (include folder or file, datasheet, description file) is missing or unreadable
-  ScanStopped,    ///< a line of the datasheet stopped the scan
-  OutputFailed,   ///< the output folder is missing, or the BitName file cannot be written
-  NotADatasheet,  ///< no register heading of the datasheet matched a register of the device
-  Cancelled,      ///< the reading of a PDF datasheet was cancelled
-};
-
-struct GenerationResult;
-
-/// Why a run failed: one line of text, and the file and line at fault where there are such.
-struct GenerationError {
-  GenerationErrorKind kind;
-  std::string message;  ///< the whole message, UTF-8, naming the file (and line) itself
-  std::string file;     ///< the file at fault, UTF-8; empty when none
-  int line = 0;         ///< 1-based line in that file; 0 when none
-  /// NotADatasheet: what the run made all the same, for a front end that writes it when the user asks to.
-  std::shared_ptr<const GenerationResult> refused;
-};
 
 /// A description file to read, standard first.
 struct DescriptionFile {
@@ -91,10 +70,12 @@ std::optional<GenerationError> DeviceNameError(u16v given);
 
 /// The run: reads the include file and the datasheet, and assembles the BitName file. A datasheet none of whose
 /// register headings matches a register of the device is refused (NotADatasheet) unless acceptUnmatched is set.
+/// Every failure is answered as a GenerationError; no exception leaves it.
 Expected<GenerationResult, GenerationError> Generate(const GenerationRequest& request);
 
 /// The documents' text as the scan reads it, UTF-8, each line ended by a line feed (a PDF's text, or a text
 /// file decoded), the datasheet first. Only the documents, the codepage and the progress of the request are used.
+/// No exception leaves it.
 Expected<std::string, GenerationError> DatasheetText(const GenerationRequest& request);
 
 /// The name of a device's BitName file: "P" + device + ".bnf".
@@ -103,7 +84,8 @@ u16 BitNameFileName(u16v device);
 std::filesystem::path BitNameFilePath(u16v outputFolder, u16v device);
 
 /// Writes the lines to file in the code page, CR LF after each, through a temporary file renamed over it: a
-/// failure leaves whatever was there. Returns the error (OutputFailed) when it cannot be written.
+/// failure leaves whatever was there. Returns the error (OutputFailed) when it cannot be written; no exception
+/// leaves it.
 std::optional<GenerationError> SaveBitNameFile(const std::vector<u16>& lines, const std::filesystem::path& file,
                                                const Codepage& codepage);
 
