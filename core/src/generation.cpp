@@ -6,7 +6,7 @@
 #include "core/bit_table.h"
 #include "core/bitname_writer.h"
 #include "core/datasheet_scanner.h"
-#include "core/datasheet_text.h"
+#include "core/document_reader.h"
 #include "core/include_reader.h"
 #include "core/register_table.h"
 #include "entry_point.h"
@@ -120,23 +120,25 @@ std::vector<fs::path> DocumentFiles(const GenerationRequest& request) {
   return documents;
 }
 
-/// The documents of the request, each a regular file that can be opened; or the error of the first that is not.
-std::optional<GenerationError> CheckDocuments(const GenerationRequest& request) {
-  for (const fs::path& document : DocumentFiles(request))
-    if (auto opened = OpenReadable(document, "datasheet"); !opened) return opened.error();
-  return std::nullopt;
+/// The documents of the request opened, in their order, each by the request's reader (the program's when it
+/// names none); or the error of the first that cannot be.
+Expected<std::vector<Document>, GenerationError> OpenDocuments(const GenerationRequest& request) {
+  const std::shared_ptr<const DocumentReader> reader =
+      request.documentReader ? request.documentReader : DocumentReader::OfProgram();
+  std::vector<Document> documents;
+  for (const fs::path& file : DocumentFiles(request)) {
+    Expected<Document, GenerationError> document = reader->Open(file);
+    if (!document) return document.error();
+    documents.push_back(std::move(document.value()));
+  }
+  return documents;
 }
 
-/// The lines of a document; a PDF whose text cannot be had is the run's error (Cancelled when its reading was
-/// cancelled).
-Expected<LineReader, GenerationError> OpenLines(const GenerationRequest& request, const fs::path& document) {
-  Expected<LineReader, PdfError> lines =
-      OpenDatasheet(document, request.codepage, request.progress, request.pdfThreads);
-  if (lines) return std::move(lines.value());
-  const PdfError& e = lines.error();
-  return RunError(e.fault == PdfFault::Cancelled ? GenerationErrorKind::Cancelled : GenerationErrorKind::MissingInput,
-                  e.message, PathText(document));
-}
+/// What the documents of a run were, all of them together.
+struct DocumentsSeen {
+  bool allPdf = true;    ///< every document is a PDF
+  bool allEmpty = true;  ///< every document is empty
+};
 
 /// The facts of several scans as those of one text.
 void AddFacts(ScanFacts& sum, const ScanFacts& f) {
@@ -162,13 +164,18 @@ std::string ConversionHint(const ScanFacts& f, bool fromPdf) {
   return {};
 }
 
-/// The message of a run none of whose headings matched a register of the device; allPdf: every document is a PDF.
-std::string UnmatchedMessage(const GenerationRequest& request, const u16& device, const ScanFacts& f, bool allPdf) {
-  if (!request.moreDocuments.empty())
+/// The message of a run none of whose headings matched a register of the device.
+std::string UnmatchedMessage(const GenerationRequest& request, const u16& device, const ScanFacts& f,
+                             const DocumentsSeen& seen) {
+  const bool allPdf = seen.allPdf;
+  if (!request.moreDocuments.empty()) {
+    if (seen.allEmpty) return "the " + std::to_string(request.moreDocuments.size() + 1) + " documents are empty";
     return "no register heading of the " + std::to_string(request.moreDocuments.size() + 1) +
            " documents matched a register of " + ToUtf8(device) + " (" + std::to_string(f.headingsRead) +
            " headings read): are they documents of this device" +
            (allPdf ? "?" : ", converted as plain text in reading order?") + ConversionHint(f, allPdf);
+  }
+  if (seen.allEmpty) return "datasheet " + Quoted(request.datasheet) + " is empty";
   return PathText(request.datasheet) + ": no register heading matched a register of " + ToUtf8(device) + " (" +
          std::to_string(f.headingsRead) + " headings read): is it the datasheet of this device" +
          (allPdf ? "?" : ", converted as plain text in reading order?") + ConversionHint(f, allPdf);
@@ -176,9 +183,13 @@ std::string UnmatchedMessage(const GenerationRequest& request, const u16& device
 
 /// The notes on the run as a whole: no heading matched (written as asked), no document names the device.
 std::vector<std::string> RunNotes(const GenerationRequest& request, const u16& device, const ScanFacts& all,
-                                  bool allPdf) {
+                                  const DocumentsSeen& seen) {
   std::vector<std::string> notes;
-  if (all.headingsMatched == 0) notes.push_back(UnmatchedMessage(request, device, all, allPdf) + " Written as asked.");
+  if (all.headingsMatched == 0) {
+    const std::string unmatched = UnmatchedMessage(request, device, all, seen);
+    const bool sentence = unmatched.ends_with('?') || unmatched.ends_with('.');
+    notes.push_back(unmatched + (sentence ? "" : ".") + " Written as asked.");
+  }
   if (all.namesDevice) return notes;
   if (request.moreDocuments.empty())
     notes.push_back("datasheet " + Quoted(request.datasheet) + " never names " + ToUtf8(device) +
@@ -219,8 +230,8 @@ Expected<fs::path, GenerationError> IncludeFileOf(const fs::path& folder, const 
 }
 
 /// The checks of every input before any is read: the device name, the include folder, the output folder, the
-/// description files the user named, the documents.
-std::optional<GenerationError> CheckInputs(const GenerationRequest& request, const u16& device) {
+/// description files the user named; then the documents, opened.
+Expected<std::vector<Document>, GenerationError> CheckInputs(const GenerationRequest& request, const u16& device) {
   if (auto error = CheckDevice(device, request.device)) return *error;
   if (auto error = CheckIncludeFolder(request.includeFolder)) return *error;
   if (request.outputFolder)
@@ -229,14 +240,14 @@ std::optional<GenerationError> CheckInputs(const GenerationRequest& request, con
     for (const DescriptionFile& f : request.descriptionFiles)
       if (f.required)
         if (auto opened = OpenReadable(f.path, DescriptionFileName(f)); !opened) return opened.error();
-  return CheckDocuments(request);
+  return OpenDocuments(request);
 }
 
 Expected<GenerationResult, GenerationError> Run(const GenerationRequest& request) {
   GenerationResult result;
   result.device = NormaliseDeviceName(request.device);
-  if (auto error = CheckInputs(request, result.device)) return *error;
-  const std::vector<fs::path> documents = DocumentFiles(request);
+  Expected<std::vector<Document>, GenerationError> documents = CheckInputs(request, result.device);
+  if (!documents) return documents.error();
 
   DefaultDescriptions loaded;
   const DefaultDescriptions* defaults = request.defaults;
@@ -261,29 +272,30 @@ Expected<GenerationResult, GenerationError> Run(const GenerationRequest& request
 
   BitTable bits;
   Coverage& coverage = result.coverage;
-  bool allPdf = true;
+  DocumentsSeen seen;
   std::vector<std::string> documentNotes;
   // Each document is scanned with its own identity, pages and current register, into the same tables.
-  for (size_t d = 0; d < documents.size(); ++d) {
+  for (size_t d = 0; d < documents.value().size(); ++d) {
+    Document& document = documents.value()[d];
     DatasheetScanner scanner(registers, bits, result.device, d);
-    const bool fromPdf = IsPdfFile(documents[d]);
-    allPdf = allPdf && fromPdf;
-    const std::string documentText = PathText(documents[d]);
-    std::optional<Expected<LineReader, GenerationError>> lines;
-    if (auto error = ReadDocument(documentText, [&] { lines = OpenLines(request, documents[d]); })) return *error;
-    if (!*lines) return lines->error();
-    if (const auto notUtf8At = lines->value().NotUtf8At()) {
+    const bool fromPdf = document.kind() == DocumentKind::Pdf;
+    seen.allPdf = seen.allPdf && fromPdf;
+    seen.allEmpty = seen.allEmpty && document.kind() == DocumentKind::Empty;
+    const std::string documentText = PathText(document.file());
+    Expected<LineReader, GenerationError> lines = document.Lines(request.codepage, request.progress, request.pdfThreads);
+    if (!lines) return lines.error();
+    if (const auto notUtf8At = lines.value().NotUtf8At()) {
       if (!coverage.datasheetNotUtf8At) coverage.datasheetNotUtf8At = notUtf8At;
-      result.inputWarnings.push_back("datasheet " + Quoted(documents[d]) + " is not valid UTF-8 at byte offset " +
+      result.inputWarnings.push_back("datasheet " + Quoted(document.file()) + " is not valid UTF-8 at byte offset " +
                                      std::to_string(*notUtf8At) + ": it is read in the code page " +
                                      request.codepage.name());
     }
-    if (auto error = ReadDocument(documentText, [&] { scanner.Scan(lines->value(), documentText); })) return *error;
+    if (auto error = ReadDocument(documentText, [&] { scanner.Scan(lines.value(), documentText); })) return *error;
     coverage.unmatchedHeadings.insert(coverage.unmatchedHeadings.end(), scanner.unmatchedHeadings().begin(),
                                       scanner.unmatchedHeadings().end());
     coverage.documents.push_back({documentText, scanner.facts(), scanner.matchedHeadings()});
     AddFacts(coverage.datasheet, scanner.facts());
-    for (std::string& note : DatasheetNotes(documents[d], scanner.facts(), fromPdf))
+    for (std::string& note : DatasheetNotes(document.file(), scanner.facts(), fromPdf))
       documentNotes.push_back(std::move(note));
   }
 
@@ -294,12 +306,12 @@ Expected<GenerationResult, GenerationError> Run(const GenerationRequest& request
   coverage.bitRowsDropped = bits.dropped();
   coverage.defaultRowsDropped = defaults->dropped();
   coverage.includeBitsDropped = include.bitsDropped;
-  coverage.datasheetNotes = RunNotes(request, result.device, coverage.datasheet, allPdf);
+  coverage.datasheetNotes = RunNotes(request, result.device, coverage.datasheet, seen);
   for (std::string& note : documentNotes) coverage.datasheetNotes.push_back(std::move(note));
   if (auto warning = FullTablesWarning(coverage)) result.warnings.push_back(std::move(*warning));
   if (coverage.datasheet.headingsMatched == 0 && !request.acceptUnmatched) {
     GenerationError refusal =
-        RunError(GenerationErrorKind::NotADatasheet, UnmatchedMessage(request, result.device, coverage.datasheet, allPdf),
+        RunError(GenerationErrorKind::NotADatasheet, UnmatchedMessage(request, result.device, coverage.datasheet, seen),
                  request.moreDocuments.empty() ? PathText(request.datasheet) : std::string());
     refusal.refused = std::make_shared<const GenerationResult>(std::move(result));
     return refusal;
@@ -309,20 +321,19 @@ Expected<GenerationResult, GenerationError> Run(const GenerationRequest& request
 
 /// The text of the documents, each line ended by a line feed.
 Expected<std::string, GenerationError> DocumentsText(const GenerationRequest& request) {
-  if (auto error = CheckDocuments(request)) return *error;
+  Expected<std::vector<Document>, GenerationError> documents = OpenDocuments(request);
+  if (!documents) return documents.error();
   std::string text;
-  for (const fs::path& document : DocumentFiles(request)) {
-    std::optional<Expected<LineReader, GenerationError>> lines;
-    const auto error = ReadDocument(PathText(document), [&] {
-      lines = OpenLines(request, document);
-      if (!*lines) return;
-      for (u16v line; lines->value().Next(line);) {
+  for (Document& document : documents.value()) {
+    Expected<LineReader, GenerationError> lines = document.Lines(request.codepage, request.progress, request.pdfThreads);
+    if (!lines) return lines.error();
+    const auto error = ReadDocument(PathText(document.file()), [&] {
+      for (u16v line; lines.value().Next(line);) {
         text += ToUtf8(line);
         text += '\n';
       }
     });
     if (error) return *error;
-    if (!*lines) return lines->error();
   }
   return text;
 }

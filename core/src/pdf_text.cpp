@@ -1,13 +1,12 @@
-// The PDF's text comes from the PDF reader module, loaded at the first PDF from the program's own folder, or else
-// from the library folder of the install that the program belongs to, and kept for the rest of the process.
-// Without the module a PDF is answered with what to do instead, and with where the module was looked for and why
-// none could be loaded; a build without PDF support says only what to do.
+// The PDF's text comes from the PDF reader module, looked for at the first PDF in the reader's folders and kept
+// for the rest of the process. Without the module a PDF is answered with what to do instead, and with where the
+// module was looked for and why none could be loaded; a build without PDF support says only what to do.
 #include "core/pdf_text.h"
 
 #include "pdf/pdf_text_module.h"
 #include "platform/files.h"
-#include "platform/loaded_module.h"
 #include "platform/processors.h"
+#include "platform/program_modules.h"
 
 #include <algorithm>
 #include <exception>
@@ -19,77 +18,31 @@
 
 namespace vxt {
 
-namespace {
-
 namespace fs = std::filesystem;
+
+namespace {
 
 /// True when this build has a reader module to look for; a build without one reads no PDFs at all.
 constexpr bool kReaderModuleBuilt = VXT_PDF_TEXT_MODULE_BUILT;
 
-/// The reader module and its interface; without one, why each folder looked in gave none ("<folder>: <reason>",
-/// joined with "; ").
-struct PdfModule {
-  std::unique_ptr<LoadedModule> loaded;
-  const VxtPdfTextModule* reader = nullptr;
-  std::string whyNone;
-};
-
-/// The folders that may hold the module, in the order they are looked in: the program's own, then the library
-/// folders of the install it belongs to (<prefix>/lib/vxt-bnf, then <prefix>/lib/<multiarch>/vxt-bnf for a
-/// program in <prefix>/bin). Empty when the program's own folder cannot be told.
-std::vector<fs::path> ModuleFolders() {
-  const fs::path program = ProgramFolder();
-  if (program.empty()) return {};
-  const fs::path lib = program.parent_path() / "lib";
-  std::vector<fs::path> folders{program, lib / "vxt-bnf"};
-  if (const std::string_view multiarch = VXT_LIBRARY_ARCHITECTURE; !multiarch.empty())
-    folders.push_back(lib / multiarch / "vxt-bnf");
-  return folders;
-}
-
-/// The module in folder with the interface of this version, or why there is none.
-Expected<PdfModule, std::string> LoadPdfModule(const fs::path& folder) {
-  const fs::path file = folder / VXT_PDF_TEXT_MODULE_FILE;
-  if (!FileExists(file)) return std::string("not there");
-  Expected<std::unique_ptr<LoadedModule>, std::string> loaded = LoadModule(file);
-  if (!loaded) return loaded.error();
-  const auto entry = reinterpret_cast<VxtPdfTextEntryPoint>(loaded.value()->Export(VXT_PDF_TEXT_ENTRY_POINT));
-  if (!entry) return std::string("it has no entry point " VXT_PDF_TEXT_ENTRY_POINT);
-  const VxtPdfTextModule* reader = entry();
-  if (!reader) return std::string("its entry point gives no reader");
-  if (reader->interface_version != VXT_PDF_TEXT_INTERFACE_VERSION)
-    return "it has interface version " + std::to_string(reader->interface_version) + ", not " +
-           std::to_string(VXT_PDF_TEXT_INTERFACE_VERSION);
-  return PdfModule{std::move(loaded.value()), reader, {}};
-}
-
-PdfModule FindPdfModule() {
-  if (!kReaderModuleBuilt) return {};
-  const std::vector<fs::path> folders = ModuleFolders();
-  if (folders.empty()) return {nullptr, nullptr, "the program's own folder is unknown"};
-  std::string whyNone;
-  for (const fs::path& folder : folders) {
-    Expected<PdfModule, std::string> module = LoadPdfModule(folder);
-    if (module) return std::move(module.value());
-    whyNone += (whyNone.empty() ? "" : "; ") + PathText(folder) + ": " + module.error();
+/// The module's interface, or why the loaded module cannot be used (empty text: it can).
+const VxtPdfTextModule* ReaderOf(const LoadedModule& module, std::string& whyNot) {
+  const auto entry = reinterpret_cast<VxtPdfTextEntryPoint>(module.Export(VXT_PDF_TEXT_ENTRY_POINT));
+  if (!entry) {
+    whyNot = "it has no entry point " VXT_PDF_TEXT_ENTRY_POINT;
+    return nullptr;
   }
-  return {nullptr, nullptr, whyNone};
-}
-
-/// The reader module, looked for once. It is never unloaded: the PDF library keeps state of its own until the
-/// process ends.
-const PdfModule& PdfReader() {
-  static const PdfModule* const module = new PdfModule(FindPdfModule());
-  return *module;
-}
-
-/// The answer to the PDF shown (the file's name in quotes) when there is no reader.
-std::string NoReaderMessage(const std::string& shown) {
-  const std::string convert = ": convert the PDF with pdftotext -raw first";
-  if (!kReaderModuleBuilt)
-    return "datasheet " + shown + " is a PDF, and this build reads converted text only" + convert;
-  return "datasheet " + shown + " is a PDF, and the PDF reader " VXT_PDF_TEXT_MODULE_FILE " could not be loaded (" +
-         PdfReader().whyNone + ")" + convert;
+  const VxtPdfTextModule* reader = entry();
+  if (!reader) {
+    whyNot = "its entry point gives no reader";
+    return nullptr;
+  }
+  if (reader->interface_version != VXT_PDF_TEXT_INTERFACE_VERSION) {
+    whyNot = "it has interface version " + std::to_string(reader->interface_version) + ", not " +
+             std::to_string(VXT_PDF_TEXT_INTERFACE_VERSION);
+    return nullptr;
+  }
+  return reader;
 }
 
 /// The caller's progress, called through the module's plain interface; an exception it throws stops the reading
@@ -134,25 +87,63 @@ unsigned DefaultPdfThreads() { return std::min(UsableProcessors(), 4u); }
 
 }  // namespace
 
-bool LooksLikePdf(std::string_view firstBytes) { return firstBytes.starts_with("%PDF-"); }
+/// The reader module and its interface; without one, why each folder looked in gave none.
+struct PdfTextReader::Module {
+  std::unique_ptr<LoadedModule> loaded;
+  const VxtPdfTextModule* reader = nullptr;
+  std::string whyNone;
+};
 
-bool IsPdfFile(const std::filesystem::path& file) {
-  std::unique_ptr<ByteSource> source = OpenFileBytes(file);
-  std::string head;
-  for (std::string_view block = source->NextBlock(); !block.empty() && head.size() < 5; block = source->NextBlock())
-    head.append(block.substr(0, 5 - head.size()));
-  return LooksLikePdf(head);
+PdfTextReader::PdfTextReader(std::vector<fs::path> folders) : folders_(std::move(folders)) {}
+
+PdfTextReader::~PdfTextReader() = default;
+
+std::shared_ptr<const PdfTextReader> PdfTextReader::OfProgram() {
+  static const auto* const reader = new std::shared_ptr<const PdfTextReader>(
+      std::make_shared<const PdfTextReader>(ProgramModuleFolders()));
+  return *reader;
 }
 
-bool PdfSupported() { return PdfReader().reader != nullptr; }
+const PdfTextReader::Module& PdfTextReader::Loaded() const {
+  std::call_once(lookedFor_, [this] {
+    auto module = std::make_unique<Module>();
+    if (kReaderModuleBuilt) {
+      const VxtPdfTextModule* reader = nullptr;
+      FoundModule found = FindModule(folders_, VXT_PDF_TEXT_MODULE_FILE, [&reader](const LoadedModule& m) {
+        std::string whyNot;
+        reader = ReaderOf(m, whyNot);
+        return whyNot;
+      });
+      module->loaded = std::move(found.module);
+      module->reader = module->loaded ? reader : nullptr;
+      module->whyNone = std::move(found.whyNone);
+    }
+    // A module is never unloaded, even when its reader is gone: the PDF library keeps state of its own until the
+    // process ends.
+    static std::mutex keptLock;
+    static auto* const kept = new std::vector<std::unique_ptr<Module>>;
+    const std::lock_guard<std::mutex> hold(keptLock);
+    module_ = module.get();
+    kept->push_back(std::move(module));
+  });
+  return *module_;
+}
 
-Expected<u16, PdfError> ReadPdfText(const std::filesystem::path& file, const ReadProgress& progress,
-                                    unsigned threads) {
+bool PdfTextReader::Supported() const { return Loaded().reader != nullptr; }
+
+Expected<u16, PdfError> PdfTextReader::ReadText(const fs::path& file, std::string_view bytes,
+                                                const ReadProgress& progress, unsigned threads) const {
   const std::string shown = "'" + PathText(file) + "'";
-  const VxtPdfTextModule* reader = PdfReader().reader;
-  if (!reader) return PdfError{PdfFault::NotSupported, NoReaderMessage(shown)};
+  const Module& module = Loaded();
+  const VxtPdfTextModule* reader = module.reader;
+  if (!reader) {
+    const std::string convert = ": convert the PDF with pdftotext -raw first";
+    if (!kReaderModuleBuilt)
+      return PdfError{PdfFault::NotSupported, "datasheet " + shown + " is a PDF, and this build reads converted text only" + convert};
+    return PdfError{PdfFault::NotSupported, "datasheet " + shown + " is a PDF, and the PDF reader " VXT_PDF_TEXT_MODULE_FILE
+                                            " could not be loaded (" + module.whyNone + ")" + convert};
+  }
   const PdfError damaged{PdfFault::Damaged, "cannot read PDF " + shown + ": damaged or incomplete"};
-  const std::string bytes = ReadFileBytes(file);
   if (!EndsWithEofMarker(bytes)) return damaged;
 
   ProgressBridge bridge{progress, nullptr};

@@ -188,31 +188,60 @@ TEST_F(BadInputTest, OddDatasheetsStillGiveTheFileAndTheReportCountsWhatWasDropp
 
 TEST_F(BadInputTest, TextsThatDescribeNoRegisterOfTheDeviceAreRefusedUnlessForced) {
   const std::string include = CrLf(kInclude);
+  const fs::path odd = dir / "odd.txt";
+  const std::string unmatched = "vxt-bnf: " + odd.string() + ": no register heading matched a register of 24TEST1 (";
+  const std::string question = " headings read): is it the datasheet of this device, converted as plain text in "
+                               "reading order?\n";
+  struct Case {
+    std::string name;
+    std::function<std::string()> bytes;
+    std::string refusal;  // the whole line; empty: the unmatched headings' line
+  };
+  const std::vector<Case> cases{
+      {"empty file", [] { return std::string(); }, "vxt-bnf: datasheet '" + odd.string() + "' is empty\n"},
+      {"the include file instead of the datasheet", [&] { return include; }, ""},
+  };
+  for (const Case& c : cases) {
+    WriteFile(odd, c.bytes());
+    WriteFile(Bnf(), kEarlier);
+    CliResult r = Run(Args({"24TEST1", odd.string()}));
+    EXPECT_EQ(r.code, 3) << c.name;
+    if (c.refusal.empty()) {
+      EXPECT_EQ(r.err.rfind(unmatched, 0), 0u) << c.name << "\n" << r.err;
+      EXPECT_TRUE(r.err.ends_with(question)) << c.name << "\n" << r.err;
+    } else {
+      EXPECT_EQ(r.err, c.refusal) << c.name;
+    }
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.name;
+    EXPECT_EQ(r.out, "") << c.name;
+    ExpectEarlierKept(c.name);
+
+    r = Run(Args({"--force", "24TEST1", odd.string()}));
+    EXPECT_EQ(r.code, 0) << c.name << "\n" << r.err;
+    EXPECT_EQ(ReadFile(Bnf()), kNothingDescribed) << c.name;
+  }
+}
+
+// Bytes that are no text are refused as such, forced or not.
+TEST_F(BadInputTest, BytesThatAreNoTextAreRefusedAsNeitherAPdfNorText) {
   const std::string program = ReadFile(kProgram);
   const std::vector<std::pair<std::string, std::function<std::string()>>> cases{
       {"random bytes", [] { return RandomBytes(256 * 1024, 1); }},
-      {"empty file", [] { return std::string(); }},
-      {"the include file instead of the datasheet", [&] { return include; }},
       {"a program instead of the datasheet", [&] { return program; }},
   };
-  const fs::path odd = dir / "odd.txt";
-  const std::string refusal = "vxt-bnf: " + odd.string() + ": no register heading matched a register of 24TEST1 (";
-  const std::string question = " headings read): is it the datasheet of this device, converted as plain text in "
-                               "reading order?\n";
+  const fs::path odd = dir / "odd.pdf";
   for (const auto& [name, bytes] : cases) {
     WriteFile(odd, bytes());
     WriteFile(Bnf(), kEarlier);
-    CliResult r = Run(Args({"24TEST1", odd.string()}));
-    EXPECT_EQ(r.code, 3) << name;
-    EXPECT_EQ(r.err.rfind(refusal, 0), 0u) << name << "\n" << r.err;
-    EXPECT_TRUE(r.err.ends_with(question)) << name << "\n" << r.err;
-    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << name;
-    EXPECT_EQ(r.out, "") << name;
-    ExpectEarlierKept(name);
-
-    r = Run(Args({"--force", "24TEST1", odd.string()}));
-    EXPECT_EQ(r.code, 0) << name << "\n" << r.err;
-    EXPECT_EQ(ReadFile(Bnf()), kNothingDescribed) << name;
+    for (const bool force : {false, true}) {
+      std::vector<std::string> args{"24TEST1", odd.string()};
+      if (force) args.insert(args.begin(), "--force");
+      const CliResult r = Run(Args(args));
+      EXPECT_EQ(r.code, 2) << name;
+      EXPECT_EQ(r.err, "vxt-bnf: datasheet '" + odd.string() + "' is neither a PDF nor a text file\n") << name;
+      EXPECT_EQ(r.out, "") << name;
+      ExpectEarlierKept(name);
+    }
   }
 }
 

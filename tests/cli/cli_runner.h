@@ -4,6 +4,7 @@
 #include "support/test_support.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <grp.h>
@@ -11,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 #include <vector>
 
@@ -32,7 +34,35 @@ struct RunAs {
   std::optional<unsigned> uid;
   /// Where the program's standard output goes (such as /dev/full); empty: a file that the result collects.
   std::string stdoutPath;
+  /// The program's standard error is a terminal (a pseudo-terminal in raw mode, which passes every byte as it
+  /// is), whose output the result collects.
+  bool stderrTerminal = false;
 };
+
+/// A pseudo-terminal: the side the test reads, and the side the program writes to, in raw mode.
+struct PseudoTerminal {
+  int reader = -1;
+  int terminal = -1;
+};
+
+/// A pseudo-terminal opened, or -1 in both when the system gives none. Neither side passes to a started program.
+inline PseudoTerminal OpenPseudoTerminal() {
+  PseudoTerminal pty;
+  pty.reader = ::posix_openpt(O_RDWR | O_NOCTTY);
+  char name[256];
+  if (pty.reader < 0 || ::grantpt(pty.reader) != 0 || ::unlockpt(pty.reader) != 0 ||
+      ::ptsname_r(pty.reader, name, sizeof name) != 0 ||
+      (pty.terminal = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC)) < 0) {
+    if (pty.reader >= 0) ::close(pty.reader);
+    return {};
+  }
+  ::fcntl(pty.reader, F_SETFD, FD_CLOEXEC);
+  termios raw{};
+  ::tcgetattr(pty.terminal, &raw);
+  ::cfmakeraw(&raw);
+  ::tcsetattr(pty.terminal, TCSANOW, &raw);
+  return pty;
+}
 
 /// Exit status of RunProgramAs when the child could not take the user of RunAs::uid.
 inline constexpr int kCannotDropPrivileges = 125;
@@ -66,6 +96,11 @@ inline CliResult RunProgramAs(const std::filesystem::path& program, const std::v
                                                                : std::filesystem::path(how.stdoutPath);
   const std::filesystem::path errFile = cwd.parent_path() / ".cli-stderr";
   CliResult r;
+  PseudoTerminal pty;
+  if (how.stderrTerminal && (pty = OpenPseudoTerminal()).reader < 0) {
+    r.err = "cannot open a pseudo-terminal";
+    return r;
+  }
   const pid_t pid = ::fork();
   if (pid < 0) {
     r.err = "cannot fork";
@@ -73,7 +108,7 @@ inline CliResult RunProgramAs(const std::filesystem::path& program, const std::v
   }
   if (pid == 0) {  // the child: only async-signal-safe calls from here on
     const int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = how.stderrTerminal ? pty.terminal : ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 || ::chdir(cwd.c_str()) != 0) ::_exit(126);
     if (how.uid && ::geteuid() == 0) {
       const gid_t gid = static_cast<gid_t>(*how.uid);
@@ -87,6 +122,16 @@ inline CliResult RunProgramAs(const std::filesystem::path& program, const std::v
     ::execve(program.c_str(), argv.data(), envp.data());
     ::_exit(127);
   }
+  if (how.stderrTerminal) {
+    // What the program writes is read as it comes, until its side of the terminal is closed with its end.
+    ::close(pty.terminal);
+    char block[4096];
+    for (ssize_t n; (n = ::read(pty.reader, block, sizeof block)) != 0;) {
+      if (n > 0) r.err.append(block, static_cast<size_t>(n));
+      else if (errno != EINTR) break;  // EIO: the program's side is closed
+    }
+    ::close(pty.reader);
+  }
   int status = 0;
   pid_t waited = -1;
   do waited = ::waitpid(pid, &status, 0);  // a signal to the test must not pass for the program's end
@@ -96,8 +141,10 @@ inline CliResult RunProgramAs(const std::filesystem::path& program, const std::v
     r.out = ReadFile(outFile);
     std::filesystem::remove(outFile);
   }
-  r.err = ReadFile(errFile);
-  std::filesystem::remove(errFile);
+  if (!how.stderrTerminal) {
+    r.err = ReadFile(errFile);
+    std::filesystem::remove(errFile);
+  }
   return r;
 }
 

@@ -121,12 +121,18 @@ TEST_F(CliTest, ExitStatusAndMessageOfTheProgram) {
   std::vector<std::string> bad = kDatasheet;
   bad.push_back("bit 7, 6 XY: broken pair");
   WriteFile(dir / "bad.txt", CrLf(bad));
+  WriteFile(dir / "archive.pdf", std::string("PK\x03\x04\x14\x00\x00\x00", 8) + "word/document.xml");
+  WriteFile(dir / "empty.txt", "");
   const std::string ds = (dir / "ds.txt").string();
   const std::vector<Case> cases{
       {"usage", {"--bogus"}, 1, "vxt-bnf: unknown option '--bogus'\n"},
       {"input", Explicit("24TEST1", ds + ".missing"), 2, "vxt-bnf: datasheet '" + ds + ".missing' does not exist\n"},
       {"scan", Explicit("24TEST1", (dir / "bad.txt").string()), 3,
        "vxt-bnf: " + (dir / "bad.txt").string() + ":7: '''' is not a valid integer value\n"},
+      {"not text", Explicit("24TEST1", (dir / "archive.pdf").string()), 2,
+       "vxt-bnf: datasheet '" + (dir / "archive.pdf").string() + "' is neither a PDF nor a text file\n"},
+      {"empty", Explicit("24TEST1", (dir / "empty.txt").string()), 3,
+       "vxt-bnf: datasheet '" + (dir / "empty.txt").string() + "' is empty\n"},
       {"output", {"--include-dir", (dir / "inc").string(), "--output-dir", ds, "24TEST1", ds}, 4,
        "vxt-bnf: output folder '" + ds + "' is a file, not a folder\n"},
   };

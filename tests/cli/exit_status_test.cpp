@@ -69,12 +69,13 @@ INSTANTIATE_TEST_SUITE_P(
     Kinds, ExitStatusOfKind,
     ::testing::Values(
         KindCase{"invalid device", GenerationErrorKind::InvalidDevice, 1, "a bad device name"},
-        KindCase{"missing input", GenerationErrorKind::MissingInput, 2, "an input is missing or unreadable"},
+        KindCase{"missing input", GenerationErrorKind::MissingInput, 2, "an input is missing or unreadable, or a "
+                                                                        "datasheet is neither a PDF nor text"},
         KindCase{"out of memory", GenerationErrorKind::OutOfMemory, 2, "when memory runs out"},
         KindCase{"internal", GenerationErrorKind::Internal, 2, "on an internal error"},
         KindCase{"scan stopped", GenerationErrorKind::ScanStopped, 3, "the datasheet stopped the scan"},
         KindCase{"not a datasheet", GenerationErrorKind::NotADatasheet, 3,
-                 "none of its register headings matched a register of the device"},
+                 "none of its register headings matched a register of the device (an empty datasheet has none)"},
         KindCase{"output failed", GenerationErrorKind::OutputFailed, 4, "the BitName file cannot be written"},
         KindCase{"cancelled", GenerationErrorKind::Cancelled, 5, "the reading of a PDF was cancelled"}),
     test::ByName());

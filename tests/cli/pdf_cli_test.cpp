@@ -4,9 +4,9 @@
 // the notes on standard error and in the report.
 #include "cli/run.h"
 #include "cli_runner.h"
-#include "core/pdf_text.h"
 #include "pdf/pdf_text_module.h"
 #include "small_device.h"
+#include "support/build_documents.h"
 #include "support/case_names.h"
 #include "support/test_support.h"
 
@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <dlfcn.h>
 #include <filesystem>
-#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -58,7 +57,7 @@ class PdfCliTest : public ::testing::Test {
 };
 
 TEST_F(PdfCliTest, APdfGivesTheFileOfItsText) {
-  if (!PdfSupported()) GTEST_SKIP() << "this build reads no PDFs";
+  if (!test::BuildReadsPdfs()) GTEST_SKIP() << "this build reads no PDFs";
   CliResult r = Run(Example({"24FJ128GA010", (kPdfs / "datasheet.pdf").string()}));
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.err, "") << "no progress line when standard error is no terminal";
@@ -68,7 +67,7 @@ TEST_F(PdfCliTest, APdfGivesTheFileOfItsText) {
 
 TEST_F(PdfCliTest, TheRealDevicesPdfGivesTheFileOfItsRawText) {
   const fs::path real = VXT_SHARED_REAL;
-  if (!PdfSupported() || !fs::exists(real / "PIC24FJ64GA002.pdf")) GTEST_SKIP() << "no real device, or no PDF support";
+  if (!test::BuildReadsPdfs() || !fs::exists(real / "PIC24FJ64GA002.pdf")) GTEST_SKIP() << "no real device, or no PDF support";
   std::string written[2];
   const fs::path datasheets[2] = {real / "PIC24FJ64GA002-datasheet.txt", real / "PIC24FJ64GA002.pdf"};
   for (int i = 0; i < 2; ++i) {
@@ -83,11 +82,18 @@ TEST_F(PdfCliTest, TheRealDevicesPdfGivesTheFileOfItsRawText) {
 }
 
 TEST_F(PdfCliTest, ATerminalSeesThePagesReadOnOneLineThatIsClearedAtTheEnd) {
-  if (!PdfSupported()) GTEST_SKIP() << "this build reads no PDFs";
-  std::ostringstream out, err;
-  ASSERT_EQ(cli::Run(Example({"24FJ128GA010", (kPdfs / "datasheet.pdf").string()}), out, err, true), cli::kExitOk)
-      << err.str();
-  const std::string shown = err.str();
+  if (!test::BuildReadsPdfs()) GTEST_SKIP() << "this build reads no PDFs";
+  test::RunAs onTerminal;
+  onTerminal.stderrTerminal = true;
+  const CliResult r = test::RunProgramAs(kProgram, Example({"24FJ128GA010", (kPdfs / "datasheet.pdf").string()}),
+                                         dir / "work",
+                                         {{"XDG_CONFIG_HOME", (dir / "config").string()},
+                                          {"XDG_DATA_HOME", (dir / "data").string()},
+                                          {"HOME", (dir / "home").string()}},
+                                         onTerminal);
+  ASSERT_EQ(r.code, cli::kExitOk) << r.err;
+  EXPECT_EQ(r.out, Bnf().string() + "\n");
+  const std::string shown = r.err;
   const std::string last = "\rvxt-bnf: reading the PDF: page 14 of 14";
   EXPECT_EQ(shown.rfind("\rvxt-bnf: reading the PDF: page 1 of 14", 0), 0u) << shown;
   EXPECT_NE(shown.find(last), std::string::npos) << shown;
@@ -105,7 +111,7 @@ struct BadPdfCase {
 class BadPdf : public PdfCliTest, public ::testing::WithParamInterface<BadPdfCase> {};
 
 TEST_P(BadPdf, EndsWithOneLineAndExitStatus2AndKeepsTheEarlierFile) {
-  if (!PdfSupported()) GTEST_SKIP() << "this build reads no PDFs";
+  if (!test::BuildReadsPdfs()) GTEST_SKIP() << "this build reads no PDFs";
   WriteFile(Bnf(), kEarlier);
   const fs::path file = kPdfs / GetParam().file;
   CliResult r = Run(Example({"24FJ128GA010", file.string()}));
@@ -128,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
     test::ByName());
 
 TEST_F(PdfCliTest, ABuildWithoutPdfSupportSaysHowToConvert) {
-  if (PdfSupported()) GTEST_SKIP() << "this build reads PDFs";
+  if (test::BuildReadsPdfs()) GTEST_SKIP() << "this build reads PDFs";
   const fs::path pdf = kPdfs / "datasheet.pdf";
   CliResult r = Run(Example({"24FJ128GA010", pdf.string()}));
   EXPECT_EQ(r.code, 2);
@@ -199,7 +205,7 @@ class ReaderLookup : public PdfCliTest, public ::testing::WithParamInterface<Rea
 };
 
 TEST_P(ReaderLookup, LooksBesideTheProgramAndInItsInstallsLibraryFoldersOnlyAndSaysWhyEachGaveNone) {
-  if (!PdfSupported()) GTEST_SKIP() << "this build has no PDF reader to look for";
+  if (!test::BuildReadsPdfs()) GTEST_SKIP() << "this build has no PDF reader to look for";
   const ReaderLookupCase& c = GetParam();
   std::vector<ReaderFolder> folders{ReaderFolder::Beside, ReaderFolder::Lib};
   if (!kMultiarch.empty()) folders.push_back(ReaderFolder::Multiarch);
@@ -297,7 +303,7 @@ TEST_F(PdfCliTest, DumpTextWritesTheTextTheScanReadsAndNothingElse) {
   std::string example = ReadFile(kSource / "examples" / "PIC24FJ128GA010-datasheet.txt");
   std::erase(example, '\r');
   std::vector<fs::path> datasheets{kSource / "examples" / "PIC24FJ128GA010-datasheet.txt"};
-  if (PdfSupported()) datasheets.push_back(kPdfs / "datasheet.pdf");
+  if (test::BuildReadsPdfs()) datasheets.push_back(kPdfs / "datasheet.pdf");
   for (const fs::path& datasheet : datasheets) {
     fs::remove(text);
     CliResult r = Run({"--dump-text", text.string(), "24FJ128GA010", datasheet.string()});
@@ -307,7 +313,7 @@ TEST_F(PdfCliTest, DumpTextWritesTheTextTheScanReadsAndNothingElse) {
     EXPECT_FALSE(fs::exists(Bnf()));
   }
 
-  if (!PdfSupported()) return;
+  if (!test::BuildReadsPdfs()) return;
   CliResult r = Run({"--dump-text", text.string(), "24FJ128GA010", (kPdfs / "protected.pdf").string()});
   EXPECT_EQ(r.code, 2);
   EXPECT_EQ(r.err, "vxt-bnf: PDF '" + (kPdfs / "protected.pdf").string() + "' is password-protected\n");

@@ -77,7 +77,9 @@ const std::string kQuestion = ": is it the datasheet of this device, converted a
 INSTANTIATE_TEST_SUITE_P(
     Texts, UnmatchedDatasheet,
     ::testing::Values(
-        UnmatchedCase{"empty", {}, ": no register heading matched a register of 24TEST1 (0 headings read)" + kQuestion},
+        // An empty file is refused as empty (document_reader_test.cpp); one of blank lines is read.
+        UnmatchedCase{"blank lines only", {"", "   ", "\t"},
+                      ": no register heading matched a register of 24TEST1 (0 headings read)" + kQuestion},
         UnmatchedCase{"another device's registers",
                       {"PIC24TEST1", "REGISTER 1-1: OTHER: Other register", "bit 0 EN: Enable bit",
                        "REGISTER 1-2: SPIxCON: SPI control register"},

@@ -1,9 +1,10 @@
 // An exception that reaches an entry point (Generate, DatasheetText) becomes the error of
 // its kind: memory that ran out, a file that could not be read, a fault of the program.
-// The caller's own calls throw them here, from within the reading of a PDF.
+// The caller's own calls throw them here, from within the reading of a PDF and from where
+// the caller runs it.
 #include "common/errors.h"
 #include "core/generation.h"
-#include "core/pdf_text.h"
+#include "support/build_documents.h"
 #include "support/case_names.h"
 #include "support/test_support.h"
 
@@ -33,12 +34,13 @@ struct ThrownCase {
 class ThrownByTheCaller : public ::testing::TestWithParam<ThrownCase> {
  protected:
   void SetUp() override {
-    if (!PdfSupported()) GTEST_SKIP() << "this build reads no PDFs";
+    if (!test::BuildReadsPdfs()) GTEST_SKIP() << "this build reads no PDFs";
     fs::create_directories(dir / "include");
     test::WriteFile(dir / "include" / "P24TEST.PPI", test::CrLf({"[REGSTART]", "CTL EQU 0X0200", "[REGEND]"}));
     request.device = u"24TEST";
     request.includeFolder = dir / "include";
     request.datasheet = kPdfs / "datasheet.pdf";
+    request.documentReader = test::BuildDocumentReader();
   }
 
   test::ScratchDir dir;
@@ -48,15 +50,20 @@ class ThrownByTheCaller : public ::testing::TestWithParam<ThrownCase> {
 TEST_P(ThrownByTheCaller, BecomesTheErrorOfItsKindAndLeavesNoEntryPoint) {
   std::string message = GetParam().message;
   if (const size_t at = message.find("%s"); at != std::string::npos) message.replace(at, 2, request.datasheet.string());
-  request.progress.pageRead = [&](int, int) { GetParam().thrower(); };
-  const auto text = DatasheetText(request);
-  ASSERT_FALSE(text.ok());
-  EXPECT_EQ(text.error().kind, GetParam().kind);
-  EXPECT_EQ(text.error().message, message);
-  const auto result = Generate(request);
-  ASSERT_FALSE(result.ok());
-  EXPECT_EQ(result.error().kind, GetParam().kind);
-  EXPECT_EQ(result.error().message, message);
+  for (const bool inPageRead : {true, false}) {
+    const std::string where = inPageRead ? "pageRead" : "runReading";
+    request.progress = {};
+    if (inPageRead) request.progress.pageRead = [&](int, int) { GetParam().thrower(); };
+    else request.progress.runReading = [&](const std::function<void()>&) { GetParam().thrower(); };
+    const auto text = DatasheetText(request);
+    ASSERT_FALSE(text.ok()) << where;
+    EXPECT_EQ(text.error().kind, GetParam().kind) << where;
+    EXPECT_EQ(text.error().message, message) << where;
+    const auto result = Generate(request);
+    ASSERT_FALSE(result.ok()) << where;
+    EXPECT_EQ(result.error().kind, GetParam().kind) << where;
+    EXPECT_EQ(result.error().message, message) << where;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,9 +1,10 @@
 // A PDF datasheet read directly: its text page by page, the faults of PDFs that cannot be read, the progress
 // and the cancel, and the BitName file it gives against the text that pdftotext -raw writes for it.
-#include "core/datasheet_text.h"
+#include "core/document_reader.h"
 #include "core/generation.h"
 #include "core/pdf_text.h"
 #include "platform/files.h"
+#include "support/build_documents.h"
 #include "support/case_names.h"
 #include "support/test_support.h"
 
@@ -30,6 +31,11 @@ u16 ExampleText() {
   return FromUtf8(bytes);
 }
 
+/// The text of the PDF in file, as this build's reader reads it.
+Expected<u16, PdfError> ReadPdfText(const fs::path& file, const ReadProgress& progress = {}, unsigned threads = 0) {
+  return test::BuildPdfReader()->ReadText(file, ReadFileBytes(file), progress, threads);
+}
+
 /// The text that pdftotext -raw writes for a PDF, in a file of its own; empty when pdftotext is not installed.
 fs::path PdftotextRaw(const fs::path& pdf, const fs::path& folder) {
   if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) return {};
@@ -45,6 +51,7 @@ std::string BitNameFile(const u16& device, const fs::path& includeFolder, const 
   request.includeFolder = includeFolder;
   request.datasheet = datasheet;
   request.descriptionFiles = {{kSource / "dictionaries" / "StandardSFR16.txt", false, true}};
+  request.documentReader = test::BuildDocumentReader();
   const auto result = Generate(request);
   if (!result) {
     ADD_FAILURE() << result.error().message;
@@ -59,7 +66,7 @@ std::string BitNameFile(const u16& device, const fs::path& includeFolder, const 
 class PdfTextTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!PdfSupported()) GTEST_SKIP() << "this build reads no PDFs";
+    if (!test::BuildReadsPdfs()) GTEST_SKIP() << "this build reads no PDFs";
   }
 };
 
@@ -77,11 +84,13 @@ TEST_F(PdfTextTest, IsToldByItsContentNotByItsName) {
   test::ScratchDir dir;
   fs::copy_file(kPdfs / "datasheet.pdf", dir / "datasheet.txt");
   test::WriteFile(dir / "text.pdf", "text that mentions %PDF- later\n");
-  EXPECT_TRUE(IsPdfFile(dir / "datasheet.txt"));
-  EXPECT_FALSE(IsPdfFile(dir / "text.pdf"));
+  const DocumentReader& reader = *test::BuildDocumentReader();
+  EXPECT_EQ(reader.Open(dir / "datasheet.txt").value().kind(), DocumentKind::Pdf);
+  EXPECT_EQ(reader.Open(dir / "text.pdf").value().kind(), DocumentKind::Text);
 
   GenerationRequest request;
   request.datasheet = dir / "datasheet.txt";
+  request.documentReader = test::BuildDocumentReader();
   const auto text = DatasheetText(request);
   ASSERT_TRUE(text.ok()) << text.error().message;
   EXPECT_EQ(FromUtf8(text.value()), ExampleText());
@@ -116,6 +125,25 @@ TEST_F(PdfTextTest, ACancelAfterTheLastPageStillStopsTheReading) {
     EXPECT_EQ(text.error().fault, PdfFault::Cancelled);
     EXPECT_EQ(reported, 14);
   }
+}
+
+TEST_F(PdfTextTest, TheModuleIsTakenFromTheFirstFolderThatHoldsItAndEachFolderWithoutItIsNamed) {
+  test::ScratchDir dir;
+  const fs::path pdf = kPdfs / "datasheet.pdf";
+  const PdfTextReader second({dir.path(), VXT_PDF_TEXT_MODULE_FOLDER});
+  ASSERT_TRUE(second.Supported());
+  const auto text = second.ReadText(pdf, ReadFileBytes(pdf));
+  ASSERT_TRUE(text.ok()) << text.error().message;
+  EXPECT_EQ(text.value(), ExampleText());
+
+  const PdfTextReader none({dir / "a", dir / "b"});
+  EXPECT_FALSE(none.Supported());
+  const auto refused = none.ReadText(pdf, ReadFileBytes(pdf));
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().fault, PdfFault::NotSupported);
+  EXPECT_EQ(refused.error().message, "datasheet '" + pdf.string() + "' is a PDF, and the PDF reader libvxt-pdftext.so "
+                                     "could not be loaded (" + (dir / "a").string() + ": not there; " +
+                                     (dir / "b").string() + ": not there): convert the PDF with pdftotext -raw first");
 }
 
 // ----------------------------------------------------------------- bad PDFs
@@ -186,7 +214,7 @@ TEST_F(PdfTextTest, GivesTheRealDevicesBitNameFileOfItsRawText) {
 }
 
 TEST(PdfWithoutSupport, IsAnsweredWithWhatToDoInstead) {
-  if (PdfSupported()) GTEST_SKIP() << "this build reads PDFs";
+  if (test::BuildReadsPdfs()) GTEST_SKIP() << "this build reads PDFs";
   const auto text = ReadPdfText(kPdfs / "datasheet.pdf");
   ASSERT_FALSE(text.ok());
   EXPECT_EQ(text.error().fault, PdfFault::NotSupported);

@@ -1,14 +1,15 @@
 // Fuzz target: a whole generation run from an include file and a converted datasheet.
 // The input holds the include file, a line "#####", then the datasheet text; an input without
 // that line is the datasheet alone, read with a small fixed include file. The datasheet is read
-// as UTF-8 or in the ANSI code page, as its bytes decide.
+// as UTF-8 or in the ANSI code page, as its bytes decide; one whose first bytes are binary is
+// refused as neither a PDF nor text.
 #include "common/line_reader.h"
 #include "core/bit_table.h"
 #include "core/bitname_writer.h"
 #include "core/datasheet_scanner.h"
 #include "core/generation.h"
 #include "core/include_reader.h"
-#include "core/pdf_text.h"
+#include "core/document_kind.h"
 #include "core/register_table.h"
 #include "fuzz/fuzz_support.h"
 #include "support/linear_lookups.h"
@@ -138,6 +139,21 @@ Outcome Run(size_t datasheetLines) {
   return out;
 }
 
+/// A datasheet whose first bytes are binary is refused as such, whatever else the input holds.
+void RefusedAsNotText() {
+  GenerationRequest request;
+  request.device = u"24FUZZ";
+  request.includeFolder = ScratchFolder();
+  request.datasheet = DatasheetFile();
+  request.defaults = &Defaults();
+  request.codepage = AnsiCodepage();
+  request.acceptUnmatched = true;
+  const auto result = Generate(request);
+  VXT_FUZZ_CHECK(!result.ok());
+  VXT_FUZZ_CHECK(result.error().kind == GenerationErrorKind::MissingInput);
+  VXT_FUZZ_CHECK(result.error().message == "datasheet '" + PathText(request.datasheet) + "' is neither a PDF nor a text file");
+}
+
 /// The tables after a scan of the datasheet: rows in use are whole, and every lookup finds what a scan of the
 /// rows from the first finds.
 void CheckTables(const Outcome& run, bool fixedInclude, std::string_view datasheet) {
@@ -228,8 +244,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     datasheet = padded;
   }
   // A datasheet that begins as a PDF goes to the PDF library, which this target does not feed.
-  if (LooksLikePdf(datasheet) || LooksLikePdf(unpadded)) return 0;
+  if (KindOfDocument(datasheet) == DocumentKind::Pdf || KindOfDocument(unpadded) == DocumentKind::Pdf) return 0;
   fuzz::WriteScratch("datasheet.txt", datasheet);
+  if (KindOfDocument(datasheet) == DocumentKind::NotText) {
+    RefusedAsNotText();
+    return 0;
+  }
   const auto lineCount = [](std::string_view text) {
     return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
   };
@@ -242,7 +262,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // carriage returns alone, which they do only in a text without any line feed, as the padding's are).
   const bool carriageReturnLines =
       unpadded.find('\n') == std::string_view::npos && unpadded.find('\r') != std::string_view::npos;
-  if (!padded.empty() && !carriageReturnLines && unpadded.substr(0, 3) != "\xEF\xBB\xBF" &&
+  // (Nor when its first bytes alone are binary: behind the blank lines they are not looked at.)
+  if (!padded.empty() && !carriageReturnLines && KindOfDocument(unpadded) != DocumentKind::NotText &&
+      unpadded.substr(0, 3) != "\xEF\xBB\xBF" &&
       unpadded.substr(0, 2) != "\xFF\xFE" && unpadded.substr(0, 2) != "\xFE\xFF") {
     fuzz::WriteScratch("datasheet.txt", unpadded);
     const Outcome plain = Run(lineCount(unpadded));

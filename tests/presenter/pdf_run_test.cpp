@@ -1,7 +1,6 @@
 // Runs from the main window on a PDF datasheet and on a datasheet that is no datasheet
 // of the device: the progress dialog and its Cancel, the question "Write it anyway?",
 // the notes in the result message, bad PDFs, and the datasheet's text saved on request.
-#include "core/pdf_text.h"
 #include "presenter_fixture.h"
 #include "support/case_names.h"
 
@@ -53,7 +52,7 @@ class PdfRun : public PresenterTest {
 };
 
 TEST_F(PdfRun, ShowsThePagesReadAndWritesTheFileOfItsText) {
-  if (!PdfSupported()) GTEST_SKIP() << "this build reads no PDFs";
+  if (!test::BuildReadsPdfs()) GTEST_SKIP() << "this build reads no PDFs";
   const std::string fromText = WrittenFrom(kSource / "examples" / "PIC24FJ128GA010-datasheet.txt");
   EXPECT_THAT(world.dialogs.progressCaptions, IsEmpty()) << "a text file is read at once";
 
@@ -76,7 +75,7 @@ TEST_F(PdfRun, ShowsThePagesReadAndWritesTheFileOfItsText) {
 
 TEST_F(PdfRun, TheRealDevicesPdfGivesTheFileOfItsRawText) {
   const fs::path real = VXT_SHARED_REAL;
-  if (!PdfSupported() || !fs::exists(real / "PIC24FJ64GA002.pdf")) GTEST_SKIP() << "no real device, or no PDF support";
+  if (!test::BuildReadsPdfs() || !fs::exists(real / "PIC24FJ64GA002.pdf")) GTEST_SKIP() << "no real device, or no PDF support";
   fs::copy_file(real / "P24FJ64GA002.PPI", world.includeDir / "P24FJ64GA002.PPI");
   std::string written[2];
   const fs::path datasheets[2] = {real / "PIC24FJ64GA002-datasheet.txt", real / "PIC24FJ64GA002.pdf"};
@@ -101,7 +100,7 @@ struct CancelCase {
 class CancelledPdfRun : public PdfRun, public ::testing::WithParamInterface<CancelCase> {};
 
 TEST_P(CancelledPdfRun, WritesNothingSaysNothingAndLetsTheRunStartAgain) {
-  if (!PdfSupported()) GTEST_SKIP() << "this build reads no PDFs";
+  if (!test::BuildReadsPdfs()) GTEST_SKIP() << "this build reads no PDFs";
   WriteFile(bnf, kOldBnf);
   world.pdfThreads = GetParam().threads;
   StartAndShow();
@@ -131,7 +130,7 @@ struct BadPdfCase {
 class BadPdf : public PdfRun, public ::testing::WithParamInterface<BadPdfCase> {};
 
 TEST_P(BadPdf, IsShownInAMessageBoxAndWritesNothing) {
-  if (!PdfSupported()) GTEST_SKIP() << "this build reads no PDFs";
+  if (!test::BuildReadsPdfs()) GTEST_SKIP() << "this build reads no PDFs";
   WriteFile(bnf, kOldBnf);
   StartAndShow();
   const fs::path file = kPdfs / GetParam().file;
@@ -218,7 +217,7 @@ TEST_F(PdfRun, TheDatasheetPromptListsPdfsAndTextsTogetherFirst) {
 // --- the datasheet's text saved -----------------------------------------------
 
 TEST_F(PdfRun, TheDatasheetsTextIsSavedWhereTheUserSays) {
-  if (!PdfSupported()) GTEST_SKIP() << "this build reads no PDFs";
+  if (!test::BuildReadsPdfs()) GTEST_SKIP() << "this build reads no PDFs";
   StartAndShow();
   const fs::path target = world.root / "docs" / "text.txt";
   world.dialogs.files = {(kPdfs / "datasheet.pdf").string()};

@@ -9,6 +9,7 @@
 #include "platform/locations.h"
 #include "platform/reg_file_store.h"
 #include "presenter/main_presenter.h"
+#include "support/build_documents.h"
 #include "support/env_guard.h"
 #include "support/test_support.h"
 
@@ -110,6 +111,7 @@ class TestWorld {
     services.workingFolder = [this] { return FromPath(work) + u"/"; };
     services.temporaryFolder = [this] { return temporary; };
     services.pdfThreads = pdfThreads;
+    services.documentReader = BuildDocumentReader();
     return services;
   }
 

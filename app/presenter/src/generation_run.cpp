@@ -1,9 +1,8 @@
 // One generation run from the main window: the question about an installed
-// BitName file, the datasheet prompt, the core's Generate under a progress dialog,
-// the question about a datasheet that matched no register, the "Done" caption and
-// the message naming the output folder, then the save. And the datasheet's text
-// saved on request.
-#include "common/errors.h"
+// BitName file, the datasheet prompt, the core's Generate (a PDF's pages read under a
+// progress dialog), the question about a datasheet that matched no register, the
+// "Done" caption and the message naming the output folder, then the save. And the
+// datasheet's text saved on request.
 #include "core/generation.h"
 #include "platform/files.h"
 #include "presenter/main_presenter.h"
@@ -27,30 +26,32 @@ u16 DatasheetFilter(const u16& device) {
   return u16(kDatasheetFilter) + u"|Converted text of " + device + u" (" + mask + u")|" + mask;
 }
 
-/// Runs work for the request: a PDF, whose reading takes a while, under a progress dialog that shows its pages
-/// read and can stop it; a text file at once. False when Cancel was pressed while the dialog was up, even after
-/// the reading had ended: then nothing is to be made of the work.
-bool RunReading(Dialogs& dialogs, GenerationRequest& request, const std::function<void()>& work) {
-  bool pdf = false;
-  try {
-    pdf = IsPdfFile(request.datasheet);
-  } catch (const FileError&) {
-    // A datasheet that cannot be read is named by the work itself.
-  }
-  if (!pdf) {
-    work();
-    return true;
-  }
-  bool cancelled = false;
-  dialogs.RunWithProgress(kReadingCaption, [&](WorkProgress& progress) {
-    request.progress.pageRead = [&progress](int done, int pages) {
-      progress.Report(u"Page " + IntToText(done) + u" of " + IntToText(pages), done, pages);
-    };
-    request.progress.cancelled = [&progress] { return progress.Cancelled(); };
-    work();
-    cancelled = progress.Cancelled();
-  });
-  return !cancelled;
+/// Has the request read a PDF's pages, which takes a while, under a progress dialog that shows the pages read and
+/// can stop them; a text is read at once. Cancel pressed while the dialog was up ends the reading as cancelled,
+/// even when it came after the last page. The dialogs must outlive the request.
+void ReadPdfsUnderProgress(Dialogs& dialogs, GenerationRequest& request) {
+  struct Shown {
+    WorkProgress* dialog = nullptr;  // while one is up
+    bool cancelled = false;          // Cancel was pressed in a dialog that has closed
+  };
+  const auto shown = std::make_shared<Shown>();
+  request.progress.runReading = [&dialogs, shown](const std::function<void()>& reading) {
+    dialogs.RunWithProgress(kReadingCaption, [&](WorkProgress& progress) {
+      shown->dialog = &progress;
+      try {
+        reading();
+      } catch (...) {
+        shown->dialog = nullptr;
+        throw;
+      }
+      shown->cancelled = shown->cancelled || progress.Cancelled();
+      shown->dialog = nullptr;
+    });
+  };
+  request.progress.pageRead = [shown](int done, int pages) {
+    if (shown->dialog) shown->dialog->Report(u"Page " + IntToText(done) + u" of " + IntToText(pages), done, pages);
+  };
+  request.progress.cancelled = [shown] { return shown->cancelled || (shown->dialog && shown->dialog->Cancelled()); };
 }
 
 /// The bit lines held against the include file's bits, for the message after a run; empty when the include file
@@ -125,15 +126,16 @@ void MainPresenter::SaveDatasheetText() {
 
   GenerationRequest request;
   request.datasheet = source;
+  request.documentReader = services_.documentReader;
   request.codepage = services_.codepage;
   request.pdfThreads = services_.pdfThreads;
-  std::optional<Expected<std::string, GenerationError>> text;
-  if (!RunReading(services_.dialogs, request, [&] { text = DatasheetText(request); })) return;
-  if (!*text) {
-    if (text->error().kind != GenerationErrorKind::Cancelled) ShowError(text->error().message);
+  ReadPdfsUnderProgress(services_.dialogs, request);
+  const Expected<std::string, GenerationError> text = DatasheetText(request);
+  if (!text) {
+    if (text.error().kind != GenerationErrorKind::Cancelled) ShowError(text.error().message);
     return;
   }
-  WriteFileAtomically(ToPath(target), text->value());
+  WriteFileAtomically(ToPath(target), text.value());
   services_.dialogs.Message(u"The text of the datasheet was saved to " + target);
 }
 
@@ -158,20 +160,21 @@ bool MainPresenter::Run() {
   request.addIncludeBits = includeBits_;
   request.takeIncludeNames = includeNames_;
   request.defaults = &defaults_;
+  request.documentReader = services_.documentReader;
   request.codepage = services_.codepage;
   request.pdfThreads = services_.pdfThreads;
+  ReadPdfsUnderProgress(services_.dialogs, request);
   button_.enabled = false;  // while the datasheet is read; a failed run leaves it so until the next device choice
   ShowButton();
-  std::optional<Expected<GenerationResult, GenerationError>> outcome;
-  const bool kept = RunReading(services_.dialogs, request, [&] { outcome = Generate(request); });
-  if (!kept || (!outcome->ok() && outcome->error().kind == GenerationErrorKind::Cancelled)) {
+  const Expected<GenerationResult, GenerationError> outcome = Generate(request);
+  if (!outcome && outcome.error().kind == GenerationErrorKind::Cancelled) {
     button_.enabled = true;  // nothing is written, and the run may start again
     ShowButton();
     return false;
   }
-  const GenerationResult* result = outcome->ok() ? &outcome->value() : nullptr;
+  const GenerationResult* result = outcome ? &outcome.value() : nullptr;
   if (!result) {
-    const GenerationError& error = outcome->error();
+    const GenerationError& error = outcome.error();
     if (error.kind != GenerationErrorKind::NotADatasheet || !error.refused) {
       ShowError(error.message);
       return false;

@@ -10,7 +10,7 @@
 #include "common/text.h"
 #include "core/coverage.h"
 #include "core/generation_error.h"
-#include "core/pdf_text.h"
+#include "core/read_progress.h"
 #include "dictionaries/default_descriptions.h"
 
 #include <filesystem>
@@ -20,6 +20,8 @@
 #include <vector>
 
 namespace vxt {
+
+class DocumentReader;
 
 /// A description file to read, standard first.
 struct DescriptionFile {
@@ -40,7 +42,10 @@ struct GenerationRequest {
   std::vector<DescriptionFile> descriptionFiles;  ///< read in order when defaults is null
   std::optional<std::filesystem::path> outputFolder;  ///< when given, checked (as it is) before anything is read
   Codepage codepage = Codepage::SystemDefault();  ///< of the include, description and BitName files
-  ReadProgress progress;                 ///< the pages of a PDF datasheet read, and whether to stop reading
+  /// Opens the documents, tells a PDF from a text and reads their text; null: the program's
+  /// (DocumentReader::OfProgram), whose PDF reader module lies beside the program or in its install.
+  std::shared_ptr<const DocumentReader> documentReader;
+  ReadProgress progress;                 ///< the pages of a PDF document read, whether to stop, and where to read
   unsigned pdfThreads = 0;               ///< threads that read a PDF's pages; 0: one per usable processor, up to 4
   bool acceptUnmatched = false;          ///< a datasheet none of whose headings matched a register is taken all the same
   /// Every register also gets the include file's bits that no datasheet line gives, with an empty description.
@@ -69,13 +74,13 @@ u16 NormaliseDeviceName(u16v given);
 std::optional<GenerationError> DeviceNameError(u16v given);
 
 /// The run: reads the include file and the datasheet, and assembles the BitName file. A datasheet none of whose
-/// register headings matches a register of the device is refused (NotADatasheet) unless acceptUnmatched is set.
-/// Every failure is answered as a GenerationError; no exception leaves it.
+/// register headings matches a register of the device (an empty one among them) is refused (NotADatasheet)
+/// unless acceptUnmatched is set. Every failure is answered as a GenerationError; no exception leaves it.
 Expected<GenerationResult, GenerationError> Generate(const GenerationRequest& request);
 
 /// The documents' text as the scan reads it, UTF-8, each line ended by a line feed (a PDF's text, or a text
-/// file decoded), the datasheet first. Only the documents, the codepage and the progress of the request are used.
-/// No exception leaves it.
+/// file decoded), the datasheet first. Only the documents, their reader, the codepage, the progress and the PDF
+/// threads of the request are used. No exception leaves it.
 Expected<std::string, GenerationError> DatasheetText(const GenerationRequest& request);
 
 /// The name of a device's BitName file: "P" + device + ".bnf".

@@ -10,10 +10,12 @@ namespace vxt {
 /// What kind of failure ended a run; each front end answers it in its own way (the command line's exit status).
 enum class GenerationErrorKind {
   InvalidDevice,  ///< the device name is empty or could lead a file out of its folder
-  MissingInput,   ///< an input (include folder or file, datasheet, description file) is missing or unreadable
+  /// An input (include folder or file, datasheet, description file) is missing or unreadable, or a datasheet is
+  /// neither a PDF nor text.
+  MissingInput,
   ScanStopped,    ///< a line of the datasheet stopped the scan
   OutputFailed,   ///< the output folder is missing, or the BitName file cannot be written
-  NotADatasheet,  ///< no register heading of the datasheet matched a register of the device
+  NotADatasheet,  ///< no register heading of the datasheet matched a register of the device (or it is empty)
   Cancelled,      ///< the reading of a PDF datasheet was cancelled
   OutOfMemory,    ///< memory ran out (an input larger than memory holds)
   Internal,       ///< a fault of the program itself, which no input explains

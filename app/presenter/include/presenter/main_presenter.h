@@ -21,11 +21,14 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace vxt {
+
+class DocumentReader;
 
 /// What the presenter needs from outside; tests give fakes.
 struct PresenterServices {
@@ -41,6 +44,8 @@ struct PresenterServices {
   std::function<u16()> temporaryFolder = TemporaryFolder;  ///< the temporary folder; empty when there is none
   Codepage codepage = Codepage::SystemDefault();           ///< of the include, description and BitName files
   unsigned pdfThreads = 0;  ///< threads that read a PDF datasheet's pages; 0: one per usable processor, up to 4
+  /// Opens the datasheets and reads their text; null: the program's, with its PDF reader module.
+  std::shared_ptr<const DocumentReader> documentReader;
 };
 
 /// The main window's logic.
