@@ -66,7 +66,7 @@ std::vector<u16> ClosestNames(const std::vector<u16>& names, u16v wanted, size_t
 
 std::string DeviceListing(const fs::path& includeFolder) {
   std::string listing;
-  const u16 folder = SlashDir(FromPath(includeFolder));
+  const u16 folder = FolderWithSeparator(FromPath(includeFolder));
   for (u16v family : kDeviceFamilies) {
     const std::vector<CatalogueDevice> devices = FamilyDevices(FamilyIncludeFiles(folder, family), family);
     if (devices.empty()) continue;

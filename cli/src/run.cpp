@@ -110,7 +110,7 @@ fs::path IncludeFolderOf(const Options& o, LazySettings& settings) {
     Fail(kExitInput, "no include folder: give --include-dir DIR, or add the IDE's key [HKEY_CURRENT_USER\\" +
                          ToUtf8(kIdeInstallKey) + "] with its \"Compiler\" value (a path with its folder) to " +
                          UserSettingsPlace());
-  return ToPath(SlashDir(includeFolder));
+  return ToPath(FolderWithSeparator(includeFolder));
 }
 
 int ListDevices(const Options& o, std::ostream& out) {
@@ -178,7 +178,7 @@ int Generate(const Options& o, std::ostream& out, std::ostream& err, bool errIsT
 
   // The BitName file goes to the current folder unless -o names another, taken exactly as given.
   const fs::path outputFolder =
-      o.outputDir && !o.outputDir->empty() ? ArgumentPath(*o.outputDir) : ToPath(SlashDir(WorkingFolder()));
+      o.outputDir && !o.outputDir->empty() ? ArgumentPath(*o.outputDir) : ToPath(FolderWithSeparator(WorkingFolder()));
   request.outputFolder = outputFolder;
 
   const fs::path standard =

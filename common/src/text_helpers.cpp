@@ -4,7 +4,7 @@
 
 namespace vxt {
 
-u16 SlashDir(u16v folder) {
+u16 FolderWithSeparator(u16v folder) {
   u16 s = Trim(folder);
   if (s.empty() || s.back() != kFolderSeparator) s.push_back(kFolderSeparator);
   return s;

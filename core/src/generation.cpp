@@ -359,7 +359,7 @@ Expected<std::string, GenerationError> DatasheetText(const GenerationRequest& re
 
 u16 BitNameFileName(u16v device) { return u"P" + u16(device) + u".bnf"; }
 
-fs::path BitNameFilePath(u16v outputFolder, u16v device) { return ToPath(SlashDir(outputFolder) + BitNameFileName(device)); }
+fs::path BitNameFilePath(u16v outputFolder, u16v device) { return ToPath(FolderWithSeparator(outputFolder) + BitNameFileName(device)); }
 
 std::optional<GenerationError> SaveBitNameFile(const std::vector<u16>& lines, const fs::path& file,
                                                const Codepage& codepage) {

@@ -45,13 +45,13 @@ u16 IncludeFolder(const SettingsStore& store) {
   const u16 folder = SettingsFolderPart(store.ReadString(kIdeInstallKey, u"Compiler").value_or(u16()));
   // Without a folder part the include folder would lie at the file system's root: there is none then.
   if (IsBlank(folder)) return {};
-  return SlashDir(folder) + Folders({u"VXT", u"Includes", u"PPI"});
+  return FolderWithSeparator(folder) + Folders({u"VXT", u"Includes", u"PPI"});
 }
 
 u16 PluginBitnameFolder(const SettingsStore& store) {
   if (!store.KeyExists(kIdeInstallKey)) return {};
   u16 plugin = store.ReadString(kIdeInstallKey, u"Plugin").value_or(u16());
-  return SlashDir(Slashed(plugin)) + Folders({u"CompilerBitnames"});
+  return FolderWithSeparator(Slashed(plugin)) + Folders({u"CompilerBitnames"});
 }
 
 ToolSettings LoadToolSettings(SettingsStore& store) {

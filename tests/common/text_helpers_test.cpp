@@ -20,7 +20,7 @@ u16 Native(u16 s) {
   return s;
 }
 
-// ---------------------------------------------------------------- SlashDir
+// ---------------------------------------------------------------- FolderWithSeparator
 
 struct SlashCase {
   const char* name;
@@ -31,7 +31,7 @@ struct SlashCase {
 class SlashDirTest : public ::testing::TestWithParam<SlashCase> {};
 
 TEST_P(SlashDirTest, EndsInExactlyOneSeparator) {
-  EXPECT_EQ(SlashDir(Native(GetParam().in)), Native(GetParam().out));
+  EXPECT_EQ(FolderWithSeparator(Native(GetParam().in)), Native(GetParam().out));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SlashDirTest,

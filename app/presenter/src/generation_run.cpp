@@ -139,7 +139,7 @@ void MainPresenter::SaveDatasheetText() {
   services_.dialogs.Message(u"The text of the datasheet was saved to " + target);
 }
 
-bool MainPresenter::CheckOriginal() {
+bool MainPresenter::ConfirmDespiteInstalledFile() {
   if (!FileExists(ToPath(pluginBitnames_ + u"P" + device_ + u".bnf"))) return true;
   return services_.dialogs.Message(u"The Bitname file for " + device_ + u" already exists.\rContinue anyway?",
                                    MsgKind::Information, MsgButtons::YesNo) == MsgAnswer::Yes;
@@ -147,7 +147,7 @@ bool MainPresenter::CheckOriginal() {
 
 bool MainPresenter::Run() {
   wroteFile_ = false;
-  if (!CheckOriginal()) return true;
+  if (!ConfirmDespiteInstalledFile()) return true;
   if (services_.arguments.empty() && !datasheetDropped_) AskForDatasheet();
   if (documents_.empty()) return true;
 

@@ -14,7 +14,7 @@ inline constexpr char16_t kFolderSeparator = u'/';
 #endif
 
 /// The folder name trimmed and ending in exactly one separator; a blank name gives the separator alone.
-u16 SlashDir(u16v folder);
+u16 FolderWithSeparator(u16v folder);
 
 /// The line with tabs turned into spaces and runs of spaces shrunk to one; a blank line gives the empty text.
 u16 SingleSpaced(u16v line);

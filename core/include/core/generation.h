@@ -85,7 +85,7 @@ Expected<std::string, GenerationError> DatasheetText(const GenerationRequest& re
 
 /// The name of a device's BitName file: "P" + device + ".bnf".
 u16 BitNameFileName(u16v device);
-/// The BitName file of a device in a folder as the settings hold it: SlashDir(folder) + BitNameFileName(device).
+/// The BitName file of a device in a folder as the settings hold it: FolderWithSeparator(folder) + BitNameFileName(device).
 std::filesystem::path BitNameFilePath(u16v outputFolder, u16v device);
 
 /// Writes the lines to file in the code page, CR LF after each, through a temporary file renamed over it: a

@@ -27,10 +27,10 @@ inline constexpr std::int32_t kDefaultWindowPos = 100;
 /// The folders below are written with the system's separator: "/" on Linux, "\" on Windows.
 u16 SettingsFolderPart(u16v value);
 
-/// The include folder: SlashDir(folder part of the IDE's "Compiler") + "VXT/Includes/PPI/"; empty when the IDE's
+/// The include folder: FolderWithSeparator(folder part of the IDE's "Compiler") + "VXT/Includes/PPI/"; empty when the IDE's
 /// key is missing, or its "Compiler" value is missing or has no folder part.
 u16 IncludeFolder(const SettingsStore& store);
-/// The IDE's folder of installed BitName files: SlashDir("Plugin") + "CompilerBitnames/"; empty without the key.
+/// The IDE's folder of installed BitName files: FolderWithSeparator("Plugin") + "CompilerBitnames/"; empty without the key.
 u16 PluginBitnameFolder(const SettingsStore& store);
 
 /// What the tool's key held at start-up.

@@ -258,7 +258,7 @@ fs::path ProgramFolder() {
 u16 WorkingFolder() {
   std::error_code ec;
   const fs::path cur = fs::current_path(ec);
-  return SlashDir(ec ? u16() : FromPath(cur));
+  return FolderWithSeparator(ec ? u16() : FromPath(cur));
 }
 
 u16 TemporaryFolder() {
@@ -266,7 +266,7 @@ u16 TemporaryFolder() {
   const std::string dir = (t && *t) ? t : "/tmp";
   struct stat st {};
   if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
-  return SlashDir(FromUtf8(dir));
+  return FolderWithSeparator(FromUtf8(dir));
 }
 
 }  // namespace vxt

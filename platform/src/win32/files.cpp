@@ -198,7 +198,7 @@ u16 WorkingFolder() {
   std::wstring buffer(n, L'\0');
   const DWORD got = GetCurrentDirectoryW(n, buffer.data());
   buffer.resize(got);
-  return SlashDir(u16(buffer.begin(), buffer.end()));
+  return FolderWithSeparator(u16(buffer.begin(), buffer.end()));
 }
 
 u16 TemporaryFolder() {
@@ -210,7 +210,7 @@ u16 TemporaryFolder() {
   longPath.resize(m > 0 && m < longPath.size() ? m : 0);
   if (longPath.empty()) longPath = shortPath;
   if (!IsFolder(fs::path(longPath))) return {};
-  return SlashDir(u16(longPath.begin(), longPath.end()));
+  return FolderWithSeparator(u16(longPath.begin(), longPath.end()));
 }
 
 }  // namespace vxt

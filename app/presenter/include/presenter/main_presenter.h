@@ -113,7 +113,7 @@ class MainPresenter {
   void ChooseOutputFolder();
   void ShowOutputFolder();
   void UnattendedStart();
-  bool CheckOriginal();
+  bool ConfirmDespiteInstalledFile();
   void AskForDatasheet();
   void SaveDatasheetText();
   bool Run();
