@@ -9,8 +9,8 @@ constexpr std::string_view kHidden = "";  // an option that --help leaves out
 
 }  // namespace
 
-const std::vector<OptionSpec>& OptionTable() {
-  static const std::vector<OptionSpec> table{
+const std::vector<OptionRow>& OptionTable() {
+  static const std::vector<OptionRow> table{
       {"--include-dir", "", ValueOption{kFolderValue, &Options::includeDir},
        {"folder of the include files (default: the IDE's include folder, derived",
         "from its \"Compiler\" value in the settings)"},

@@ -7,9 +7,9 @@ namespace vxt::cli {
 namespace {
 
 /// The option of the table that name (a long name, or a short one as it stands) is, or null.
-const OptionSpec* FindOption(const std::string& name) {
-  for (const OptionSpec& spec : OptionTable())
-    if (name == spec.name || (!spec.shortName.empty() && name == spec.shortName)) return &spec;
+const OptionRow* FindOption(const std::string& name) {
+  for (const OptionRow& row : OptionTable())
+    if (name == row.name || (!row.shortName.empty() && name == row.shortName)) return &row;
   return nullptr;
 }
 
@@ -23,10 +23,10 @@ std::string Alternatives(const std::vector<std::string_view>& words) {
 
 /// Sets the option's field from what followed it: inlineValue after "=", else the next argument at args[i + 1]
 /// when it takes a value (i then moves past it).
-void Apply(const OptionSpec& spec, const std::optional<std::string>& inlineValue, const std::vector<std::string>& args,
+void Apply(const OptionRow& row, const std::optional<std::string>& inlineValue, const std::vector<std::string>& args,
            size_t& i, Options& o) {
-  const std::string name(spec.name);
-  if (const ValueOption* valued = std::get_if<ValueOption>(&spec.takes)) {
+  const std::string name(row.name);
+  if (const ValueOption* valued = std::get_if<ValueOption>(&row.takes)) {
     const std::string what(valued->value.what);
     std::string value;
     if (inlineValue) value = *inlineValue;
@@ -37,7 +37,7 @@ void Apply(const OptionSpec& spec, const std::optional<std::string>& inlineValue
     o.*(valued->field) = value;
     return;
   }
-  const SwitchOption& switched = std::get<SwitchOption>(spec.takes);
+  const SwitchOption& switched = std::get<SwitchOption>(row.takes);
   if (inlineValue && !switched.choices) throw UsageError(name + " takes no value");
   if (inlineValue) {
     const OptionChoices& choices = *switched.choices;
@@ -52,12 +52,12 @@ void Apply(const OptionSpec& spec, const std::optional<std::string>& inlineValue
 }
 
 /// The label of an option in --help: "-o, --output-dir DIR", "--report[=FORMAT]".
-std::string HelpLabel(const OptionSpec& spec) {
-  std::string label = spec.shortName.empty() ? "" : std::string(spec.shortName) + ", ";
-  label += spec.name;
-  if (const ValueOption* valued = std::get_if<ValueOption>(&spec.takes))
+std::string HelpLabel(const OptionRow& row) {
+  std::string label = row.shortName.empty() ? "" : std::string(row.shortName) + ", ";
+  label += row.name;
+  if (const ValueOption* valued = std::get_if<ValueOption>(&row.takes))
     label += " " + std::string(valued->value.placeholder);
-  else if (const SwitchOption& switched = std::get<SwitchOption>(spec.takes); switched.choices)
+  else if (const SwitchOption& switched = std::get<SwitchOption>(row.takes); switched.choices)
     label += "[=" + std::string(switched.choices->placeholder) + "]";
   return label;
 }
@@ -69,13 +69,13 @@ std::string OptionSections(const std::string& defaultCodepage) {
   const std::string indent(column, ' ');
   std::string text;
   std::string_view group;
-  for (const OptionSpec& spec : OptionTable()) {
-    if (spec.group.empty()) continue;
-    if (spec.group != group) text += (group.empty() ? "" : "\n") + std::string(spec.group) + ":\n";
-    group = spec.group;
-    const std::string label = "  " + HelpLabel(spec);
-    for (size_t l = 0; l < spec.help.size(); ++l) {
-      std::string line(spec.help[l]);
+  for (const OptionRow& row : OptionTable()) {
+    if (row.group.empty()) continue;
+    if (row.group != group) text += (group.empty() ? "" : "\n") + std::string(row.group) + ":\n";
+    group = row.group;
+    const std::string label = "  " + HelpLabel(row);
+    for (size_t l = 0; l < row.help.size(); ++l) {
+      std::string line(row.help[l]);
       if (const size_t slot = line.find(kDefaultCodepageSlot); slot != std::string::npos)
         line.replace(slot, kDefaultCodepageSlot.size(), defaultCodepage);
       if (l > 0) text += indent;
@@ -109,9 +109,9 @@ Options ParseOptions(const std::vector<std::string>& args) {
       name = a.substr(0, eq);
       inlineValue = a.substr(eq + 1);
     }
-    const OptionSpec* spec = FindOption(name);
-    if (!spec) throw UsageError("unknown option '" + name + "'");
-    Apply(*spec, inlineValue, args, i, o);
+    const OptionRow* row = FindOption(name);
+    if (!row) throw UsageError("unknown option '" + name + "'");
+    Apply(*row, inlineValue, args, i, o);
   }
   if (o.help || o.version || o.listOptions) return o;
   if (o.quiet && o.verbose) throw UsageError("--quiet and --verbose cannot be given together");
@@ -130,15 +130,15 @@ Options ParseOptions(const std::vector<std::string>& args) {
 
 std::string OptionListing() {
   std::string listing;
-  for (const OptionSpec& spec : OptionTable()) {
-    if (spec.group.empty()) continue;
-    const ValueOption* valued = std::get_if<ValueOption>(&spec.takes);
+  for (const OptionRow& row : OptionTable()) {
+    if (row.group.empty()) continue;
+    const ValueOption* valued = std::get_if<ValueOption>(&row.takes);
     const std::string after = valued ? " " + std::string(valued->value.completion) : "";
-    if (!spec.shortName.empty()) listing += std::string(spec.shortName) + after + "\n";
-    listing += std::string(spec.name) + after + "\n";
-    if (const SwitchOption* switched = std::get_if<SwitchOption>(&spec.takes); switched && switched->choices)
+    if (!row.shortName.empty()) listing += std::string(row.shortName) + after + "\n";
+    listing += std::string(row.name) + after + "\n";
+    if (const SwitchOption* switched = std::get_if<SwitchOption>(&row.takes); switched && switched->choices)
       for (size_t w = 1; w < switched->choices->words.size(); ++w)
-        listing += std::string(spec.name) + "=" + std::string(switched->choices->words[w]) + "\n";
+        listing += std::string(row.name) + "=" + std::string(switched->choices->words[w]) + "\n";
   }
   return listing;
 }

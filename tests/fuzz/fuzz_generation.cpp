@@ -111,14 +111,20 @@ void CheckFile(const GenerationResult& result) {
   VXT_FUZZ_CHECK(written.size() >= 2 && written.compare(written.size() - 2, 2, "\r\n") == 0);
 }
 
-Outcome Run(size_t datasheetLines) {
+/// The run of the fuzzed include file and datasheet for the device.
+GenerationRequest FuzzRequest(u16 device) {
   GenerationRequest request;
-  request.device = u" pic24fuzz ";
+  request.device = std::move(device);
   request.includeFolder = ScratchFolder();
   request.datasheet = DatasheetFile();
   request.defaults = &Defaults();
   request.codepage = AnsiCodepage();
   request.acceptUnmatched = true;  // a datasheet none of whose headings matches is written all the same here
+  return request;
+}
+
+Outcome Run(size_t datasheetLines) {
+  const GenerationRequest request = FuzzRequest(u" pic24fuzz ");
   const auto result = Generate(request);
   Outcome out;
   if (!result) {
@@ -141,13 +147,7 @@ Outcome Run(size_t datasheetLines) {
 
 /// A datasheet whose first bytes are binary is refused as such, whatever else the input holds.
 void RefusedAsNotText() {
-  GenerationRequest request;
-  request.device = u"24FUZZ";
-  request.includeFolder = ScratchFolder();
-  request.datasheet = DatasheetFile();
-  request.defaults = &Defaults();
-  request.codepage = AnsiCodepage();
-  request.acceptUnmatched = true;
+  const GenerationRequest request = FuzzRequest(u"24FUZZ");
   const auto result = Generate(request);
   VXT_FUZZ_CHECK(!result.ok());
   VXT_FUZZ_CHECK(result.error().kind == GenerationErrorKind::MissingInput);

@@ -45,7 +45,7 @@ struct ValueOption {
 };
 
 /// One option of the command line.
-struct OptionSpec {
+struct OptionRow {
   std::string_view name;                         ///< "--include-dir"
   std::string_view shortName;                    ///< "-o", or empty
   std::variant<SwitchOption, ValueOption> takes;  ///< what follows it, and the field of Options it sets
@@ -57,6 +57,6 @@ struct OptionSpec {
 inline constexpr std::string_view kDefaultCodepageSlot = "{default code page}";
 
 /// Every option, in the order --help lists them.
-const std::vector<OptionSpec>& OptionTable();
+const std::vector<OptionRow>& OptionTable();
 
 }  // namespace vxt::cli
