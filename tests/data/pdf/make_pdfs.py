@@ -7,6 +7,29 @@
                                          damaged.pdf    a PDF header followed by nothing usable
                                          protected.pdf  a short datasheet that opens only with a password
                                          scanned.pdf    three pages of drawings and no text
+                                       and the hostile ones, each under 40 KB, that a reader must meet with
+                                       limits of memory and time (what pdftotext -raw -nopgbrk of poppler
+                                       22.12 does with them, under ulimit -v 2000000 and timeout 60):
+                                         nested-q.pdf      15 pages, each saving the graphics state a million
+                                                           times without restoring it, then one text line;
+                                                           the 15 lines after 6.7 s at a peak of 0.95 GB
+                                                           (a saved state costs about 950 bytes)
+                                         nested-forms.pdf  one page whose form draws a form ten times, ten
+                                                           forms deep (10^10 draws); still drawing the page
+                                                           when stopped at 60 s, nothing written, 10 MB
+                                         many-pages.pdf    a million empty pages from eight objects: each
+                                                           node of the page tree lists the node below it ten
+                                                           times; no text after 8.5 s at a peak of 1.0 GB
+                                         truncated.pdf     datasheet.pdf, saved with a front section as a
+                                                           linearized file has, cut in the content stream of
+                                                           page 7 and ended with a "%%EOF" line; the text
+                                                           of pages 1 to 6 and part of 7, with Syntax Errors
+                                                           (end of file in the flate stream, missing objects
+                                                           of pages 8 to 14), exit status 0
+                                         mutated.pdf       datasheet.pdf with four bytes of the content stream
+                                                           of page 3 changed; 312 of its 340 lines, with a
+                                                           Syntax Error ("Too few (1) args to 'Td'
+                                                           operator"), exit status 0
     make_pdfs.py TEXT OUT [--repeat N]  TEXT (UTF-8) as a PDF, N times over (default 1), to OUT
 
 The pages are letter size; each line of the text is one text object at the left margin in Helvetica with
@@ -114,8 +137,9 @@ class Security:
                 b" /P %d >>" % self.permissions)
 
 
-def write_pdf(path, contents, security=None):
-    """A PDF of pages with the given content streams."""
+def page_objects(contents, security=None):
+    """The objects of a PDF of pages with the given content streams: the bodies by object number, and the data
+    of those that are streams."""
     objects = {}  # number -> bytes of the object's body
     count = len(contents)
     catalog, pages, font = 1, 2, 3
@@ -123,7 +147,7 @@ def write_pdf(path, contents, security=None):
     objects[catalog] = b"<< /Type /Catalog /Pages 2 0 R >>"
     kids = b" ".join(b"%d 0 R" % n for n in page_numbers)
     objects[pages] = b"<< /Type /Pages /Kids [" + kids + b"] /Count %d >>" % count
-    objects[font] = b"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"
+    objects[font] = HELVETICA
     streams = {}
     for number, content in zip(page_numbers, contents):
         objects[number] = (b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R"
@@ -133,32 +157,160 @@ def write_pdf(path, contents, security=None):
             data = security.encrypt(number + 1, data)
         streams[number + 1] = data
         objects[number + 1] = b"<< /Length %d /Filter /FlateDecode >>" % len(data)
-    encrypt = None
     if security:
-        encrypt = max(objects) + 1
-        objects[encrypt] = security.dictionary()
+        objects[max(objects) + 1] = security.dictionary()
+    return objects, streams
 
-    out = bytearray(b"%PDF-1.4\n%\xe2\xe3\xcf\xd3\n")
+
+HEADER = b"%PDF-1.4\n%\xe2\xe3\xcf\xd3\n"
+HELVETICA = b"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"
+
+
+def object_bytes(objects, streams, start):
+    """The objects written one after the other from the file offset start, and the offset of each."""
+    out = bytearray()
     offsets = {}
     for number in sorted(objects):
-        offsets[number] = len(out)
+        offsets[number] = start + len(out)
         out += b"%d 0 obj\n" % number + objects[number] + b"\n"
         if number in streams:
             out += b"stream\n" + streams[number] + b"\nendstream\n"
         out += b"endobj\n"
-    xref = len(out)
-    size = max(objects) + 1
-    out += b"xref\n0 %d\n0000000000 65535 f \n" % size
+    return bytes(out), offsets
+
+
+def xref_table(offsets, size):
+    out = bytearray(b"xref\n0 %d\n0000000000 65535 f \n" % size)
     for number in range(1, size):
         out += b"%010d 00000 n \n" % offsets[number]
-    doc_id = b"<" + DOC_ID.hex().encode() + b">"
-    trailer = b"<< /Size %d /Root 1 0 R /ID [" % size + doc_id + b" " + doc_id + b"]"
-    if encrypt:
-        trailer += b" /Encrypt %d 0 R" % encrypt
-    out += b"trailer\n" + trailer + b" >>\nstartxref\n%d\n%%%%EOF\n" % xref
-    with open(path, "wb") as f:
-        f.write(out)
     return bytes(out)
+
+
+def trailer_entries(size, extra=b""):
+    doc_id = b"<" + DOC_ID.hex().encode() + b">"
+    return b"<< /Size %d /Root 1 0 R /ID [" % size + doc_id + b" " + doc_id + b"]" + extra + b" >>"
+
+
+def assemble(objects, streams, extra_trailer=b"", front_section=False):
+    """A PDF of the objects with a cross-reference table and trailer at its end. With front_section, the same
+    table and trailer also come first, before the objects, as the first section of a linearized (web
+    optimised) file: a reader that finds no end section, as in a file cut short, still finds the catalog."""
+    size = max(objects) + 1
+    trailer = trailer_entries(size, extra_trailer)
+    front = b""
+    if front_section:
+        # The table's length does not depend on the offsets in it (ten digits each).
+        length = len(xref_table({n: 0 for n in objects}, size) + b"trailer\n" + trailer + b"\nstartxref\n")
+        length += len(b"%d\n%%%%EOF\n" % len(HEADER))
+        _, offsets = object_bytes(objects, streams, len(HEADER) + length)
+        front = (xref_table(offsets, size) + b"trailer\n" + trailer + b"\nstartxref\n" +
+                 b"%d\n%%%%EOF\n" % len(HEADER))
+    body, offsets = object_bytes(objects, streams, len(HEADER) + len(front))
+    out = HEADER + front + body
+    xref = len(out)
+    return out + xref_table(offsets, size) + b"trailer\n" + trailer + b"\nstartxref\n%d\n%%%%EOF\n" % xref
+
+
+def write_pdf(path, contents, security=None):
+    """A PDF of pages with the given content streams."""
+    objects, streams = page_objects(contents, security)
+    extra = b" /Encrypt %d 0 R" % max(objects) if security else b""
+    return write_file(path, assemble(objects, streams, extra))
+
+
+def write_file(path, data):
+    with open(path, "wb") as f:
+        f.write(data)
+    return data
+
+
+def line_content(text):
+    """A content stream part that shows one text line at the top of the page."""
+    return b"BT /F1 %d Tf %d %d Td " % (FONT_SIZE, LEFT, TOP) + pdf_string(text) + b" Tj ET\n"
+
+
+def nested_saves(pages, saves):
+    """Pages that each save the graphics state saves times over without restoring it, then show a line."""
+    return [b"q " * saves + b"\n" + line_content("Page %d after %d saved graphics states" % (n + 1, saves))
+            for n in range(pages)]
+
+
+def nested_forms(depth, draws):
+    """The objects of a one-page PDF whose page draws a form that draws the next form draws times, and so on
+    depth forms deep: draws ** depth draws of the last one, a small box."""
+    objects, streams = page_objects([line_content("A page of forms %d deep, each drawn %d times" % (depth, draws)) +
+                                     b"/Fm1 Do\n" * draws])
+    first = max(objects) + 1
+    objects[4] = objects[4].replace(b" >> >>", b" >> /XObject << /Fm1 %d 0 R >> >>" % first)
+    for level in range(depth):
+        number = first + level
+        if level + 1 < depth:
+            content = b"/Fm1 Do\n" * draws
+            resources = b" /Resources << /XObject << /Fm1 %d 0 R >> >>" % (number + 1)
+        else:
+            content = b"0 0 1 1 re f\n"
+            resources = b""
+        data = zlib.compress(content, 9)
+        streams[number] = data
+        objects[number] = (b"<< /Type /XObject /Subtype /Form /BBox [0 0 612 792]" + resources +
+                           b" /Length %d /Filter /FlateDecode >>" % len(data))
+    return objects, streams
+
+
+def shared_page_tree(fan_out, levels):
+    """A PDF of fan_out ** levels empty pages from a few objects: each node of the page tree lists the one
+    node below it fan_out times, down to a single empty page. Its cross-reference stream lists an entry for
+    every page (the rest free), since a reader trusts no page count above the number of objects."""
+    count = fan_out ** levels
+    objects = {1: b"<< /Type /Catalog /Pages 2 0 R >>"}
+    for level in range(levels):
+        number = 2 + level
+        kids = b" ".join([b"%d 0 R" % (number + 1)] * fan_out)
+        media_box = b" /MediaBox [0 0 612 792]" if level == 0 else b""
+        parent = b" /Parent %d 0 R" % (number - 1) if level else b""
+        objects[number] = (b"<< /Type /Pages" + parent + media_box + b" /Kids [" + kids +
+                           b"] /Count %d >>" % (fan_out ** (levels - level)))
+    page = 2 + levels
+    objects[page] = b"<< /Type /Page /Parent %d 0 R /Resources << >> >>" % (page - 1)
+    xref_number = page + 1
+    size = count + 1
+    header = b"%PDF-1.5\n%\xe2\xe3\xcf\xd3\n"
+    body, offsets = object_bytes(objects, {}, len(header))
+    offsets[xref_number] = len(header) + len(body)
+    entries = bytearray(b"\x00\x00\x00\x00\x00\xff\xff")
+    for number in range(1, size):
+        if number in offsets:
+            entries += b"\x01" + offsets[number].to_bytes(4, "big") + b"\x00\x00"
+        else:
+            entries += bytes(7)
+    data = zlib.compress(bytes(entries), 9)
+    dictionary = trailer_entries(size, b" /Type /XRef /W [1 4 2] /Filter /FlateDecode /Length %d" % len(data))
+    xref, _ = object_bytes({xref_number: dictionary}, {xref_number: data}, 0)
+    return header + body + xref + b"startxref\n%d\n%%%%EOF\n" % offsets[xref_number]
+
+
+def stream_start(pdf, number):
+    """The offset of the data of stream object number in pdf, and its length."""
+    at = pdf.index(b"\n%d 0 obj\n" % number)
+    length = int(pdf[pdf.index(b"/Length ", at) + 8:].split(b" ", 1)[0])
+    return pdf.index(b"stream\n", at) + len(b"stream\n"), length
+
+
+def hostile_fixtures(folder, lines, whole):
+    """The PDFs that make a reader without limits run out of memory or time, and damaged ones."""
+    write_pdf(os.path.join(folder, "nested-q.pdf"), nested_saves(15, 1000000))
+    write_file(os.path.join(folder, "nested-forms.pdf"), assemble(*nested_forms(10, 10)))
+    write_file(os.path.join(folder, "many-pages.pdf"), shared_page_tree(10, 6))
+    # A download cut short in the content stream of page 7, of a datasheet saved with a front section.
+    front = assemble(*page_objects([text_content(p) for p in paginate(lines)]), front_section=True)
+    start, length = stream_start(front, 17)
+    write_file(os.path.join(folder, "truncated.pdf"), front[: start + length // 2] + b"\n%%EOF\n")
+    # A few bytes of the content stream of page 3 changed, as a damaged copy has them.
+    start, length = stream_start(whole, 9)
+    mutated = bytearray(whole)
+    for at in range(start + length // 2, start + length // 2 + 4):
+        mutated[at] ^= 0x55
+    write_file(os.path.join(folder, "mutated.pdf"), bytes(mutated))
 
 
 def read_lines(path):
@@ -178,6 +330,7 @@ def fixtures(folder):
     write_pdf(os.path.join(folder, "protected.pdf"), [text_content(p) for p in paginate(lines[:40])],
               Security("user", "owner"))
     write_pdf(os.path.join(folder, "scanned.pdf"), [drawing_content(n) for n in range(3)])
+    hostile_fixtures(folder, lines, whole)
 
 
 def main(args):
