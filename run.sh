@@ -2,12 +2,15 @@
 # Sets up, builds the two programs (with the build's progress shown) and generates the BitName file of the
 # bundled example device into out/.
 #   ./run.sh          generate the example and show its coverage report
-#   ./run.sh bench    run the benchmark on a large generated device, then measure peak memory on large inputs
+#   ./run.sh bench    run the benchmark on a large generated device, then the PDF reading beside pdftotext, then
+#                     measure peak memory on large inputs
 set -euo pipefail
 cd "$(dirname "$0")"
 if [ "${1:-}" = bench ]; then
   scripts/setup.sh --tests
   scripts/bench.sh "${@:2}"
+  echo
+  scripts/pdf-bench.sh
   echo
   exec scripts/memory.sh
 fi
