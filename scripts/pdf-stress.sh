@@ -1,22 +1,30 @@
 #!/usr/bin/env bash
 # Reads PDFs over and over, to show that the parallel reading of their pages neither crashes nor lets a Cancel
 # slip: the command line on a PDF, two runs at a time, each file compared with the first one's; then the
-# desktop program's cancel test at eight threads. Prints the count of runs, of failures and of crashes (a run
-# ended by a signal), and exits non-zero when any run failed. Not part of ./test.sh: it takes minutes.
+# desktop program's cancel test at eight threads. Ends with the count of runs, of failures and of crashes (a run
+# ended by a signal) and the wall time of the whole, and exits non-zero when any run failed. Not part of
+# ./test.sh: it takes minutes.
 #   scripts/pdf-stress.sh [RUNS [CANCEL_RUNS]]   default 2000 and 500
-#   PDF=FILE DEVICE=NAME INCLUDE_DIR=DIR   the PDF read (default: the real device's datasheet beside the project
-#                                          when it is there, else the PDF fixture of the tests), its device and
-#                                          include folder
+#   PDF=FILE DEVICE=NAME INCLUDE_DIR=DIR   the PDF read (default: the real device's datasheet of REAL_DIR when it
+#                                          is there, else the PDF fixture of the tests), its device and include
+#                                          folder
+#   REAL_DIR=DIR                           the real devices' folder (default ../shared/real)
 #   BUILD_DIR=DIR                          a build with its tests (default build; built by scripts/setup.sh)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-2000}
 cancel_runs=${2:-500}
 build=${BUILD_DIR:-$root/build}
+real=${REAL_DIR:-$root/../shared/real}
+case "$runs$cancel_runs" in
+  '' | *[!0-9]*) echo "pdf-stress.sh: RUNS and CANCEL_RUNS must be whole numbers, not '$runs' '$cancel_runs'" >&2
+                 exit 2 ;;
+esac
+whole_start=$SECONDS
 
 if [ -z "${PDF:-}" ]; then
-  if [ -f "$root/../shared/real/PIC24FJ64GA002.pdf" ]; then
-    PDF=$root/../shared/real/PIC24FJ64GA002.pdf DEVICE=24FJ64GA002 INCLUDE_DIR=$root/../shared/real
+  if [ -f "$real/PIC24FJ64GA002.pdf" ]; then
+    PDF=$real/PIC24FJ64GA002.pdf DEVICE=24FJ64GA002 INCLUDE_DIR=$real
   else
     PDF=$root/tests/data/pdf/datasheet.pdf DEVICE=24FJ128GA010 INCLUDE_DIR=$root/examples/include
   fi
@@ -75,4 +83,6 @@ if [ "$cancel_runs" -gt 0 ]; then
   [ "$cancel_failed" -eq 0 ] || grep -E 'Failure|FAILED|Expected|Which is' "$work/cancel.log" | head -20
 fi
 
+echo "pdf-stress: $runs runs of $(basename "$PDF"), $crashes crashes, $((runs - ok - crashes)) other failures;" \
+     "cancel tests $cancel_runs repeats, exit status $cancel_failed; wall time $((SECONDS - whole_start)) s"
 [ "$ok" -eq "$runs" ] && [ "$cancel_failed" -eq 0 ]
