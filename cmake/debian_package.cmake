@@ -11,3 +11,5 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Brimwick <support@brimwick.example>")
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The PDF library finds the maps of PDFs whose fonts carry no Unicode map of their own in poppler-data.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS poppler-data)

@@ -22,7 +22,7 @@ case "${1:-}" in
   *) echo "setup.sh: unknown option '$1' (known: --bench, --tests)" >&2; exit 2 ;;
 esac
 
-packages=(cmake ninja-build g++ pkg-config libicu-dev qt6-base-dev help2man libpoppler-cpp-dev)
+packages=(cmake ninja-build g++ pkg-config libicu-dev qt6-base-dev help2man libpoppler-private-dev poppler-data)
 case "$mode" in
   bench) packages+=(libbenchmark-dev poppler-utils python3 time) ;;
   tests) packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang libclang-rt-14-dev

@@ -10,7 +10,7 @@ _vxt_bnf() {
     prev=${COMP_WORDS[COMP_CWORD - 2]}
   fi
   local -a options=()
-  local -A value_of=()  # what the value of an option that takes one is: folder, file or codepage
+  local -A value_of=()  # what the value of an option that takes one is: folder, file, codepage or number
   local word value
   while read -r word value; do
     [[ $word == -* ]] || continue
@@ -22,6 +22,7 @@ _vxt_bnf() {
     case ${value_of[$prev]-} in
       folder) mapfile -t COMPREPLY < <(compgen -d -- "$cur"); return ;;
       file) mapfile -t COMPREPLY < <(compgen -f -- "$cur"); return ;;
+      number) COMPREPLY=(); return ;;
       codepage)
         mapfile -t COMPREPLY < <(compgen -W "windows-1252 windows-1250 windows-1251 utf-8" -- "$cur")
         return ;;

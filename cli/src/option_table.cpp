@@ -1,5 +1,7 @@
 #include "cli/option_table.h"
 
+#include "core/pdf_text.h"
+
 namespace vxt::cli {
 
 namespace {
@@ -8,6 +10,9 @@ constexpr std::string_view kListed = "Options";  // the one section of --help th
 constexpr std::string_view kHidden = "";  // an option that --help leaves out
 
 }  // namespace
+
+static_assert(kDefaultPdfMemoryLimit == std::uint64_t{1024} << 20 && kDefaultPdfCpuSeconds == 120,
+              "the defaults that --help gives for --pdf-memory and --pdf-time");
 
 const std::vector<OptionRow>& OptionTable() {
   static const std::vector<OptionRow> table{
@@ -52,6 +57,13 @@ const std::vector<OptionRow>& OptionTable() {
       {"--dump-text", "", ValueOption{kFileValue, &Options::dumpText},
        {"write the datasheet's text as the scan reads it to FILE (UTF-8) and print",
         "FILE's path; no BitName file is written"},
+       kListed},
+      {"--pdf-memory", "", ValueOption{kMebibytesValue, &Options::pdfMemory},
+       {"memory that the reader of a PDF may take, and the largest PDF it reads",
+        "(default: 1024)"},
+       kListed},
+      {"--pdf-time", "", ValueOption{kSecondsValue, &Options::pdfTime},
+       {"processor time that the reader of a PDF may take (default: 120)"},
        kListed},
       {"--list-devices", "", SwitchOption{&Options::listDevices},
        {"list the devices of the include folder by family, and exit"},

@@ -2,9 +2,21 @@
 
 #include "cli/option_table.h"
 
+#include <algorithm>
+
 namespace vxt::cli {
 
 namespace {
+
+/// The whole number from 1 to most of an option's value; throws UsageError for any other text.
+unsigned long long WholeNumber(const std::string& name, const std::string& value, unsigned long long most) {
+  const bool digits = !value.empty() && value.size() <= 12 &&
+                      std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+  const unsigned long long n = digits ? std::stoull(value) : 0;
+  if (n == 0 || n > most)
+    throw UsageError(name + " takes a whole number from 1 to " + std::to_string(most) + ", not '" + value + "'");
+  return n;
+}
 
 /// The option of the table that name (a long name, or a short one as it stands) is, or null.
 const OptionRow* FindOption(const std::string& name) {
@@ -114,6 +126,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
     Apply(*row, inlineValue, args, i, o);
   }
   if (o.help || o.version || o.listOptions) return o;
+  if (o.pdfMemory) o.pdfMemoryMiB = WholeNumber("--pdf-memory", *o.pdfMemory, 1ull << 24);
+  if (o.pdfTime) o.pdfSeconds = static_cast<unsigned>(WholeNumber("--pdf-time", *o.pdfTime, 1ull << 20));
   if (o.quiet && o.verbose) throw UsageError("--quiet and --verbose cannot be given together");
   if (o.listDevices) {
     if (!operands.empty()) throw UsageError("--list-devices takes no DEVICE or DATASHEET");

@@ -149,6 +149,8 @@ int Generate(const Options& o, std::ostream& out, std::ostream& err, bool errIsT
   request.acceptUnmatched = o.force;
   request.addIncludeBits = o.includeBits;
   request.takeIncludeNames = o.includeNames;
+  if (o.pdfMemoryMiB > 0) request.pdf.memoryLimit = std::uint64_t{o.pdfMemoryMiB} << 20;
+  if (o.pdfSeconds > 0) request.pdf.cpuSeconds = o.pdfSeconds;
   std::optional<TerminalProgress> progress;
   if (errIsTerminal) {
     progress.emplace(err);

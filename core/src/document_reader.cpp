@@ -31,14 +31,6 @@ std::string Utf16LeBytes(const u16& text) {
   return bytes;
 }
 
-/// Every byte of the source, from its first.
-std::string AllBytes(ByteSource& source) {
-  source.Rewind();
-  std::string bytes;
-  for (std::string_view block = source.NextBlock(); !block.empty(); block = source.NextBlock()) bytes.append(block);
-  return bytes;
-}
-
 /// The first bytes of the source, as many as tell a document's kind; the source is rewound after.
 std::string FirstBytes(ByteSource& source) {
   std::string head;
@@ -56,7 +48,7 @@ Document::Document(fs::path file, DocumentKind kind, std::unique_ptr<ByteSource>
     : file_(std::move(file)), kind_(kind), bytes_(std::move(bytes)), pdf_(std::move(pdf)) {}
 
 Expected<LineReader, GenerationError> Document::Lines(const Codepage& codepage, const ReadProgress& progress,
-                                                      unsigned pdfThreads) {
+                                                      const PdfReadOptions& pdf) {
   const std::string shown = PathText(file_);
   try {
     switch (kind_) {
@@ -64,7 +56,7 @@ Expected<LineReader, GenerationError> Document::Lines(const Codepage& codepage, 
         return RunError(GenerationErrorKind::MissingInput,
                         "datasheet " + Quoted(file_) + " is neither a PDF nor a text file", shown);
       case DocumentKind::Pdf:
-        return PdfLines(codepage, progress, pdfThreads);
+        return PdfLines(codepage, progress, pdf);
       case DocumentKind::Text:
       case DocumentKind::Empty:
         break;
@@ -77,10 +69,12 @@ Expected<LineReader, GenerationError> Document::Lines(const Codepage& codepage, 
 }
 
 Expected<LineReader, GenerationError> Document::PdfLines(const Codepage& codepage, const ReadProgress& progress,
-                                                         unsigned pdfThreads) {
+                                                         const PdfReadOptions& pdf) {
   const std::string shown = PathText(file_);
-  std::optional<Expected<u16, PdfError>> text;
-  const auto reading = [&] { text = pdf_->ReadText(file_, AllBytes(*bytes_), progress, pdfThreads); };
+  std::optional<Expected<PdfText, PdfError>> text;
+  // The reader opens the file itself: its bytes are not held here.
+  bytes_.reset();
+  const auto reading = [&] { text = pdf_->ReadText(file_, progress, pdf); };
   // A PDF that this build or install cannot read is answered at once.
   const bool elsewhere = progress.runReading && pdf_->Supported();
   if (elsewhere) progress.runReading(reading);
@@ -93,9 +87,12 @@ Expected<LineReader, GenerationError> Document::PdfLines(const Codepage& codepag
     return RunError(e.fault == PdfFault::Cancelled ? GenerationErrorKind::Cancelled : GenerationErrorKind::MissingInput,
                     e.message, shown);
   }
+  pdfErrors_ = text->value().errors;
   TextFormat format;
   format.encoding = TextEncoding::Utf16Le;
-  return LineReader(std::make_unique<MemoryBytes>(Utf16LeBytes(text->value())), format, codepage);
+  std::string bytes = Utf16LeBytes(text->value().text);
+  text.reset();
+  return LineReader(std::make_unique<MemoryBytes>(std::move(bytes)), format, codepage);
 }
 
 DocumentReader::DocumentReader(std::shared_ptr<const PdfTextReader> pdf) : pdf_(std::move(pdf)) {}

@@ -282,7 +282,7 @@ Expected<GenerationResult, GenerationError> Run(const GenerationRequest& request
     seen.allPdf = seen.allPdf && fromPdf;
     seen.allEmpty = seen.allEmpty && document.kind() == DocumentKind::Empty;
     const std::string documentText = PathText(document.file());
-    Expected<LineReader, GenerationError> lines = document.Lines(request.codepage, request.progress, request.pdfThreads);
+    Expected<LineReader, GenerationError> lines = document.Lines(request.codepage, request.progress, request.pdf);
     if (!lines) return lines.error();
     if (const auto notUtf8At = lines.value().NotUtf8At()) {
       if (!coverage.datasheetNotUtf8At) coverage.datasheetNotUtf8At = notUtf8At;
@@ -290,6 +290,9 @@ Expected<GenerationResult, GenerationError> Run(const GenerationRequest& request
                                      std::to_string(*notUtf8At) + ": it is read in the code page " +
                                      request.codepage.name());
     }
+    if (const unsigned long long errors = document.pdfErrors(); errors > 0)
+      documentNotes.push_back("datasheet " + Quoted(document.file()) + ": the PDF has " + std::to_string(errors) +
+                              (errors == 1 ? " error" : " errors") + ": its text may be incomplete");
     if (auto error = ReadDocument(documentText, [&] { scanner.Scan(lines.value(), documentText); })) return *error;
     coverage.unmatchedHeadings.insert(coverage.unmatchedHeadings.end(), scanner.unmatchedHeadings().begin(),
                                       scanner.unmatchedHeadings().end());
@@ -325,7 +328,7 @@ Expected<std::string, GenerationError> DocumentsText(const GenerationRequest& re
   if (!documents) return documents.error();
   std::string text;
   for (Document& document : documents.value()) {
-    Expected<LineReader, GenerationError> lines = document.Lines(request.codepage, request.progress, request.pdfThreads);
+    Expected<LineReader, GenerationError> lines = document.Lines(request.codepage, request.progress, request.pdf);
     if (!lines) return lines.error();
     const auto error = ReadDocument(PathText(document.file()), [&] {
       for (u16v line; lines.value().Next(line);) {

@@ -1,93 +1,105 @@
-// The PDF reader module: a PDF's text through poppler's C++ interface. The first page is read on the calling
-// thread; then every thread opens its own document over the caller's bytes and takes the next page not yet taken,
-// until none is left. Nothing of the C++ runtime crosses the module's edge: errors become statuses, the text a
-// buffer that the module frees itself.
+// The PDF reader module: a PDF's text through poppler's core interface, as `pdftotext -raw -nopgbrk -enc UTF-8`
+// makes it: the media box at 72 dpi, no rotation, text in the order the page draws it, lines ended by a line feed
+// on every system. The first page is read on the calling thread; then every thread opens a document of its own on
+// the file, keeps one text device for all its pages, and takes the next few pages not yet taken, until none is
+// left. Nothing of the C++ runtime crosses the module's edge: errors become statuses, text a view during a call.
 #include "pdf/pdf_text_module.h"
 
-#include <poppler-document.h>
-#include <poppler-global.h>
-#include <poppler-page.h>
+#include <Error.h>
+#include <GlobalParams.h>
+#include <PDFDoc.h>
+#include <TextOutputDev.h>
+#include <goo/GooString.h>
 
 #include <algorithm>
 #include <atomic>
 #include <climits>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <mutex>
-#include <optional>
+#include <new>
 #include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#define VXT_PDF_EXPORT __declspec(dllexport)
+#else
+#define VXT_PDF_EXPORT __attribute__((visibility("default")))
+#endif
+
 namespace {
 
-/// The library's own error lines would go to standard error; the caller answers with errors of its own.
-void Silent(const std::string&, void*) {}
+/// Pages a thread takes at a time: neighbouring pages share fonts and resources that its document has parsed.
+constexpr int kPagesPerTurn = 4;
 
-std::unique_ptr<poppler::document> OpenDocument(const char* bytes, size_t size) {
-  return std::unique_ptr<poppler::document>(poppler::document::load_from_raw_data(bytes, static_cast<int>(size)));
+/// The errors the library reported: every one that may cost text (a syntax warning is worked around in full).
+std::atomic<unsigned long> reportedErrors{0};
+
+void CountError(ErrorCategory category, Goffset, const char*) {
+  if (category != errSyntaxWarning && category != errCommandLine && category != errNotAllowed) ++reportedErrors;
+}
+
+/// The document of the file at path (UTF-8), opened by this thread.
+std::unique_ptr<PDFDoc> OpenDocument(const std::string& path) {
+#ifdef _WIN32
+  const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), static_cast<int>(path.size()),
+                                         nullptr, 0);
+  if (length <= 0) return nullptr;
+  std::wstring wide(static_cast<size_t>(length), L'\0');
+  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), static_cast<int>(path.size()), wide.data(), length);
+  return std::make_unique<PDFDoc>(wide.data(), length);
+#else
+  return std::make_unique<PDFDoc>(std::make_unique<GooString>(path));
+#endif
+}
+
+/// Appends what the text device writes to the thread's page text.
+void AppendText(void* stream, const char* text, int length) {
+  if (length > 0) static_cast<std::string*>(stream)->append(text, static_cast<size_t>(length));
 }
 
 /// The reading shared by the threads.
 class PageReading {
  public:
-  PageReading(int pages, const VxtPdfTextProgress* progress)
-      : texts_(static_cast<size_t>(pages)), progress_(progress) {}
+  PageReading(int pages, const VxtPdfTextCalls* calls) : pages_(pages), calls_(calls) {}
 
-  /// Reads pages of the document until none is left, the reading is cancelled, or a page fails; with a limit,
-  /// no more than that many pages.
-  void Run(poppler::document& document, int limit = INT_MAX) {
+  /// Reads pages of the document until none is left, the reading stops, or a page fails; with onlyFirst, the
+  /// first page alone.
+  void Run(PDFDoc& document, bool onlyFirst = false) {
     try {
-      for (int page; limit-- > 0 && !stop_ && (page = next_++) < Pages();) {
-        if (Cancelled()) return;
-        std::unique_ptr<poppler::page> p(document.create_page(page));
-        if (!p) return Fail(VXT_PDF_TEXT_DAMAGED);
-        poppler::ustring& text = texts_[static_cast<size_t>(page)];
-        text = p->text(poppler::rectf(), poppler::page::raw_order_layout);
-        if (!text.empty() && text.back() == u'\f') text.pop_back();
-        Done();
+      std::string text;
+      TextOutputDev device(AppendText, &text, false, 0, true, false);
+      if (!device.isOk()) return Fail(VXT_PDF_TEXT_DAMAGED);
+      device.setTextEOL(eolUnix);
+      device.setTextPageBreaks(false);
+      while (!stop_) {
+        const int first = onlyFirst ? next_.fetch_add(1) : next_.fetch_add(kPagesPerTurn);
+        const int end = std::min(pages_, first + (onlyFirst ? 1 : kPagesPerTurn));
+        if (first >= pages_) return;
+        for (int page = first; page < end; ++page) {
+          if (stop_ || Cancelled()) return;
+          Call([&] {
+            if (calls_->page_started) calls_->page_started(calls_->context, page);
+          });
+          text.clear();
+          document.displayPage(&device, page + 1, 72, 72, 0, true, false, false);
+          Call([&] {
+            if (calls_->page_read) calls_->page_read(calls_->context, page, text.data(), text.size());
+          });
+        }
+        if (onlyFirst) return;
       }
+    } catch (const std::bad_alloc&) {
+      Fail(VXT_PDF_TEXT_OUT_OF_MEMORY);
     } catch (...) {
       Fail(VXT_PDF_TEXT_DAMAGED);
     }
   }
 
-  /// Asks the caller once more, after every page was read: a cancel that came after the last page still stops
-  /// the reading, so that nothing is made of its text.
-  void AskAtTheEnd() {
-    if (!stop_) Cancelled();
-  }
-
   bool Stopped() const { return stop_; }
-
-  int Pages() const { return static_cast<int>(texts_.size()); }
   VxtPdfTextStatus status() const { return status_; }
-
-  /// Every page's text joined, in a buffer of malloc's.
-  VxtPdfText Joined() const {
-    size_t length = 0;
-    for (const poppler::ustring& page : texts_) length += page.size();
-    VxtPdfText text{static_cast<uint16_t*>(std::malloc(std::max<size_t>(length, 1) * sizeof(uint16_t))), length};
-    if (!text.units) return {nullptr, 0};
-    uint16_t* at = text.units;
-    for (const poppler::ustring& page : texts_) {
-      if (!page.empty()) std::memcpy(at, page.data(), page.size() * sizeof(uint16_t));
-      at += page.size();
-    }
-    return text;
-  }
-
- private:
-  bool Cancelled() {
-    if (!progress_ || !progress_->cancelled) return false;
-    std::lock_guard lock(mutex_);
-    if (!progress_->cancelled(progress_->context)) return false;
-    if (status_ == VXT_PDF_TEXT_READ) status_ = VXT_PDF_TEXT_CANCELLED;
-    stop_ = true;
-    return true;
-  }
 
   void Fail(VxtPdfTextStatus status) {
     std::lock_guard lock(mutex_);
@@ -95,70 +107,85 @@ class PageReading {
     stop_ = true;
   }
 
-  void Done() {
+ private:
+  template <class F>
+  void Call(const F& call) {
     std::lock_guard lock(mutex_);
-    ++done_;
-    if (progress_ && progress_->page_read) progress_->page_read(progress_->context, done_, Pages());
+    call();
   }
 
-  std::vector<poppler::ustring> texts_;
-  const VxtPdfTextProgress* progress_;
+  bool Cancelled() {
+    if (!calls_->cancelled) return false;
+    std::lock_guard lock(mutex_);
+    if (!calls_->cancelled(calls_->context)) return false;
+    if (status_ == VXT_PDF_TEXT_READ) status_ = VXT_PDF_TEXT_CANCELLED;
+    stop_ = true;
+    return true;
+  }
+
+  const int pages_;
+  const VxtPdfTextCalls* calls_;
   std::atomic<int> next_{0};
   std::atomic<bool> stop_{false};
-  std::mutex mutex_;  // guards what follows, and makes the calls of progress_ one at a time
-  int done_ = 0;
+  std::mutex mutex_;  // guards status_, and makes the calls of calls_ one at a time
   VxtPdfTextStatus status_ = VXT_PDF_TEXT_READ;
 };
 
-VxtPdfTextStatus ReadText(const char* bytes, size_t size, unsigned threads, const VxtPdfTextProgress* progress,
-                          VxtPdfText* text) {
+VxtPdfTextStatus ReadFile(const char* path, const char* dataFolder, unsigned threads, const VxtPdfTextCalls* given,
+                          unsigned long* errors) {
+  const VxtPdfTextCalls none{nullptr, nullptr, nullptr, nullptr, nullptr};
+  const VxtPdfTextCalls* calls = given ? given : &none;
+  const auto finish = [errors](VxtPdfTextStatus status) {
+    if (errors) *errors = reportedErrors;
+    return status;
+  };
   try {
-    *text = {nullptr, 0};
-    poppler::set_debug_error_function(Silent, nullptr);
-    if (size > static_cast<size_t>(INT_MAX)) return VXT_PDF_TEXT_DAMAGED;
-    std::unique_ptr<poppler::document> first = OpenDocument(bytes, size);
-    if (!first) return VXT_PDF_TEXT_DAMAGED;
-    if (first->is_locked()) return VXT_PDF_TEXT_LOCKED;
-    const int pages = first->pages();
-    if (pages <= 0) return VXT_PDF_TEXT_DAMAGED;
+    // The library's shared state is made here, before any other thread runs.
+    setErrorCallback(CountError);
+    globalParams = std::make_unique<GlobalParams>(dataFolder);
+    globalParams->setTextEncoding("UTF-8");
+    const std::string file(path);
+    std::unique_ptr<PDFDoc> first = OpenDocument(file);
+    if (!first) return finish(VXT_PDF_TEXT_DAMAGED);
+    if (!first->isOk()) return finish(first->getErrorCode() == errEncrypted ? VXT_PDF_TEXT_LOCKED : VXT_PDF_TEXT_DAMAGED);
+    const int pages = first->getNumPages();
+    if (pages <= 0) return finish(VXT_PDF_TEXT_DAMAGED);
+    if (calls->opened) calls->opened(calls->context, pages);
 
-    PageReading reading(pages, progress);
-    // The first page is read here, before any other thread runs: poppler makes the state that its documents share
-    // (the colour profiles of its graphics state) at the first page that it draws, unguarded, so threads that
-    // drew their first pages at once would make it together.
-    reading.Run(*first, 1);
-    const int count = std::min(pages, static_cast<int>(std::clamp(threads, 1u, 256u)));
+    PageReading reading(pages, calls);
+    // The first page is read here, before any other thread runs: the library makes state that its documents share
+    // (fonts' and colour spaces' tables) at the first page that it draws, unguarded.
+    reading.Run(*first, true);
+    const int count = std::min(pages, static_cast<int>(std::clamp(threads, 1u, 64u)));
     std::vector<std::thread> helpers;
     try {
       for (int i = 1; i < count && !reading.Stopped(); ++i)
         helpers.emplace_back([&] {
-          if (std::unique_ptr<poppler::document> own = OpenDocument(bytes, size)) reading.Run(*own);
+          try {
+            std::unique_ptr<PDFDoc> own = OpenDocument(file);
+            if (own && own->isOk()) reading.Run(*own);
+            else reading.Fail(VXT_PDF_TEXT_DAMAGED);
+          } catch (const std::bad_alloc&) {
+            reading.Fail(VXT_PDF_TEXT_OUT_OF_MEMORY);
+          } catch (...) {
+            reading.Fail(VXT_PDF_TEXT_DAMAGED);
+          }
         });
     } catch (const std::system_error&) {
       // No more threads to be had: those started, and this one, read every page all the same.
     }
     reading.Run(*first);
     for (std::thread& t : helpers) t.join();
-    reading.AskAtTheEnd();
-
-    if (reading.status() != VXT_PDF_TEXT_READ) return reading.status();
-    *text = reading.Joined();
-    return text->units ? VXT_PDF_TEXT_READ : VXT_PDF_TEXT_DAMAGED;
+    return finish(reading.status());
+  } catch (const std::bad_alloc&) {
+    return finish(VXT_PDF_TEXT_OUT_OF_MEMORY);
   } catch (...) {
-    return VXT_PDF_TEXT_DAMAGED;
+    return finish(VXT_PDF_TEXT_DAMAGED);
   }
 }
 
-void ReleaseText(VxtPdfText* text) {
-  if (!text) return;
-  std::free(text->units);
-  *text = {nullptr, 0};
-}
-
-constexpr VxtPdfTextModule kModule{VXT_PDF_TEXT_INTERFACE_VERSION, ReadText, ReleaseText};
+constexpr VxtPdfTextModule kModule{VXT_PDF_TEXT_INTERFACE_VERSION, ReadFile};
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) const VxtPdfTextModule* vxt_pdf_text_module(void) {
-  return &kModule;
-}
+extern "C" VXT_PDF_EXPORT const VxtPdfTextModule* vxt_pdf_text_module(void) { return &kModule; }

@@ -101,20 +101,37 @@ TEST_F(PdfCliTest, ATerminalSeesThePagesReadOnOneLineThatIsClearedAtTheEnd) {
   EXPECT_EQ(shown.find('\n'), std::string::npos);
 }
 
+TEST_F(PdfCliTest, APdfReadWithErrorsIsWrittenWithAWarningAndANoteInTheReport) {
+  if (!test::BuildReadsPdfs()) GTEST_SKIP() << "this build reads no PDFs";
+  const fs::path file = kPdfs / "mutated.pdf";
+  CliResult r = Run(Example({"--report", "24FJ128GA010", file.string()}));
+  const std::string warning = "datasheet '" + file.string() + "': the PDF has 1 error: its text may be incomplete";
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.err, "vxt-bnf: warning: " + warning + "\n");
+  EXPECT_NE(r.out.find("Notes on the datasheet (1)\n  " + warning + "\n"), std::string::npos) << r.out;
+  EXPECT_TRUE(fs::exists(Bnf()));
+}
+
 struct BadPdfCase {
   std::string name;
   friend void PrintTo(const BadPdfCase& c, std::ostream* os) { *os << c.name; }
   std::string file;
   std::string error;  // %s: the file's path
+  std::vector<std::string> options = {};  // before the operands
+  bool needsMemoryLimit = false;
 };
 
 class BadPdf : public PdfCliTest, public ::testing::WithParamInterface<BadPdfCase> {};
 
 TEST_P(BadPdf, EndsWithOneLineAndExitStatus2AndKeepsTheEarlierFile) {
   if (!test::BuildReadsPdfs()) GTEST_SKIP() << "this build reads no PDFs";
+  if (GetParam().needsMemoryLimit && test::kAddressSanitized)
+    GTEST_SKIP() << "the address sanitizer needs more address space than a memory limit leaves";
   WriteFile(Bnf(), kEarlier);
   const fs::path file = kPdfs / GetParam().file;
-  CliResult r = Run(Example({"24FJ128GA010", file.string()}));
+  std::vector<std::string> args = GetParam().options;
+  args.insert(args.end(), {"24FJ128GA010", file.string()});
+  CliResult r = Run(Example(args));
   std::string error = GetParam().error;
   error.replace(error.find("%s"), 2, file.string());
   EXPECT_EQ(r.code, 2);
@@ -128,6 +145,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadPdfCase{"damaged", "damaged.pdf", "cannot read PDF '%s': damaged or incomplete"},
                       BadPdfCase{"cut short", "cut-short.pdf", "cannot read PDF '%s': damaged or incomplete"},
                       BadPdfCase{"password-protected", "protected.pdf", "PDF '%s' is password-protected"},
+                      BadPdfCase{"out of memory", "nested-q.pdf",
+                                 "cannot read PDF '%s': the PDF reader stopped: out of memory at page 1 (limit 256 MiB)",
+                                 {"--pdf-memory", "256"}, true},
+                      BadPdfCase{"out of processor time", "nested-forms.pdf",
+                                 "cannot read PDF '%s': the PDF reader stopped: out of processor time at page 1 "
+                                 "(limit 1 s)",
+                                 {"--pdf-time=1"}},
+
                       BadPdfCase{"a scan", "scanned.pdf",
                                  "PDF '%s' holds no text (a scanned document?); a datasheet with selectable text is "
                                  "needed"}),
@@ -145,20 +170,22 @@ TEST_F(PdfCliTest, ABuildWithoutPdfSupportSaysHowToConvert) {
 
 /// The folders where a program in <prefix>/bin looks for the PDF reader, in their order.
 enum class ReaderFolder { Beside, Lib, Multiarch };
-/// What a case puts in a folder under the reader's file name.
-enum class ReaderFile { Reader, Junk, AnotherVersion };
+/// What a case puts in a folder: the reader with this build's module, junk in the reader's place, or the reader
+/// with a module of another interface version or with junk in the module's place.
+enum class ReaderFile { Reader, Junk, AnotherVersion, JunkModule };
 
 struct ReaderLookupCase {
   std::string name;
   friend void PrintTo(const ReaderLookupCase& c, std::ostream* os) { *os << c.name; }
   std::vector<std::pair<ReaderFolder, ReaderFile>> placed;
-  /// Why each folder gave no reader, in their order ("%loader": the loader's own words for the junk); empty when
-  /// the PDF is read.
+  /// Why each folder gave no reader, in their order ("%loader": the loader's own words for the junk module);
+  /// empty when the PDF is read.
   std::vector<std::string> whyNone;
 };
 
 const std::string kMultiarch = VXT_LIBRARY_ARCHITECTURE;
-const std::string kReaderFile = "libvxt-pdftext.so";
+const std::string kReaderFile = "vxt-pdfread";
+const std::string kModuleFile = "libvxt-pdftext.so";
 
 class ReaderLookup : public PdfCliTest, public ::testing::WithParamInterface<ReaderLookupCase> {
  protected:
@@ -175,18 +202,27 @@ class ReaderLookup : public PdfCliTest, public ::testing::WithParamInterface<Rea
     return prefix / "lib" / kMultiarch / "vxt-bnf";
   }
 
-  /// Puts what in file.
-  static void Place(ReaderFile what, const fs::path& file) {
-    fs::create_directories(file.parent_path());
+  /// Puts what in folder.
+  static void Place(ReaderFile what, const fs::path& folder) {
+    fs::create_directories(folder);
+    const fs::path built = kProgram.parent_path();
+    if (what == ReaderFile::Junk) {
+      WriteFile(folder / kReaderFile, std::string(4096, 'x'));
+      fs::permissions(folder / kReaderFile, fs::perms::owner_all);
+      return;
+    }
+    fs::copy_file(built / kReaderFile, folder / kReaderFile);
     switch (what) {
       case ReaderFile::Reader:
-        fs::copy_file(kProgram.parent_path() / kReaderFile, file);
-        break;
-      case ReaderFile::Junk:
-        WriteFile(file, std::string(4096, 'x'));
+        fs::copy_file(built / kModuleFile, folder / kModuleFile);
         break;
       case ReaderFile::AnotherVersion:
-        fs::copy_file(VXT_READER_OF_ANOTHER_VERSION, file);
+        fs::copy_file(VXT_READER_OF_ANOTHER_VERSION, folder / kModuleFile);
+        break;
+      case ReaderFile::JunkModule:
+        WriteFile(folder / kModuleFile, std::string(4096, 'x'));
+        break;
+      case ReaderFile::Junk:
         break;
     }
   }
@@ -219,8 +255,8 @@ TEST_P(ReaderLookup, LooksBesideTheProgramAndInItsInstallsLibraryFoldersOnlyAndS
   const fs::path prefix = fs::canonical(dir / "prefix");  // as the program sees its own folder
   const fs::path program = prefix / "bin" / kProgram.filename();
   fs::copy_file(kProgram, program);
-  Place(ReaderFile::Reader, dir / "work" / kReaderFile);
-  for (const auto& [folder, file] : c.placed) Place(file, FolderOf(folder, prefix) / kReaderFile);
+  Place(ReaderFile::Reader, dir / "work");
+  for (const auto& [folder, file] : c.placed) Place(file, FolderOf(folder, prefix));
 
   const fs::path pdf = kPdfs / "datasheet.pdf";
   CliResult r = test::RunProgram(program, Example({"24FJ128GA010", pdf.string()}), dir / "work",
@@ -237,26 +273,33 @@ TEST_P(ReaderLookup, LooksBesideTheProgramAndInItsInstallsLibraryFoldersOnlyAndS
   std::string lookedIn;
   for (size_t i = 0; i < folders.size(); ++i) {
     const fs::path folder = FolderOf(folders[i], prefix);
-    const std::string why = c.whyNone.at(i) == "%loader" ? LoaderError(folder / kReaderFile) : c.whyNone.at(i);
+    std::string why = c.whyNone.at(i);
+    if (const size_t at = why.find("%loader"); at != std::string::npos)
+      why.replace(at, 7, LoaderError(folder / kModuleFile));
     lookedIn += (i ? "; " : "") + folder.string() + ": " + why;
   }
   EXPECT_EQ(r.code, 2);
   EXPECT_EQ(r.err, "vxt-bnf: datasheet '" + pdf.string() + "' is a PDF, and the PDF reader " + kReaderFile +
-                       " could not be loaded (" + lookedIn + "): convert the PDF with pdftotext -raw first\n");
+                       " could not be used (" + lookedIn + "): convert the PDF with pdftotext -raw first\n");
   EXPECT_EQ(r.out, "");
   EXPECT_FALSE(fs::exists(Bnf()));
 }
 
 const std::string kNotThere = "not there";
-const std::string kAnotherVersion = "it has interface version " + std::to_string(VXT_PDF_TEXT_INTERFACE_VERSION + 1) +
-                                    ", not " + std::to_string(VXT_PDF_TEXT_INTERFACE_VERSION);
+const std::string kAnotherVersion = "its module " + kModuleFile + " could not be loaded: it has interface version " +
+                                    std::to_string(VXT_PDF_TEXT_INTERFACE_VERSION + 1) + ", not " +
+                                    std::to_string(VXT_PDF_TEXT_INTERFACE_VERSION);
+const std::string kJunkModule = "its module " + kModuleFile + " could not be loaded: %loader";
+const std::string kJunkReader = "it could not be started: Exec format error";
 
 INSTANTIATE_TEST_SUITE_P(
     Folders, ReaderLookup,
     ::testing::Values(
         ReaderLookupCase{"nowhere near the program", {}, {kNotThere, kNotThere, kNotThere}},
         ReaderLookupCase{"junk beside the program", {{ReaderFolder::Beside, ReaderFile::Junk}},
-                         {"%loader", kNotThere, kNotThere}},
+                         {kJunkReader, kNotThere, kNotThere}},
+        ReaderLookupCase{"junk in the module's place beside the program",
+                         {{ReaderFolder::Beside, ReaderFile::JunkModule}}, {kJunkModule, kNotThere, kNotThere}},
         ReaderLookupCase{"another version in lib", {{ReaderFolder::Lib, ReaderFile::AnotherVersion}},
                          {kNotThere, kAnotherVersion, kNotThere}},
         ReaderLookupCase{"beside the program", {{ReaderFolder::Beside, ReaderFile::Reader}}, {}},

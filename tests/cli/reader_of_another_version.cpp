@@ -3,6 +3,6 @@
 #include "pdf/pdf_text_module.h"
 
 extern "C" __attribute__((visibility("default"))) const VxtPdfTextModule* vxt_pdf_text_module(void) {
-  static const VxtPdfTextModule module{VXT_PDF_TEXT_INTERFACE_VERSION + 1, nullptr, nullptr};
+  static const VxtPdfTextModule module{VXT_PDF_TEXT_INTERFACE_VERSION + 1, nullptr};
   return &module;
 }

@@ -192,7 +192,7 @@ TEST_F(DocumentRun, ATextIsReadAtOnceAndAPdfWhereTheCallerSays) {
 
   if (!test::BuildReadsPdfs()) GTEST_SKIP() << "this build reads no PDFs";
   request.datasheet = kPdfs / "datasheet.pdf";
-  request.pdfThreads = 2;
+  request.pdf.threads = 2;
   ASSERT_TRUE(DatasheetText(request).ok());
   ASSERT_EQ(calls.size(), 16u);
   EXPECT_EQ(calls.front(), "runReading");

@@ -8,10 +8,12 @@
 #include "support/case_names.h"
 #include "support/test_support.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -32,8 +34,10 @@ u16 ExampleText() {
 }
 
 /// The text of the PDF in file, as this build's reader reads it.
-Expected<u16, PdfError> ReadPdfText(const fs::path& file, const ReadProgress& progress = {}, unsigned threads = 0) {
-  return test::BuildPdfReader()->ReadText(file, ReadFileBytes(file), progress, threads);
+Expected<PdfText, PdfError> ReadPdfText(const fs::path& file, const ReadProgress& progress = {}, unsigned threads = 0) {
+  PdfReadOptions options;
+  options.threads = threads;
+  return test::BuildPdfReader()->ReadText(file, progress, options);
 }
 
 /// The text that pdftotext -raw writes for a PDF, in a file of its own; empty when pdftotext is not installed.
@@ -76,7 +80,8 @@ TEST_F(PdfTextTest, GivesEveryPageInOrderWithoutFormFeedsWhateverTheThreads) {
   for (const unsigned threads : {1u, 2u, 5u, 64u}) {
     const auto text = ReadPdfText(kPdfs / "datasheet.pdf", {}, threads);
     ASSERT_TRUE(text.ok()) << text.error().message;
-    EXPECT_EQ(text.value(), ExampleText()) << threads << " threads";
+    EXPECT_EQ(text.value().text, ExampleText()) << threads << " threads";
+    EXPECT_EQ(text.value().errors, 0u);
   }
 }
 
@@ -127,22 +132,22 @@ TEST_F(PdfTextTest, ACancelAfterTheLastPageStillStopsTheReading) {
   }
 }
 
-TEST_F(PdfTextTest, TheModuleIsTakenFromTheFirstFolderThatHoldsItAndEachFolderWithoutItIsNamed) {
+TEST_F(PdfTextTest, TheReaderIsTakenFromTheFirstFolderThatHoldsItAndEachFolderWithoutItIsNamed) {
   test::ScratchDir dir;
   const fs::path pdf = kPdfs / "datasheet.pdf";
   const PdfTextReader second({dir.path(), VXT_PDF_TEXT_MODULE_FOLDER});
   ASSERT_TRUE(second.Supported());
-  const auto text = second.ReadText(pdf, ReadFileBytes(pdf));
+  const auto text = second.ReadText(pdf);
   ASSERT_TRUE(text.ok()) << text.error().message;
-  EXPECT_EQ(text.value(), ExampleText());
+  EXPECT_EQ(text.value().text, ExampleText());
 
   const PdfTextReader none({dir / "a", dir / "b"});
   EXPECT_FALSE(none.Supported());
-  const auto refused = none.ReadText(pdf, ReadFileBytes(pdf));
+  const auto refused = none.ReadText(pdf);
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(refused.error().fault, PdfFault::NotSupported);
-  EXPECT_EQ(refused.error().message, "datasheet '" + pdf.string() + "' is a PDF, and the PDF reader libvxt-pdftext.so "
-                                     "could not be loaded (" + (dir / "a").string() + ": not there; " +
+  EXPECT_EQ(refused.error().message, "datasheet '" + pdf.string() + "' is a PDF, and the PDF reader vxt-pdfread "
+                                     "could not be used (" + (dir / "a").string() + ": not there; " +
                                      (dir / "b").string() + ": not there): convert the PDF with pdftotext -raw first");
 }
 
@@ -178,6 +183,88 @@ INSTANTIATE_TEST_SUITE_P(
         BadPdfCase{"no text on any page", "scanned.pdf", PdfFault::NoText,
                    "PDF '%s' holds no text (a scanned document?); a datasheet with selectable text is needed"}),
     test::ByName());
+
+// ----------------------------------------------------------- hostile PDFs
+
+/// The limits under which the hostile PDFs are read: low, so that each hits its limit at once.
+PdfReadOptions TightLimits() {
+  PdfReadOptions options;
+  options.threads = 2;
+  options.memoryLimit = std::uint64_t{256} << 20;
+  options.cpuSeconds = 1;
+  return options;
+}
+
+struct HostilePdfCase {
+  std::string name;
+  friend void PrintTo(const HostilePdfCase& c, std::ostream* os) { *os << c.name; }
+  std::string file;
+  std::string message;  // %s: the file's path
+  bool needsMemoryLimit = false;
+};
+
+class HostilePdf : public PdfTextTest, public ::testing::WithParamInterface<HostilePdfCase> {};
+
+TEST_P(HostilePdf, StopsTheReaderAtItsLimitWithOneLine) {
+  if (GetParam().needsMemoryLimit && test::kAddressSanitized)
+    GTEST_SKIP() << "the address sanitizer needs more address space than a memory limit leaves";
+  const fs::path file = kPdfs / GetParam().file;
+  const auto text = test::BuildPdfReader()->ReadText(file, {}, TightLimits());
+  ASSERT_FALSE(text.ok());
+  std::string message = GetParam().message;
+  message.replace(message.find("%s"), 2, PathText(file));
+  EXPECT_EQ(text.error().fault, PdfFault::ReaderStopped);
+  EXPECT_EQ(text.error().message, message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, HostilePdf,
+    ::testing::Values(
+        HostilePdfCase{"a million nested graphics states", "nested-q.pdf",
+                       "cannot read PDF '%s': the PDF reader stopped: out of memory at page 1 (limit 256 MiB)", true},
+        HostilePdfCase{"forms drawing forms ten deep", "nested-forms.pdf",
+                       "cannot read PDF '%s': the PDF reader stopped: out of processor time at page 1 (limit 1 s)"}),
+    test::ByName());
+
+TEST_F(PdfTextTest, AMillionEmptyPagesStopTheReaderWhereItsMemoryEnds) {
+  if (test::kAddressSanitized) GTEST_SKIP() << "the address sanitizer needs more address space than a limit leaves";
+  const fs::path file = kPdfs / "many-pages.pdf";
+  const auto text = test::BuildPdfReader()->ReadText(file, {}, TightLimits());
+  ASSERT_FALSE(text.ok());
+  EXPECT_EQ(text.error().fault, PdfFault::ReaderStopped);
+  // Where it stops depends on how the threads shared the pages.
+  EXPECT_THAT(text.error().message,
+              ::testing::MatchesRegex("cannot read PDF '.*many-pages.pdf': the PDF reader stopped: out of (memory|"
+                                      "processor time) (at|after) page [0-9]+ \\(limit (256 MiB|1 s)\\)"));
+}
+
+TEST_F(PdfTextTest, AFileLargerThanTheMemoryLimitIsRefusedUnread) {
+  test::ScratchDir dir;
+  const fs::path big = dir / "big.pdf";
+  {
+    std::ofstream out(big, std::ios::binary);
+    out << "%PDF-1.4\n";
+    out.seekp((std::streamoff{3} << 20) - 6);
+    out << "%%EOF\n";
+  }
+  PdfReadOptions options;
+  options.memoryLimit = std::uint64_t{2} << 20;
+  const auto text = test::BuildPdfReader()->ReadText(big, {}, options);
+  ASSERT_FALSE(text.ok());
+  EXPECT_EQ(text.error().fault, PdfFault::TooLarge);
+  EXPECT_EQ(text.error().message, "cannot read PDF '" + PathText(big) +
+                                      "': it is 3 MiB, larger than the PDF reader's limit of 2 MiB");
+}
+
+TEST_F(PdfTextTest, APdfThatReadsWithErrorsGivesItsTextAndTheirCount) {
+  for (const char* name : {"truncated.pdf", "mutated.pdf"}) {
+    const auto text = ReadPdfText(kPdfs / name);
+    ASSERT_TRUE(text.ok()) << name << ": " << text.error().message;
+    EXPECT_GT(text.value().errors, 0u) << name;
+    EXPECT_NE(text.value().text.find(u"REGISTER"), u16::npos) << name;
+    EXPECT_LT(text.value().text.size(), ExampleText().size()) << name;
+  }
+}
 
 TEST_F(PdfTextTest, ACutInAnyPlaceIsDamagedNeverAShorterText) {
   test::ScratchDir dir;

@@ -37,6 +37,8 @@ case $depends in
   *libqt6widgets6*) ;;
   *) echo "Depends does not name the Qt widgets library: '$depends'"; failed=1 ;;
 esac
+[ "$(dpkg-deb -f "$deb" Recommends)" = poppler-data ] ||
+  { echo "Recommends is '$(dpkg-deb -f "$deb" Recommends)', not poppler-data"; failed=1; }
 man="$root/usr/share/man/man1/vxt-bnf.1"
 grep -qF -- '\-\-list\-devices' "$man" || { echo "the man page lacks --list-devices"; failed=1; }
 grep -qF 'Settings: $XDG_CONFIG_HOME/vxt\-bnf\-tool/registry.reg' "$man" ||
@@ -60,7 +62,7 @@ if grep -qiE '^VXT_PDF:BOOL=(ON|1|TRUE|YES)$' "$build/CMakeCache.txt"; then
      -o "$work/out" --private "$source/examples/PrivateSFR16.txt" 24FJ128GA010 \
      "$source/tests/data/pdf/datasheet.pdf") ||
     { echo "the unpacked vxt-bnf failed on a PDF; the package holds the reader in:"
-      (cd "$root" && find . -name 'libvxt-pdftext*'); failed=1; }
+      (cd "$root" && find . -name 'vxt-pdfread*' -o -name 'libvxt-pdftext*'); failed=1; }
   cmp "$work/out/P24FJ128GA010.bnf" "$source/tests/data/example/P24FJ128GA010.bnf.expected" ||
     { echo "the unpacked vxt-bnf wrote another file than the reference from the PDF"; failed=1; }
 fi

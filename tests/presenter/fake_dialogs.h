@@ -29,17 +29,23 @@ struct ProgressReport {
 };
 
 /// A progress dialog as the work saw it: its reports go to a list, and Cancel is pressed once a given number of
-/// reports has come.
+/// reports has come, or once the work has asked a given number of times whether it was.
 class FakeProgress : public WorkProgress {
  public:
-  FakeProgress(std::vector<ProgressReport>& reports, std::optional<int> cancelAfter)
-      : reports_(reports), cancelAfter_(cancelAfter) {}
+  FakeProgress(std::vector<ProgressReport>& reports, std::optional<int> cancelAfter, std::optional<int> cancelAtAsk)
+      : reports_(reports), cancelAfter_(cancelAfter), cancelAtAsk_(cancelAtAsk) {}
   void Report(const u16& text, int done, int total) override { reports_.push_back({ToUtf8(text), done, total}); }
-  bool Cancelled() const override { return cancelAfter_ && static_cast<int>(reports_.size()) >= *cancelAfter_; }
+  bool Cancelled() const override {
+    ++asked_;
+    return (cancelAfter_ && static_cast<int>(reports_.size()) >= *cancelAfter_) ||
+           (cancelAtAsk_ && asked_ >= *cancelAtAsk_);
+  }
 
  private:
   std::vector<ProgressReport>& reports_;
   std::optional<int> cancelAfter_;
+  std::optional<int> cancelAtAsk_;
+  mutable int asked_ = 0;
 };
 
 /// Dialogs answered from queues; an unscripted message is answered Ok (No for a question),
@@ -55,6 +61,7 @@ class FakeDialogs : public Dialogs {
   std::vector<std::string> progressCaptions;  ///< the caption of every progress dialog shown, in order
   std::vector<ProgressReport> progressReports;  ///< every report of the work, in order
   std::optional<int> cancelAfter;    ///< Cancel is pressed once this many reports have come
+  std::optional<int> cancelAtAsk;    ///< Cancel is pressed when the work asks this many times whether it was
   std::vector<ShownDialog> shown;    ///< every dialog shown, in order
   /// Called while a dialog is shown, before it is answered (to look at the windows then).
   std::function<void(const ShownDialog&)> onShow;
@@ -90,7 +97,7 @@ class FakeDialogs : public Dialogs {
 
   void RunWithProgress(const u16& caption, const std::function<void(WorkProgress&)>& work) override {
     progressCaptions.push_back(ToUtf8(caption));
-    FakeProgress progress(progressReports, cancelAfter);
+    FakeProgress progress(progressReports, cancelAfter, cancelAtAsk);
     work(progress);
   }
 

@@ -6,6 +6,11 @@
 
 #include <gmock/gmock.h>
 
+#include <cerrno>
+#ifndef _WIN32
+#include <sys/wait.h>
+#endif
+
 namespace vxt::test {
 namespace {
 
@@ -102,7 +107,7 @@ class CancelledPdfRun : public PdfRun, public ::testing::WithParamInterface<Canc
 TEST_P(CancelledPdfRun, WritesNothingSaysNothingAndLetsTheRunStartAgain) {
   if (!test::BuildReadsPdfs()) GTEST_SKIP() << "this build reads no PDFs";
   WriteFile(bnf, kOldBnf);
-  world.pdfThreads = GetParam().threads;
+  world.pdf.threads = GetParam().threads;
   StartAndShow();
   world.dialogs.cancelAfter = GetParam().cancelAfter;
   RunOn(kPdfs / "datasheet.pdf");
@@ -119,6 +124,42 @@ INSTANTIATE_TEST_SUITE_P(Threads, CancelledPdfRun,
                                            CancelCase{"after the last page, 1 thread", 1, 14},
                                            CancelCase{"after the last page, 8 threads", 8, 14}),
                          ByName());
+
+// The reader of a page that never ends is stopped by Cancel, whenever it comes: the run ends at once, and no
+// process of the reader is left.
+TEST_F(PdfRun, CancelDuringAPageThatNeverEndsStopsTheReader) {
+  if (!test::BuildReadsPdfs()) GTEST_SKIP() << "this build reads no PDFs";
+  WriteFile(bnf, kOldBnf);
+  world.pdf.threads = 1;
+  world.pdf.cpuSeconds = 600;  // far more than the test may take: only Cancel ends this reading
+  StartAndShow();
+  // The reader asks after each of its first records (its version, the PDF open, page 1 begun), then every 50 ms.
+  world.dialogs.cancelAtAsk = 10;
+  RunOn(kPdfs / "nested-forms.pdf");
+  EXPECT_THAT(world.dialogs.Messages(), IsEmpty());
+  EXPECT_THAT(world.dialogs.progressReports, IsEmpty());
+  EXPECT_EQ(ReadFile(bnf), kOldBnf);
+  EXPECT_EQ(view.button, (GenerateButtonState{true, true, u"24FJ128GA010"}));
+#ifndef _WIN32
+  errno = 0;
+  EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1) << "a process of the reader is left";
+  EXPECT_EQ(errno, ECHILD);
+#endif
+}
+
+TEST_F(PdfRun, AReaderStoppedAtItsLimitIsShownInAMessageBoxAndWritesNothing) {
+  if (!test::BuildReadsPdfs()) GTEST_SKIP() << "this build reads no PDFs";
+  WriteFile(bnf, kOldBnf);
+  world.pdf.cpuSeconds = 1;
+  StartAndShow();
+  const fs::path file = kPdfs / "nested-forms.pdf";
+  RunOn(file);
+  EXPECT_THAT(world.dialogs.Messages(),
+              ElementsAre("cannot read PDF '" + file.string() +
+                          "': the PDF reader stopped: out of processor time at page 1 (limit 1 s)"));
+  EXPECT_EQ(world.dialogs.shown.back().kind, MsgKind::Error);
+  EXPECT_EQ(ReadFile(bnf), kOldBnf);
+}
 
 struct BadPdfCase {
   std::string name;

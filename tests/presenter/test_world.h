@@ -62,7 +62,7 @@ class TestWorld {
   fs::path programDir;   ///< the folder the program lies in
   fs::path storeFile;    ///< the settings store's file
   u16 temporary;         ///< what the system answers for the temporary folder
-  unsigned pdfThreads = 0;  ///< threads that read a PDF; 0: as the program chooses
+  PdfReadOptions pdf;  ///< how a PDF is read; threads 0: as the program chooses
   FakeDialogs dialogs;
   std::unique_ptr<RegFileSettingsStore> store;
   std::vector<u16> opened;  ///< the files handed to the shell, in order
@@ -110,7 +110,7 @@ class TestWorld {
     };
     services.workingFolder = [this] { return FromPath(work) + u"/"; };
     services.temporaryFolder = [this] { return temporary; };
-    services.pdfThreads = pdfThreads;
+    services.pdf = pdf;
     services.documentReader = BuildDocumentReader();
     return services;
   }

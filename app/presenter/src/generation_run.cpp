@@ -128,7 +128,7 @@ void MainPresenter::SaveDatasheetText() {
   request.datasheet = source;
   request.documentReader = services_.documentReader;
   request.codepage = services_.codepage;
-  request.pdfThreads = services_.pdfThreads;
+  request.pdf = services_.pdf;
   ReadPdfsUnderProgress(services_.dialogs, request);
   const Expected<std::string, GenerationError> text = DatasheetText(request);
   if (!text) {
@@ -162,7 +162,7 @@ bool MainPresenter::Run() {
   request.defaults = &defaults_;
   request.documentReader = services_.documentReader;
   request.codepage = services_.codepage;
-  request.pdfThreads = services_.pdfThreads;
+  request.pdf = services_.pdf;
   ReadPdfsUnderProgress(services_.dialogs, request);
   button_.enabled = false;  // while the datasheet is read; a failed run leaves it so until the next device choice
   ShowButton();

@@ -22,6 +22,10 @@ struct OptionValue {
 inline constexpr OptionValue kFolderValue{"DIR", "a folder", "folder"};
 /// A file to read or write.
 inline constexpr OptionValue kFileValue{"FILE", "a file", "file"};
+/// A number of mebibytes.
+inline constexpr OptionValue kMebibytesValue{"MIB", "a number of MiB", "number"};
+/// A number of seconds.
+inline constexpr OptionValue kSecondsValue{"SECONDS", "a number of seconds", "number"};
 /// A code page's name.
 inline constexpr OptionValue kCodepageValue{"NAME", "a code page name", "codepage"};
 

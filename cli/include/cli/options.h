@@ -33,6 +33,10 @@ struct Options {
   std::optional<std::string> standardFile;
   std::optional<std::string> privateFile;
   std::optional<std::string> codepage;
+  std::optional<std::string> pdfMemory;  ///< --pdf-memory: the PDF reader's memory limit in MiB, as given
+  std::optional<std::string> pdfTime;    ///< --pdf-time: the PDF reader's processor time limit in seconds, as given
+  unsigned long long pdfMemoryMiB = 0;   ///< pdfMemory's number; 0 when not given
+  unsigned pdfSeconds = 0;               ///< pdfTime's number; 0 when not given
   std::string device;     ///< as given, not yet normalised
   std::string datasheet;  ///< the first document, as given
   std::vector<std::string> moreDocuments;  ///< the documents after it, as given

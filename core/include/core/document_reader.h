@@ -25,25 +25,27 @@ class Document {
   /// What its first bytes showed.
   DocumentKind kind() const { return kind_; }
 
-  /// Its lines, asked for once: a PDF's text, read by up to pdfThreads threads (0: as PdfTextReader::ReadText
-  /// chooses) under progress.runReading; a text decoded as UTF-16 (by its byte-order mark), UTF-8 (by its
+  /// Its lines, asked for once: a PDF's text, read as pdf says under progress.runReading; a text decoded as UTF-16 (by its byte-order mark), UTF-8 (by its
   /// byte-order mark, or when valid) or the code page; none for an empty document. Answers the error of a
   /// document that is neither a PDF nor text or whose PDF text cannot be had (MissingInput; Cancelled when its
   /// reading was cancelled), or of memory that ran out while it was read (OutOfMemory).
   Expected<LineReader, GenerationError> Lines(const Codepage& codepage, const ReadProgress& progress,
-                                              unsigned pdfThreads);
+                                              const PdfReadOptions& pdf);
+  /// The errors that the PDF library reported while it read a PDF's text (none for a text).
+  unsigned long long pdfErrors() const { return pdfErrors_; }
 
  private:
   friend class DocumentReader;
   Document(std::filesystem::path file, DocumentKind kind, std::unique_ptr<ByteSource> bytes,
            std::shared_ptr<const PdfTextReader> pdf);
   Expected<LineReader, GenerationError> PdfLines(const Codepage& codepage, const ReadProgress& progress,
-                                                 unsigned pdfThreads);
+                                                 const PdfReadOptions& pdf);
 
   std::filesystem::path file_;
   DocumentKind kind_;
   std::unique_ptr<ByteSource> bytes_;
   std::shared_ptr<const PdfTextReader> pdf_;
+  unsigned long long pdfErrors_ = 0;
 };
 
 /// Opens documents and tells their kind; PDFs are read by its PDF reader.

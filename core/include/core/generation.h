@@ -10,6 +10,7 @@
 #include "common/text.h"
 #include "core/coverage.h"
 #include "core/generation_error.h"
+#include "core/pdf_text.h"
 #include "core/read_progress.h"
 #include "dictionaries/default_descriptions.h"
 
@@ -46,7 +47,7 @@ struct GenerationRequest {
   /// (DocumentReader::OfProgram), whose PDF reader module lies beside the program or in its install.
   std::shared_ptr<const DocumentReader> documentReader;
   ReadProgress progress;                 ///< the pages of a PDF document read, whether to stop, and where to read
-  unsigned pdfThreads = 0;               ///< threads that read a PDF's pages; 0: one per usable processor, up to 4
+  PdfReadOptions pdf;                    ///< how a PDF is read: its threads, and its reader's limits
   bool acceptUnmatched = false;          ///< a datasheet none of whose headings matched a register is taken all the same
   /// Every register also gets the include file's bits that no datasheet line gives, with an empty description.
   bool addIncludeBits = false;

@@ -1,21 +1,22 @@
 // The text of a PDF, read directly: every page's text in the order in which the page
-// draws it, the form feed that ends each page dropped, the pages joined in order (the
-// text that `pdftotext -raw -nopgbrk` writes). Pages are read in parallel, one document
-// per thread, by the PDF reader module, which is looked for at the first PDF in the
-// folders the reader was given and kept for the rest of the process. Without the module
-// (a build without the PDF library, or an install whose module is missing or cannot be
-// loaded) a PDF is answered with an error that says what to do instead.
+// draws it, pages joined in order (the text that `pdftotext -raw -nopgbrk` writes). The
+// PDF is read by the PDF reader program in a process of its own, under limits of memory
+// and processor time, so that a PDF that crashes the PDF library or takes all memory or
+// time ends only that process, with a one-line error. The reader program is looked for
+// at the first PDF in the folders the reader was given. Without it (a build without the
+// PDF library, or an install whose reader is missing or cannot read) a PDF is answered
+// with an error that says what to do instead.
 #pragma once
 
 #include "common/expected.h"
 #include "common/text.h"
 #include "core/read_progress.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace vxt {
@@ -25,8 +26,10 @@ enum class PdfFault {
   Damaged,            ///< not a readable PDF, or cut short
   PasswordProtected,  ///< opens only with a password
   NoText,             ///< no page holds any text (a scan)
-  NotSupported,       ///< this build reads no PDFs, or its reader module could not be loaded
+  NotSupported,       ///< this build reads no PDFs, or its reader could not be started or has no module
   Cancelled,          ///< the reading was cancelled
+  TooLarge,           ///< the file is larger than the reader's memory limit
+  ReaderStopped,      ///< the reader crashed, hit a limit or stopped answering
 };
 
 /// A PDF whose text could not be had: the fault and one line naming the file.
@@ -35,36 +38,55 @@ struct PdfError {
   std::string message;
 };
 
-/// The PDF reader module, looked for at its first use.
+/// The memory that the reader of one PDF may take by default: far above what any real datasheet needs (tens of
+/// megabytes), far below what a hostile file would take.
+inline constexpr std::uint64_t kDefaultPdfMemoryLimit = std::uint64_t{1} << 30;
+/// The processor time that the reader of one PDF may take by default, in seconds: a real datasheet of thousands
+/// of pages takes seconds.
+inline constexpr unsigned kDefaultPdfCpuSeconds = 120;
+
+/// How a PDF is read: by how many threads, under which limits.
+struct PdfReadOptions {
+  unsigned threads = 0;  ///< 0: one per processor this process may run on, up to 4
+  std::uint64_t memoryLimit = kDefaultPdfMemoryLimit;  ///< bytes; also the largest file that is read
+  unsigned cpuSeconds = kDefaultPdfCpuSeconds;         ///< processor time; a reader silent twice as long is stopped
+};
+
+/// The text of a PDF, and how many errors the PDF library reported while it read it.
+struct PdfText {
+  u16 text;
+  unsigned long long errors = 0;
+};
+
+/// The PDF reader program, looked for at its first use.
 class PdfTextReader {
  public:
-  /// A reader whose module is the first one in folders, in order, that loads and has this version's interface.
+  /// A reader whose program is the first one in folders, in order, that answers with this version's records.
   explicit PdfTextReader(std::vector<std::filesystem::path> folders);
   ~PdfTextReader();
   PdfTextReader(const PdfTextReader&) = delete;
   PdfTextReader& operator=(const PdfTextReader&) = delete;
 
-  /// The program's reader: its module lies beside the program or in its install's library folders
-  /// (ProgramModuleFolders). One for the process.
+  /// The program's reader: it lies beside the program or in its install's library folders (ProgramModuleFolders).
+  /// One for the process.
   static std::shared_ptr<const PdfTextReader> OfProgram();
 
-  /// True when the module is at hand (it is looked for at the first call).
+  /// True when the reader program is at hand and has its module (it is looked for at the first call).
   bool Supported() const;
 
-  /// The text of every page of the PDF whose bytes are given (file names it in messages), UTF-16, read by up to
-  /// threads threads (0: one per processor that this process may run on, up to 4). A cancel asked for before the
-  /// reading ends, even after its last page, ends it with PdfFault::Cancelled. An exception of the progress's
-  /// calls stops the reading and is thrown again once it has ended.
-  Expected<u16, PdfError> ReadText(const std::filesystem::path& file, std::string_view bytes,
-                                   const ReadProgress& progress = {}, unsigned threads = 0) const;
+  /// The text of every page of the PDF in file, UTF-16. A cancel asked for before the reading ends, even after
+  /// its last page, ends it with PdfFault::Cancelled and the reader with it. An exception of the progress's calls
+  /// stops the reading and is thrown again once the reader has ended.
+  Expected<PdfText, PdfError> ReadText(const std::filesystem::path& file, const ReadProgress& progress = {},
+                                       const PdfReadOptions& options = {}) const;
 
  private:
-  struct Module;
-  const Module& Loaded() const;
+  struct Found;
+  const Found& Program() const;
 
   std::vector<std::filesystem::path> folders_;
   mutable std::once_flag lookedFor_;
-  mutable const Module* module_ = nullptr;  // kept for the rest of the process once loaded
+  mutable std::unique_ptr<Found> found_;
 };
 
 }  // namespace vxt

@@ -1,6 +1,7 @@
-/* The interface of the PDF reader module (libvxt-pdftext): plain C, so that the programs and the module share
-   no C++ runtime objects. The programs load the module only when a datasheet is a PDF, look up the one entry
-   point, and use it only when its interface version is the one they were built for. */
+/* The interface of the PDF reader module (libvxt-pdftext): plain C, so that the reader program and the module share
+   no C++ runtime objects. The reader program loads the module by its full path, looks up the one entry point, and
+   uses it only when its interface version is the one it was built for. The module is built against one release
+   of the PDF library, whose internal interface it uses. */
 #ifndef VXT_PDF_TEXT_MODULE_H
 #define VXT_PDF_TEXT_MODULE_H
 
@@ -12,42 +13,43 @@ extern "C" {
 #endif
 
 /** The version of this interface; a change of any declaration below raises it. */
-#define VXT_PDF_TEXT_INTERFACE_VERSION 2u
+#define VXT_PDF_TEXT_INTERFACE_VERSION 3u
 
 /** The name of the module's one exported function. */
 #define VXT_PDF_TEXT_ENTRY_POINT "vxt_pdf_text_module"
 
 /** How a reading ended. */
 enum VxtPdfTextStatus {
-  VXT_PDF_TEXT_READ = 0,       /**< the text of every page was read */
-  VXT_PDF_TEXT_DAMAGED = 1,    /**< not a readable PDF, or a page could not be read */
-  VXT_PDF_TEXT_LOCKED = 2,     /**< the PDF opens only with a password */
-  VXT_PDF_TEXT_CANCELLED = 3,  /**< the caller asked to stop */
+  VXT_PDF_TEXT_READ = 0,           /**< the text of every page was read */
+  VXT_PDF_TEXT_DAMAGED = 1,        /**< not a readable PDF, or a page could not be read */
+  VXT_PDF_TEXT_LOCKED = 2,         /**< the PDF opens only with a password */
+  VXT_PDF_TEXT_CANCELLED = 3,      /**< the caller asked to stop */
+  VXT_PDF_TEXT_OUT_OF_MEMORY = 4,  /**< memory ran out while a page was read */
 };
 
-/** The caller's progress and cancel, called from the reading threads one call at a time; either may be null. */
-struct VxtPdfTextProgress {
-  void* context;                                             /**< handed to both functions */
-  void (*page_read)(void* context, int pages_done, int pages); /**< after each page */
-  int (*cancelled)(void* context); /**< before each page, and once after the last: non-zero stops the reading */
-};
-
-/** The text of a PDF: UTF-16 code units in the machine's byte order, every page in order, owned by the module. */
-struct VxtPdfText {
-  uint16_t* units;
-  size_t length;
+/** The caller's part of a reading: called from the reading threads, one call at a time; any may be null. */
+struct VxtPdfTextCalls {
+  void* context; /**< handed to every function */
+  /** Once the PDF is open, before any page is read: how many pages it has. */
+  void (*opened)(void* context, int pages);
+  /** A page (counted from 0) is about to be read. */
+  void (*page_started)(void* context, int page);
+  /** A page's text, UTF-8, as `pdftotext -raw -nopgbrk -enc UTF-8` writes it; valid during the call only. */
+  void (*page_read)(void* context, int page, const char* text, size_t length);
+  /** Before each page: non-zero stops the reading. */
+  int (*cancelled)(void* context);
 };
 
 /** What the module offers; interface_version comes first in every version. */
 struct VxtPdfTextModule {
   unsigned interface_version;
-  /** Reads the text of the PDF held in bytes: each page's text in the order in which the page draws it, the
-      form feed that ends a page dropped, the pages joined in order; up to threads threads, one document each
-      (0 reads with one). On VXT_PDF_TEXT_READ, text holds the text until release_text is called with it. */
-  enum VxtPdfTextStatus (*read_text)(const char* bytes, size_t size, unsigned threads,
-                                     const struct VxtPdfTextProgress* progress, struct VxtPdfText* text);
-  /** Frees the text that read_text gave. */
-  void (*release_text)(struct VxtPdfText* text);
+  /** Reads the text of the PDF at path (UTF-8): each page's text in the order in which the page draws it, pages
+      handed out to up to threads threads (0 reads with one) a few at a time in order, each thread with a document
+      and a text device of its own. data_folder (UTF-8; null: the library's own) holds the library's data files.
+      *errors counts the errors the library reported while it opened and read the PDF. To be called once in a
+      process. */
+  enum VxtPdfTextStatus (*read_file)(const char* path, const char* data_folder, unsigned threads,
+                                     const struct VxtPdfTextCalls* calls, unsigned long* errors);
 };
 
 /** The module's entry point (named VXT_PDF_TEXT_ENTRY_POINT). */

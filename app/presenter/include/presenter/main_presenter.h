@@ -10,6 +10,7 @@
 #include "common/text.h"
 #include "core/coverage.h"
 #include "core/device_catalogue.h"
+#include "core/pdf_text.h"
 #include "dictionaries/default_descriptions.h"
 #include "platform/files.h"
 #include "platform/settings_store.h"
@@ -43,7 +44,7 @@ struct PresenterServices {
   std::function<u16()> workingFolder = WorkingFolder;      ///< the current folder, ending with a separator
   std::function<u16()> temporaryFolder = TemporaryFolder;  ///< the temporary folder; empty when there is none
   Codepage codepage = Codepage::SystemDefault();           ///< of the include, description and BitName files
-  unsigned pdfThreads = 0;  ///< threads that read a PDF datasheet's pages; 0: one per usable processor, up to 4
+  PdfReadOptions pdf;  ///< how a PDF datasheet is read: its threads, and its reader's limits
   /// Opens the datasheets and reads their text; null: the program's, with its PDF reader module.
   std::shared_ptr<const DocumentReader> documentReader;
 };
