@@ -2,7 +2,9 @@
 # Reads PDFs over and over, to show that the parallel reading of their pages neither crashes nor lets a Cancel
 # slip: the command line on a PDF, two runs at a time, each file compared with the first one's; then the
 # desktop program's cancel test at eight threads. Ends with the count of runs, of failures and of crashes (a run
-# ended by a signal) and the wall time of the whole, and exits non-zero when any run failed. Not part of
+# ended by a signal, or one whose PDF reader process stopped: the reader runs in a process of its own, so that
+# its crash ends only the run with a message) and the wall time of the whole, and exits non-zero when any run
+# failed. Not part of
 # ./test.sh: it takes minutes.
 #   scripts/pdf-stress.sh [RUNS [CANCEL_RUNS]]   default 2000 and 500
 #   PDF=FILE DEVICE=NAME INCLUDE_DIR=DIR   the PDF read (default: the real device's datasheet of REAL_DIR when it
@@ -45,6 +47,8 @@ run_once() {
     "$DEVICE" "$PDF" >/dev/null 2>"$out/err" || status=$?
   if [ "$status" -ge 128 ]; then
     echo "crash $((status - 128)) $(head -c 200 "$out/err" | tr '\n' ' ')"
+  elif grep -q 'the PDF reader stopped' "$out/err"; then
+    echo "crash of the reader: $(head -c 200 "$out/err" | tr '\n' ' ')"
   elif [ "$status" -ne 0 ]; then
     echo "failed $status $(head -c 200 "$out/err" | tr '\n' ' ')"
   elif ! cmp -s "$out/P$DEVICE.bnf" "$work/reference.bnf"; then

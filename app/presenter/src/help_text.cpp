@@ -19,9 +19,10 @@ constexpr const char* kHelp[] = {
     "",
     "Requirements.",
     "=",
-    "You need the datasheet of the device on disk, converted to plain text. The most reliable way: open the "
-    "datasheet in a PDF viewer, select all of its text, copy it, paste it into a text editor and save it as a "
-    ".txt file with a meaningful name. Saving as text directly from a viewer may lose parts of the text.",
+    "You need the datasheet of the device on disk: the PDF itself, as the vendor publishes it. The tool reads "
+    "its text directly, page by page. A PDF that is damaged, password-protected or a scan without text is "
+    "refused with a message, and nothing is written. A text conversion of the PDF works as well, when it keeps "
+    "the text in reading order (pdftotext -raw).",
     "",
     "Existing Bitname file.",
     "=",
@@ -47,9 +48,9 @@ constexpr const char* kHelp[] = {
     "",
     "Use as a stand-alone tool.",
     "=",
-    "1. Convert the datasheet to a text file (see Requirements).",
+    "1. Download the datasheet of the device, the PDF (see Requirements).",
     "2. Start the tool.",
-    "3. Choose the family and then the device. This is needed because the name of the converted file does not "
+    "3. Choose the family and then the device. This is needed because the name of the datasheet file does not "
     "have to contain the device name.",
     "4. If a BitName file for the device already exists, decide whether to continue.",
     "5. Choose the datasheet, the PDF or its text, with File > Open Datasheet..., or in the file dialog that opens "
