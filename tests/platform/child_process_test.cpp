@@ -280,8 +280,16 @@ TEST(ChildProcessTest, UsedUpProcessorTimeIsTold) {
 #endif
   auto child = Start({"spin"}, ChildLimits{0, 1});
   ASSERT_TRUE(child);
+  // A limit that is not kept would leave it spinning: it is given a minute for its second.
+  std::string out;
+  ChildOutput got;
+  while ((got = child->Read(out, 60s)) == ChildOutput::Data) {
+  }
+  EXPECT_EQ(got, ChildOutput::Ended) << "still spinning after a minute";
+  if (got != ChildOutput::Ended) child->Kill();
   const ChildEnd end = child->Wait();
   EXPECT_EQ(end.kind, Kind::CpuLimit) << end.what;
+  EXPECT_EQ(end.what, "processor time used up (1 s)");
 }
 
 TEST(ChildProcessTest, MemoryBeyondTheLimitIsRefused) {
@@ -298,12 +306,18 @@ TEST(ChildProcessTest, MemoryBeyondTheLimitIsRefused) {
   EXPECT_EQ(end.kind, Kind::Crashed) << end.what;
   EXPECT_EQ(end.what, "signal 6 (Aborted)");
 #endif
+  const std::string tail = child->ErrorTail();
 #ifdef _WIN32
-  // The C runtime's abort adds its own words.
-  EXPECT_THAT(child->ErrorTail(), ::testing::StartsWith("out of memory after "));
+  // The C runtime's abort may add words of its own.
+  EXPECT_THAT(tail, ::testing::StartsWith("out of memory after "));
 #else
-  EXPECT_THAT(child->ErrorTail(), ::testing::MatchesRegex("out of memory after [0-9]+ MiB\n"));
+  EXPECT_THAT(tail, ::testing::MatchesRegex("out of memory after [0-9]+ MiB\n"));
 #endif
+  // Refused at the limit, not at the end of the machine's memory.
+  const std::string prefix = "out of memory after ";
+  if (tail.starts_with(prefix)) {
+    EXPECT_LE(std::stoul(tail.substr(prefix.size())), 256u) << tail;
+  }
 }
 
 TEST(ChildProcessTest, LimitsWellAboveTheNeedLeaveTheChildAlone) {
@@ -354,8 +368,8 @@ TEST(ChildProcessTest, KillEndsTheProcessesTheChildStarted) {
   const ProcessWatch grandchild(ReadLine(*child));
   ASSERT_TRUE(grandchild.Runs());
   child->Kill();
+  EXPECT_TRUE(grandchild.EndsWithin(30s));  // by Kill itself, before any Wait
   EXPECT_EQ(child->Wait().kind, Kind::Killed);
-  EXPECT_TRUE(grandchild.EndsWithin(30s));
 }
 
 #else
