@@ -1,5 +1,6 @@
 # The Windows zip: one folder vxt-bnf-<version>-win64 holding every program of bin/ (the command line, and the
-# desktop program when it is built), stripped, StandardSFR16.txt beside them, and the README.txt for Windows
+# desktop program when it is built), stripped, StandardSFR16.txt beside them, the PDF reader with its module and
+# the folder poppler-data, and the README.txt for Windows
 # users and the licence as LICENSE.txt, both with Windows line ends, so that every editor shows their lines.
 # Only the install component "windows_zip" goes into it, not the Linux layout of the other install rules.
 install(TARGETS vxt-bnf RUNTIME DESTINATION . COMPONENT windows_zip)
@@ -7,6 +8,14 @@ if(TARGET vxt-bnf-tool)
   install(TARGETS vxt-bnf-tool RUNTIME DESTINATION . COMPONENT windows_zip)
 endif()
 install(FILES ${PROJECT_SOURCE_DIR}/dictionaries/StandardSFR16.txt DESTINATION . COMPONENT windows_zip)
+# The PDF reader beside the programs: the reader, its module and poppler's data files.
+if(TARGET vxt-pdfread)
+  install(TARGETS vxt-pdfread RUNTIME DESTINATION . COMPONENT windows_zip)
+  install(TARGETS vxt_pdf_text LIBRARY DESTINATION . COMPONENT windows_zip)
+  if(VXT_POPPLER_DATA)
+    install(DIRECTORY ${VXT_POPPLER_DATA}/ DESTINATION poppler-data COMPONENT windows_zip)
+  endif()
+endif()
 
 # vxt_windows_text SOURCE NAME: SOURCE with CR LF line ends and @VERSION@ made the version, installed as NAME.
 function(vxt_windows_text source name)

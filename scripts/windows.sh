@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# The Windows build of vxt-bnf: cross-builds the command line vxt-bnf.exe and the desktop program vxt-bnf-tool.exe
-# with mingw-w64, checks that its programs need no DLL but the system's, runs its tests under Wine (quiet, in a
+# The Windows build of vxt-bnf: builds poppler and FreeType for mingw-w64 once (scripts/lib/mingw-poppler.sh, kept
+# for later runs), cross-builds the command line vxt-bnf.exe, the desktop program vxt-bnf-tool.exe and the PDF
+# reader vxt-pdfread.exe with its module vxt-pdftext.dll with mingw-w64, checks that they need no DLL but the
+# system's, runs its tests under Wine (quiet, in a
 # Wine prefix inside the build folder; the desktop program's on a virtual X display), checks that vxt-bnf.exe
 # writes the same bytes as the Linux build, and packages out/vxt-bnf-<version>-win64.zip with CPack.
 #   BUILD_WIN_DIR=DIR   Windows build folder (default build-win), configured with the "windows" preset
@@ -17,6 +19,7 @@ cd "$(dirname "$0")/.."
 root=$PWD
 source scripts/lib/jobs.sh
 source scripts/lib/wine.sh
+source scripts/lib/mingw-poppler.sh
 
 packages=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 fonts-wine xvfb xauth googletest cmake
   ninja-build)
@@ -26,18 +29,22 @@ win=${BUILD_WIN_DIR:-build-win}
 linux=${BUILD_DIR:-build}
 real=${REAL_DIR:-../shared/real}
 
+echo "== poppler for Windows"
+mingw_poppler
+echo "  $MINGW_POPPLER_PREFIX"
+
 echo "== Building the Windows programs and tests in $win"
 # The "windows" preset: optimised as the Linux build, without debug information (the packaged programs are
 # stripped anyway, and the cross build is quicker without it).
 cmake --preset windows -B "$win" -DVXT_BUILD_WIN32_APP="${VXT_WIN_APP:-ON}" -DVXT_WERROR="${VXT_WERROR:-OFF}" \
-  >/dev/null
+  -DVXT_POPPLER_PREFIX="$MINGW_POPPLER_PREFIX" >/dev/null
 cmake --build "$win"
 win=$(cd "$win" && pwd)
 version=$(sed -n 's/^#define VXT_VERSION "\(.*\)"$/\1/p' "$win/generated/common/version.h")
 
 echo "== DLLs the programs import"
 system_dlls='^(kernel32|advapi32|shell32|user32|gdi32|comctl32|comdlg32|msvcrt|ntdll|ole32|shlwapi|api-ms-win-[a-z0-9-]+)\.dll$'
-for exe in "$win"/bin/*.exe "$win"/tests/*.exe; do
+for exe in "$win"/bin/*.exe "$win"/bin/*.dll "$win"/tests/*.exe; do
   dlls=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z' | sort -u)
   others=$(grep -Ev "$system_dlls" <<<"$dlls" || true)
   if [ -n "$others" ]; then
@@ -99,10 +106,17 @@ for device in "small:--registers 300 --seed 11" "medium:--registers 1200 --seed 
   same_bytes "generated-$name" "${device#P}" "$(dirname "$include_file")" "$(sed -n 3p "$cmp_dir/input-$name.txt")" \
     "$empty" "$datasheet"
 done
+same_bytes example-pdf 24FJ128GA010 examples/include "$linux/bin/StandardSFR16.txt" examples/PrivateSFR16.txt \
+  tests/data/pdf/datasheet.pdf
 if [ -f "$real/P24FJ64GA002.PPI" ] && [ -f "$real/PIC24FJ64GA002-datasheet.txt" ]; then
   same_bytes real 24FJ64GA002 "$real" "$linux/bin/StandardSFR16.txt" "$empty" "$real/PIC24FJ64GA002-datasheet.txt"
+  same_bytes real-pdf 24FJ64GA002 "$real" "$linux/bin/StandardSFR16.txt" "$empty" "$real/PIC24FJ64GA002.pdf"
 else
   echo "  (no real device in $real: not compared)"
+fi
+if [ -f "$real/P33FJ128MC802.PPI" ] && [ -f "$real/FRM-Interrupts-DS70214B.pdf" ]; then
+  same_bytes real-manual-pdf 33FJ128MC802 "$real" "$linux/bin/StandardSFR16.txt" "$empty" \
+    "$real/FRM-Interrupts-DS70214B.pdf"
 fi
 echo "  $compared devices written alike"
 
@@ -124,7 +138,19 @@ if [ "$shown" != "vxt-bnf $version" ]; then
   echo "the packaged vxt-bnf.exe answers '$shown' to --version" >&2
   exit 1
 fi
-(cd "$win/unpacked" && find "$name" -type f | sort | sed 's/^/  /')
+# ... and reads a PDF with the reader, module and data files it brings.
+mkdir -p "$win/unpacked/out"
+(cd "$win/unpacked/$name" && wine_run ./vxt-bnf.exe -q --include-dir "$(winpath "$root/examples/include")" \
+  --output-dir "$(winpath "$win/unpacked/out")" --private "$(winpath "$root/examples/PrivateSFR16.txt")" \
+  24FJ128GA010 "$(winpath "$root/tests/data/pdf/datasheet.pdf")")
+if ! cmp -s "$win/unpacked/out/P24FJ128GA010.bnf" tests/data/example/P24FJ128GA010.bnf.expected; then
+  echo "the packaged vxt-bnf.exe wrote another file from the PDF than the reference" >&2
+  exit 1
+fi
+echo "  the packaged vxt-bnf.exe reads a PDF"
+(cd "$win/unpacked" && find "$name" -type f -not -path '*/poppler-data/*' | sort | sed 's/^/  /')
+echo "  $name/poppler-data: $(find "$win/unpacked/$name/poppler-data" -type f | wc -l) files," \
+  "$(du -sk "$win/unpacked/$name/poppler-data" | cut -f1) KiB"
 echo "Windows package: out/$name.zip ($(wc -c <"$zip") bytes)"
 # The Wine prefix's server ends once its last program has.
 wineserver -w

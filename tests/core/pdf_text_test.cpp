@@ -85,6 +85,25 @@ TEST_F(PdfTextTest, GivesEveryPageInOrderWithoutFormFeedsWhateverTheThreads) {
   }
 }
 
+// The text is the one that pdftotext -raw -nopgbrk writes, byte for byte: for the fixtures, and for the real
+// datasheet and the real reference-manual section (encrypted, with copying allowed) when they are there.
+TEST_F(PdfTextTest, IsTheTextThatPdftotextRawWritesWhateverTheThreads) {
+  test::ScratchDir dir;
+  std::vector<fs::path> pdfs{kPdfs / "datasheet.pdf", kPdfs / "mutated.pdf"};
+  for (const char* real : {"PIC24FJ64GA002.pdf", "FRM-Interrupts-DS70214B.pdf"})
+    if (fs::exists(kReal / real)) pdfs.push_back(kReal / real);
+  for (const fs::path& pdf : pdfs) {
+    const fs::path raw = PdftotextRaw(pdf, dir.path());
+    if (raw.empty()) GTEST_SKIP() << "pdftotext is not installed";
+    const u16 expected = FromUtf8(test::ReadFile(raw));
+    for (const unsigned threads : {1u, 4u}) {
+      const auto text = ReadPdfText(pdf, {}, threads);
+      ASSERT_TRUE(text.ok()) << pdf << ": " << text.error().message;
+      EXPECT_TRUE(text.value().text == expected) << pdf << ", " << threads << " threads";
+    }
+  }
+}
+
 TEST_F(PdfTextTest, IsToldByItsContentNotByItsName) {
   test::ScratchDir dir;
   fs::copy_file(kPdfs / "datasheet.pdf", dir / "datasheet.txt");

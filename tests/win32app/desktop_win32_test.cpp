@@ -103,13 +103,21 @@ class DesktopUnderWine : public ::testing::Test {
   std::optional<std::wstring> savedAppData_;
 };
 
-TEST_F(DesktopUnderWine, UnattendedStartWritesWhatTheCommandLineWrites) {
+/// A datasheet of the example device that the unattended start reads: its text, or its PDF.
+struct UnattendedCase {
+  const char* name;
+  fs::path datasheet;
+};
+
+class UnattendedStart : public DesktopUnderWine, public ::testing::WithParamInterface<UnattendedCase> {};
+
+TEST_P(UnattendedStart, WritesWhatTheCommandLineWrites) {
   SaveToolKey(100, 100);
   ASSERT_EQ(RegDeleteKeyValueW(HKEY_CURRENT_USER, kToolKey, L"Left16"), ERROR_SUCCESS);  // the window goes to 100
   // The example's private descriptions, as the user keeps them: its expected file was worked out with them.
   fs::create_directories(privateFile().parent_path());
   fs::copy_file(ExampleFolder() / "PrivateSFR16.txt", privateFile());
-  const fs::path datasheet = ExampleFolder() / "PIC24FJ128GA010-datasheet.txt";
+  const fs::path datasheet = GetParam().datasheet;
   std::unique_ptr<ChildProcess> tool = StartTool({L"pic24fj128ga010", datasheet.native()});
 
   // The one stop of a run that finds its output folder set: the message that names that folder.
@@ -141,6 +149,13 @@ TEST_F(DesktopUnderWine, UnattendedStartWritesWhatTheCommandLineWrites) {
   EXPECT_EQ(RegGetValueW(HKEY_CURRENT_USER, kToolKey, L"Left16", RRF_RT_ANY, nullptr, nullptr, nullptr),
             ERROR_FILE_NOT_FOUND);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Datasheets, UnattendedStart,
+    ::testing::Values(UnattendedCase{"Text", ExampleFolder() / "PIC24FJ128GA010-datasheet.txt"},
+                      // Read by the PDF reader's process on the progress window's worker thread.
+                      UnattendedCase{"Pdf", fs::path(VXT_TEST_DATA) / "pdf" / "datasheet.pdf"}),
+    [](const ::testing::TestParamInfo<UnattendedCase>& info) { return std::string(info.param.name); });
 
 /// A datasheet that the unattended start cannot read, and what its last message says.
 struct FailingStartCase {
@@ -178,8 +193,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, FailingUnattendedStart,
     ::testing::Values(FailingStartCase{"MissingDatasheet", L"no-such-datasheet.txt", nullptr, L"no-such-datasheet.txt"},
                       // Read on the progress window's worker thread: its failure reaches the message box.
-                      FailingStartCase{"PdfWithoutAPdfReader", L"datasheet.pdf", "%PDF-1.4\n%%EOF\n",
-                                       L"this build reads converted text only"}),
+                      FailingStartCase{"DamagedPdf", L"datasheet.pdf", "%PDF-1.4\n%%EOF\n",
+                                       L"damaged or incomplete"}),
     [](const ::testing::TestParamInfo<FailingStartCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DesktopUnderWine, SecondStartLeavesAtOnceWhileTheFirstIsOpen) {
