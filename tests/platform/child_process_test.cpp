@@ -207,7 +207,8 @@ TEST(ChildProcessTest, ErrorOutputKeepsItsLastBytesAndNeverStallsTheChild) {
     EXPECT_EQ(ReadToEnd(*child), "done\n") << c.written;
     EXPECT_EQ(child->Wait().kind, Kind::Exited) << c.written;
     const std::string all = test::ChildPattern(c.written);
-    EXPECT_TRUE(child->ErrorTail() == all.substr(all.size() - c.kept)) << c.written << ": " << child->ErrorTail().size();
+    const std::string tail = child->ErrorTail();
+    EXPECT_TRUE(tail == all.substr(all.size() - c.kept)) << c.written << " written, " << tail.size() << " kept";
   }
 }
 

@@ -147,7 +147,8 @@ struct Pipe {
   Handle parentEnd, childEnd;
 };
 
-std::optional<Pipe> MakePipe() {
+/// The pipe, or nothing with the system's error code in error.
+std::optional<Pipe> MakePipe(DWORD& error) {
   static std::atomic<unsigned> made{0};
   wchar_t name[96];
   std::swprintf(name, sizeof name / sizeof name[0], L"\\\\.\\pipe\\vxt-child-%lu-%u-%llu", GetCurrentProcessId(),
@@ -156,11 +157,17 @@ std::optional<Pipe> MakePipe() {
   Handle parentEnd(CreateNamedPipeW(name, PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
                                     PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1,
                                     0, kReadBlock, 0, nullptr));
-  if (!parentEnd.open()) return std::nullopt;
+  if (!parentEnd.open()) {
+    error = GetLastError();
+    return std::nullopt;
+  }
   SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
   Handle childEnd(
       CreateFileW(name, GENERIC_WRITE, 0, &inheritable, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!childEnd.open()) return std::nullopt;
+  if (!childEnd.open()) {
+    error = GetLastError();
+    return std::nullopt;
+  }
   return Pipe{std::move(parentEnd), std::move(childEnd)};
 }
 
@@ -334,10 +341,13 @@ std::string CannotStart(const std::filesystem::path& program, const std::string&
 }
 
 /// The job that the child runs in: its limits, the end of everything in it when its last handle closes, and its
-/// messages sent to port.
-Handle MakeJob(const ChildLimits& limits, HANDLE port) {
+/// messages sent to port; or none, with the system's error code in error.
+Handle MakeJob(const ChildLimits& limits, HANDLE port, DWORD& error) {
   Handle job(CreateJobObjectW(nullptr, nullptr));
-  if (!job.open()) return job;
+  if (!job.open()) {
+    error = GetLastError();
+    return job;
+  }
   JOBOBJECT_EXTENDED_LIMIT_INFORMATION limit{};
   limit.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
   if (limits.memoryBytes > 0) {
@@ -351,8 +361,10 @@ Handle MakeJob(const ChildLimits& limits, HANDLE port) {
   }
   JOBOBJECT_ASSOCIATE_COMPLETION_PORT messages{job.get(), port};
   if (!SetInformationJobObject(job.get(), JobObjectExtendedLimitInformation, &limit, sizeof limit) ||
-      !SetInformationJobObject(job.get(), JobObjectAssociateCompletionPortInformation, &messages, sizeof messages))
+      !SetInformationJobObject(job.get(), JobObjectAssociateCompletionPortInformation, &messages, sizeof messages)) {
+    error = GetLastError();
     job.Reset();
+  }
   return job;
 }
 
@@ -364,11 +376,16 @@ class InheritedHandles {
     InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
     storage_.resize(size);
     auto* list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(storage_.data());
-    if (!InitializeProcThreadAttributeList(list, 1, 0, &size)) return;
+    if (!InitializeProcThreadAttributeList(list, 1, 0, &size)) {
+      error_ = GetLastError();
+      return;
+    }
     list_ = list;
     if (!UpdateProcThreadAttribute(list_, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles_.data(),
-                                   handles_.size() * sizeof(HANDLE), nullptr, nullptr))
+                                   handles_.size() * sizeof(HANDLE), nullptr, nullptr)) {
+      error_ = GetLastError();
       Release();
+    }
   }
   ~InheritedHandles() { Release(); }
   InheritedHandles(const InheritedHandles&) = delete;
@@ -376,6 +393,8 @@ class InheritedHandles {
 
   /// The list; null when it could not be made.
   LPPROC_THREAD_ATTRIBUTE_LIST list() const { return list_; }
+  /// Why the list could not be made.
+  DWORD error() const { return error_; }
 
  private:
   void Release() {
@@ -386,6 +405,7 @@ class InheritedHandles {
   std::vector<HANDLE> handles_;
   std::vector<unsigned char> storage_;
   LPPROC_THREAD_ATTRIBUTE_LIST list_ = nullptr;
+  DWORD error_ = 0;
 };
 
 }  // namespace
@@ -396,22 +416,23 @@ Expected<std::unique_ptr<ChildProcess>, std::string> StartChildProcess(const std
   if (!program.is_absolute()) return CannotStart(program, "not an absolute path");
   for (const NativeArgument& argument : arguments)
     if (argument.find(L'\0') != NativeArgument::npos) return CannotStart(program, "an argument holds a zero byte");
-  const auto systemError = [&](DWORD error = GetLastError()) { return CannotStart(program, win32::SystemReason(error)); };
+  const auto systemError = [&](DWORD code) { return CannotStart(program, win32::SystemReason(code)); };
 
-  std::optional<Pipe> output = MakePipe();
-  if (!output) return systemError();
-  std::optional<Pipe> errors = MakePipe();
-  if (!errors) return systemError();
+  DWORD error = 0;
+  std::optional<Pipe> output = MakePipe(error);
+  if (!output) return systemError(error);
+  std::optional<Pipe> errors = MakePipe(error);
+  if (!errors) return systemError(error);
   SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
   Handle input(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable, OPEN_EXISTING,
                            FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!input.open()) return systemError();
+  if (!input.open()) return systemError(GetLastError());
   Handle port(CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 1));
-  if (!port.open()) return systemError();
-  Handle job = MakeJob(limits, port.get());
-  if (!job.open()) return systemError();
+  if (!port.open()) return systemError(GetLastError());
+  Handle job = MakeJob(limits, port.get(), error);
+  if (!job.open()) return systemError(error);
   InheritedHandles inherited({input.get(), output->childEnd.get(), errors->childEnd.get()});
-  if (!inherited.list()) return systemError();
+  if (!inherited.list()) return systemError(inherited.error());
 
   STARTUPINFOEXW startup{};
   startup.StartupInfo.cb = sizeof startup;
@@ -426,16 +447,16 @@ Expected<std::unique_ptr<ChildProcess>, std::string> StartChildProcess(const std
   if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
                       CREATE_SUSPENDED | CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT,
                       nullptr, nullptr, &startup.StartupInfo, &started))
-    return systemError();
+    return systemError(GetLastError());
   Handle process(started.hProcess), thread(started.hThread);
   if (!AssignProcessToJobObject(job.get(), process.get())) {
-    const DWORD error = GetLastError();
+    error = GetLastError();
     TerminateProcess(process.get(), kKilledStatus);
     WaitForSingleObject(process.get(), INFINITE);
     return systemError(error);
   }
   if (ResumeThread(thread.get()) == static_cast<DWORD>(-1)) {
-    const DWORD error = GetLastError();
+    error = GetLastError();
     TerminateJobObject(job.get(), kKilledStatus);
     WaitForSingleObject(process.get(), INFINITE);
     return systemError(error);
