@@ -15,6 +15,16 @@ if(TARGET vxt-pdfread)
   if(VXT_POPPLER_DATA)
     install(DIRECTORY ${VXT_POPPLER_DATA}/ DESTINATION poppler-data COMPONENT windows_zip)
   endif()
+  # The licences of the libraries linked into the module, and the GPL-2 text that poppler-data's names.
+  foreach(library poppler freetype)
+    set(copyright ${VXT_POPPLER_PREFIX}/share/doc/${library}/copyright)
+    if(EXISTS ${copyright})
+      install(FILES ${copyright} DESTINATION licences RENAME ${library}-copyright.txt COMPONENT windows_zip)
+    endif()
+  endforeach()
+  if(VXT_POPPLER_DATA AND EXISTS /usr/share/common-licenses/GPL-2)
+    install(FILES /usr/share/common-licenses/GPL-2 DESTINATION licences RENAME GPL-2.txt COMPONENT windows_zip)
+  endif()
 endif()
 
 # vxt_windows_text SOURCE NAME: SOURCE with CR LF line ends and @VERSION@ made the version, installed as NAME.

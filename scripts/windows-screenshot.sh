@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Pictures of the Windows desktop program under Wine on a virtual X display: the main window with a family and
 # a device chosen, the same after a run with the file written in its status pane, the File and the Settings menu
-# open, the About window and the Help window, saved into out/screenshots-win/. The program runs in a
+# open, the About window and the Help window, the progress window while a long PDF is read and the main window
+# after its Cancel, saved into out/screenshots-win/. The program runs in a
 # Wine desktop of its own (Wine draws the window frames there), with the bundled example device as the IDE's
 # include folder; it is driven with the mouse and keyboard as a user would, and closed with Alt+F4, after which
 # the settings it saved are read back from Wine's registry.
@@ -14,13 +15,16 @@ cd "$(dirname "$0")/.."
 root=$PWD
 source scripts/lib/jobs.sh
 source scripts/lib/wine.sh
+source scripts/lib/mingw-poppler.sh
 
 packages=(wine wine64 fonts-wine xvfb xauth imagemagick xdotool)
 scripts/install-packages.sh "${packages[@]}"
 
 win=${BUILD_WIN_DIR:-build-win}
-cmake --preset windows -B "$win" -DVXT_BUILD_WIN32_APP=ON >/dev/null
-cmake --build "$win" --target vxt-bnf-tool
+mingw_poppler
+cmake --preset windows -B "$win" -DVXT_BUILD_WIN32_APP=ON -DVXT_POPPLER_PREFIX="$MINGW_POPPLER_PREFIX" -DVXT_PDF=ON \
+  >/dev/null
+cmake --build "$win" --target vxt-bnf-tool vxt-pdfread
 win=$(cd "$win" && pwd)
 wine_env "$win/wine"
 
@@ -48,11 +52,13 @@ env -u DISPLAY wine reg add "$tool_key" /v BNFLocation16 /d "$(winpath "$work/ou
 env -u DISPLAY wineserver -w
 
 mkdir -p "$shots"
-rm -f "$shots"/{main,run,file,settings,about,help}.png
+rm -f "$shots"/{main,run,file,settings,about,help,progress,cancelled}.png
+# A PDF long enough to watch its pages being read: the example datasheet 400 times over.
+python3 tests/data/pdf/make_pdfs.py examples/PIC24FJ128GA010-datasheet.txt "$work/long.pdf" --repeat 400
 cat >"$work/tour.sh" <<'TOUR'
 #!/usr/bin/env bash
-# Runs inside the virtual display: $1 the program, $2 the pictures' folder, $3 the example's datasheet as the
-# program sees it.
+# Runs inside the virtual display: $1 the program, $2 the pictures' folder, $3 the example's datasheet and $4 a
+# long PDF of it as the program sees them.
 set -euo pipefail
 wine explorer /desktop=vxt,800x600 "$1" &
 program=$!
@@ -101,13 +107,26 @@ sleep 2
 import -window root "$2/help.png"
 xdotool key Escape
 sleep 1
+# A run on the long PDF: the progress window counts its pages; Escape is its Cancel.
+xdotool key alt+f Return  # File > Open Datasheet...
+sleep 3
+xdotool type --delay 20 "$4"
+xdotool key Return
+sleep 2
+xdotool mousemove 207 78 click 1
+xdotool key Return
+sleep 6
+import -window root "$2/progress.png"
+xdotool key Escape
+sleep 3
+import -window root "$2/cancelled.png"
 xdotool key alt+F4  # closes the main window: it saves its settings
 wait "$program" || true
 TOUR
 chmod +x "$work/tour.sh"
-(cd "$work" && timeout 120 xvfb-run -a -s "-screen 0 800x600x24" "$work/tour.sh" "$win/bin/vxt-bnf-tool.exe" "$shots" \
-  "$(winpath "$root/examples/PIC24FJ128GA010-datasheet.txt")")
+(cd "$work" && timeout 180 xvfb-run -a -s "-screen 0 800x600x24" "$work/tour.sh" "$win/bin/vxt-bnf-tool.exe" "$shots" \
+  "$(winpath "$root/examples/PIC24FJ128GA010-datasheet.txt")" "$(winpath "$work/long.pdf")")
 env -u DISPLAY wineserver -w
-ls -l "$shots"/{main,run,file,settings,about,help}.png
+ls -l "$shots"/{main,run,file,settings,about,help,progress,cancelled}.png
 echo "The tool's key after the program was closed:"
 env -u DISPLAY wine reg query "$tool_key" | tr -d '\r' | sed -n 's/^    /  /p'

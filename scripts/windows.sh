@@ -37,7 +37,7 @@ echo "== Building the Windows programs and tests in $win"
 # The "windows" preset: optimised as the Linux build, without debug information (the packaged programs are
 # stripped anyway, and the cross build is quicker without it).
 cmake --preset windows -B "$win" -DVXT_BUILD_WIN32_APP="${VXT_WIN_APP:-ON}" -DVXT_WERROR="${VXT_WERROR:-OFF}" \
-  -DVXT_POPPLER_PREFIX="$MINGW_POPPLER_PREFIX" >/dev/null
+  -DVXT_POPPLER_PREFIX="$MINGW_POPPLER_PREFIX" -DVXT_PDF=ON >/dev/null
 cmake --build "$win"
 win=$(cd "$win" && pwd)
 version=$(sed -n 's/^#define VXT_VERSION "\(.*\)"$/\1/p' "$win/generated/common/version.h")

@@ -3,7 +3,7 @@
 # source packages, into a prefix folder that later runs reuse. The versions are those of this machine's Linux
 # build (libpoppler-private-dev and libfreetype6, as installed, else as apt would install them), and the prefix
 # is named after the source versions, so that a run with the prefix present does nothing:
-#   ${VXT_MINGW_DEPS_DIR:-~/.cache/vxt-bnf}/mingw-poppler-<poppler>-freetype-<freetype>-data-<poppler-data>
+#   ${VXT_MINGW_DEPS_DIR:-~/.cache/vxt-bnf}/mingw-poppler-<poppler>-freetype-<freetype>-data-<poppler-data>-r<revision>
 #     lib/libpoppler.a lib/libfreetype.a    the static libraries
 #     lib/libz.a                            a link to mingw-w64's static zlib
 #     lib/pkgconfig/{poppler,freetype2,zlib}.pc
@@ -157,13 +157,17 @@ mingw_poppler_add_deb_src() {
   fi
 }
 
-# mingw_poppler_prefix_name: the prefix's folder name for the source versions of this machine's packages.
+# The revision of the configuration below: a change of it makes a new prefix, as a new source version does.
+mingw_poppler_revision=2
+
+# mingw_poppler_prefix_name: the prefix's folder name for the source versions of this machine's packages and the
+# configuration's revision.
 mingw_poppler_prefix_name() {
   local poppler freetype data
   poppler=$(mingw_poppler_source libpoppler-private-dev) || return
   freetype=$(mingw_poppler_source libfreetype6) || return
   data=$(mingw_poppler_source poppler-data) || return
-  echo "mingw-poppler-${poppler#* }-freetype-${freetype#* }-data-${data#* }"
+  echo "mingw-poppler-${poppler#* }-freetype-${freetype#* }-data-${data#* }-r$mingw_poppler_revision"
 }
 
 # mingw_poppler_build PREFIX: builds FreeType and poppler into PREFIX, which must not exist yet.
@@ -233,8 +237,8 @@ Libs: -L\${libdir} -lz
 EOF
 
   # The core library and its headers only, with no library but FreeType and zlib. DCT (JPEG) images are decoded
-  # by poppler's own decoder, so that scanned pages read without "Unknown filter" errors; JPX (JPEG 2000) images
-  # have no decoder: one error line each, the text unchanged. The font configuration stays win32 (poppler's
+  # by poppler's own decoder, and so are JPX (JPEG 2000) images, so that pages with images read without "Unknown
+  # filter" errors, which the Linux build (with its libraries) does not report either. The font configuration stays win32 (poppler's
   # default on Windows); the data folder is found beside the program (share/poppler) unless GlobalParams is
   # given one.
   step "poppler ${poppler#* }: configure" poppler cmake -S "$poppler_src" -B "$work/build-poppler" \
@@ -243,7 +247,7 @@ EOF
     -DBUILD_GTK_TESTS=OFF -DBUILD_QT5_TESTS=OFF -DBUILD_QT6_TESTS=OFF -DBUILD_CPP_TESTS=OFF \
     -DBUILD_MANUAL_TESTS=OFF -DENABLE_LIBCURL=OFF -DENABLE_BOOST=OFF -DCMAKE_DISABLE_FIND_PACKAGE_Boost=ON \
     -DWITH_NSS3=OFF -DWITH_JPEG=OFF -DWITH_PNG=OFF -DWITH_TIFF=OFF -DWITH_Cairo=OFF -DENABLE_CMS=none \
-    -DENABLE_LIBOPENJPEG=none -DENABLE_DCTDECODER=unmaintained -DENABLE_ZLIB=ON -DRUN_GPERF_IF_PRESENT=OFF \
+    -DENABLE_LIBOPENJPEG=unmaintained -DENABLE_DCTDECODER=unmaintained -DENABLE_ZLIB=ON -DRUN_GPERF_IF_PRESENT=OFF \
     -DTESTDATADIR="$work/no-test-data"
   step "poppler: build ($jobs jobs)" poppler cmake --build "$work/build-poppler" -j "$jobs"
   step "poppler: install" poppler cmake --install "$work/build-poppler"

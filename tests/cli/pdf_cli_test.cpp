@@ -118,15 +118,16 @@ struct BadPdfCase {
   std::string file;
   std::string error;  // %s: the file's path
   std::vector<std::string> options = {};  // before the operands
-  bool needsMemoryLimit = false;
+  bool limited = false;           // stopped by a limit of the reader
+  bool needsMemoryLimit = false;  // by its memory limit (else by its time limit)
 };
 
 class BadPdf : public PdfCliTest, public ::testing::WithParamInterface<BadPdfCase> {};
 
 TEST_P(BadPdf, EndsWithOneLineAndExitStatus2AndKeepsTheEarlierFile) {
   if (!test::BuildReadsPdfs()) GTEST_SKIP() << "this build reads no PDFs";
-  if (GetParam().needsMemoryLimit && test::kAddressSanitized)
-    GTEST_SKIP() << "the address sanitizer needs more address space than a memory limit leaves";
+  if (GetParam().limited && !(GetParam().needsMemoryLimit ? test::ReaderMemoryLimited() : test::ReaderTimeLimited()))
+    GTEST_SKIP() << "the reader's limit does not hold here (address sanitizer, or Wine)";
   WriteFile(Bnf(), kEarlier);
   const fs::path file = kPdfs / GetParam().file;
   std::vector<std::string> args = GetParam().options;
@@ -147,11 +148,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BadPdfCase{"password-protected", "protected.pdf", "PDF '%s' is password-protected"},
                       BadPdfCase{"out of memory", "nested-q.pdf",
                                  "cannot read PDF '%s': the PDF reader stopped: out of memory at page 1 (limit 256 MiB)",
-                                 {"--pdf-memory", "256"}, true},
+                                 {"--pdf-memory", "256"}, true, true},
                       BadPdfCase{"out of processor time", "nested-forms.pdf",
                                  "cannot read PDF '%s': the PDF reader stopped: out of processor time at page 1 "
                                  "(limit 1 s)",
-                                 {"--pdf-time=1"}},
+                                 {"--pdf-time=1"}, true},
 
                       BadPdfCase{"a scan", "scanned.pdf",
                                  "PDF '%s' holds no text (a scanned document?); a datasheet with selectable text is "

@@ -165,8 +165,8 @@ TEST_F(PdfTextTest, TheReaderIsTakenFromTheFirstFolderThatHoldsItAndEachFolderWi
   const auto refused = none.ReadText(pdf);
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(refused.error().fault, PdfFault::NotSupported);
-  EXPECT_EQ(refused.error().message, "datasheet '" + pdf.string() + "' is a PDF, and the PDF reader vxt-pdfread "
-                                     "could not be used (" + (dir / "a").string() + ": not there; " +
+  EXPECT_EQ(refused.error().message, "datasheet '" + pdf.string() + "' is a PDF, and the PDF reader " VXT_PDF_READER_FILE
+                                     " could not be used (" + (dir / "a").string() + ": not there; " +
                                      (dir / "b").string() + ": not there): convert the PDF with pdftotext -raw first");
 }
 
@@ -225,8 +225,8 @@ struct HostilePdfCase {
 class HostilePdf : public PdfTextTest, public ::testing::WithParamInterface<HostilePdfCase> {};
 
 TEST_P(HostilePdf, StopsTheReaderAtItsLimitWithOneLine) {
-  if (GetParam().needsMemoryLimit && test::kAddressSanitized)
-    GTEST_SKIP() << "the address sanitizer needs more address space than a memory limit leaves";
+  if (GetParam().needsMemoryLimit ? !test::ReaderMemoryLimited() : !test::ReaderTimeLimited())
+    GTEST_SKIP() << "the reader's limit does not hold here (address sanitizer, or Wine)";
   const fs::path file = kPdfs / GetParam().file;
   const auto text = test::BuildPdfReader()->ReadText(file, {}, TightLimits());
   ASSERT_FALSE(text.ok());
@@ -246,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(
     test::ByName());
 
 TEST_F(PdfTextTest, AMillionEmptyPagesStopTheReaderWhereItsMemoryEnds) {
-  if (test::kAddressSanitized) GTEST_SKIP() << "the address sanitizer needs more address space than a limit leaves";
+  if (!test::ReaderMemoryLimited()) GTEST_SKIP() << "the reader's memory limit does not hold here (address sanitizer, or Wine)";
   const fs::path file = kPdfs / "many-pages.pdf";
   const auto text = test::BuildPdfReader()->ReadText(file, {}, TightLimits());
   ASSERT_FALSE(text.ok());

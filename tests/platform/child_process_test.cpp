@@ -5,6 +5,7 @@
 #include "child_pattern.h"
 #include "platform/files.h"
 #include "support/test_support.h"
+#include "support/under_wine.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -43,12 +44,6 @@ std::vector<NativeArgument> Natives(const std::vector<std::string>& texts) {
   for (const std::string& text : texts) natives.push_back(Native(text));
   return natives;
 }
-
-#ifdef _WIN32
-bool UnderWine() {
-  return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
-}
-#endif
 
 /// The child program started with the mode and arguments given.
 std::unique_ptr<ChildProcess> Start(const std::vector<std::string>& arguments, const ChildLimits& limits = {}) {
@@ -277,7 +272,7 @@ TEST(ChildProcessTest, ReadTimesOutWhileTheChildIsSilent) {
 
 TEST(ChildProcessTest, UsedUpProcessorTimeIsTold) {
 #ifdef _WIN32
-  if (UnderWine()) GTEST_SKIP() << "Wine does not enforce a job's processor time limit";
+  if (test::UnderWine()) GTEST_SKIP() << "Wine does not enforce a job's processor time limit";
 #endif
   auto child = Start({"spin"}, ChildLimits{0, 1});
   ASSERT_TRUE(child);
@@ -295,7 +290,7 @@ TEST(ChildProcessTest, UsedUpProcessorTimeIsTold) {
 
 TEST(ChildProcessTest, MemoryBeyondTheLimitIsRefused) {
 #ifdef _WIN32
-  if (UnderWine()) GTEST_SKIP() << "Wine does not enforce a job's memory limit";
+  if (test::UnderWine()) GTEST_SKIP() << "Wine does not enforce a job's memory limit";
 #endif
   auto child = Start({"allocate"}, ChildLimits{256u << 20, 0});
   ASSERT_TRUE(child);

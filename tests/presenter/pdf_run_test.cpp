@@ -149,6 +149,7 @@ TEST_F(PdfRun, CancelDuringAPageThatNeverEndsStopsTheReader) {
 
 TEST_F(PdfRun, AReaderStoppedAtItsLimitIsShownInAMessageBoxAndWritesNothing) {
   if (!test::BuildReadsPdfs()) GTEST_SKIP() << "this build reads no PDFs";
+  if (!test::ReaderTimeLimited()) GTEST_SKIP() << "the reader's processor time limit does not hold under Wine";
   WriteFile(bnf, kOldBnf);
   world.pdf.cpuSeconds = 1;
   StartAndShow();

@@ -4,6 +4,7 @@
 
 #include "core/document_reader.h"
 #include "core/pdf_text.h"
+#include "support/under_wine.h"
 
 #include <filesystem>
 #include <memory>
@@ -34,6 +35,11 @@ inline constexpr bool kAddressSanitized = __has_feature(address_sanitizer);
 #else
 inline constexpr bool kAddressSanitized = false;
 #endif
+
+/// True when the PDF reader's memory limit holds here (not under the address sanitizer, nor under Wine).
+inline bool ReaderMemoryLimited() { return !kAddressSanitized && !UnderWine(); }
+/// True when the PDF reader's processor time limit holds here (not under Wine).
+inline bool ReaderTimeLimited() { return !UnderWine(); }
 
 /// True when this build reads PDFs.
 inline bool BuildReadsPdfs() { return BuildPdfReader()->Supported(); }
