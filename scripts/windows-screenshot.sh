@@ -107,13 +107,11 @@ sleep 2
 import -window root "$2/help.png"
 xdotool key Escape
 sleep 1
-# A run on the long PDF: the progress window counts its pages; Escape is its Cancel.
-xdotool key alt+f Return  # File > Open Datasheet...
-sleep 3
-xdotool type --delay 20 "$4"
-xdotool key Return
-sleep 2
+# A run on the long PDF, started as the first one: the progress window counts its pages; Escape is its Cancel.
 xdotool mousemove 207 78 click 1
+xdotool key Return
+sleep 4
+xdotool type --delay 20 "$4"
 xdotool key Return
 sleep 6
 import -window root "$2/progress.png"
