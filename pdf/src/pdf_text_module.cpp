@@ -1,11 +1,11 @@
 // The PDF reader module: a PDF's text through poppler's core interface, as `pdftotext -raw -nopgbrk -enc UTF-8`
 // makes it: the media box at 72 dpi, no rotation, text in the order the page draws it, lines ended by a line feed
-// on every system. The first page is read on the calling thread; then every thread opens a document of its own on
-// the file, keeps one text device for all its pages, and takes the next few pages not yet taken, until none is
-// left. Nothing of the C++ runtime crosses the module's edge: errors become statuses, text a view during a call.
+// on every system. Every thread opens a document of its own on the file, keeps one text device for all its pages,
+// and takes the next few pages not yet taken, until none is left. Nothing of the C++ runtime crosses the module's edge: errors become statuses, text a view during a call.
 #include "pdf/pdf_text_module.h"
 
 #include <Error.h>
+#include <GfxState.h>
 #include <GlobalParams.h>
 #include <PDFDoc.h>
 #include <TextOutputDev.h>
@@ -65,9 +65,8 @@ class PageReading {
  public:
   PageReading(int pages, const VxtPdfTextCalls* calls) : pages_(pages), calls_(calls) {}
 
-  /// Reads pages of the document until none is left, the reading stops, or a page fails; with onlyFirst, the
-  /// first page alone.
-  void Run(PDFDoc& document, bool onlyFirst = false) {
+  /// Reads pages of the document until none is left, the reading stops, or a page fails.
+  void Run(PDFDoc& document) {
     try {
       std::string text;
       TextOutputDev device(AppendText, &text, false, 0, true, false);
@@ -75,8 +74,8 @@ class PageReading {
       device.setTextEOL(eolUnix);
       device.setTextPageBreaks(false);
       while (!stop_) {
-        const int first = onlyFirst ? next_.fetch_add(1) : next_.fetch_add(kPagesPerTurn);
-        const int end = std::min(pages_, first + (onlyFirst ? 1 : kPagesPerTurn));
+        const int first = next_.fetch_add(kPagesPerTurn);
+        const int end = std::min(pages_, first + kPagesPerTurn);
         if (first >= pages_) return;
         for (int page = first; page < end; ++page) {
           if (stop_ || Cancelled()) return;
@@ -89,7 +88,6 @@ class PageReading {
             if (calls_->page_read) calls_->page_read(calls_->context, page, text.data(), text.size());
           });
         }
-        if (onlyFirst) return;
       }
     } catch (const std::bad_alloc&) {
       Fail(VXT_PDF_TEXT_OUT_OF_MEMORY);
@@ -153,13 +151,14 @@ VxtPdfTextStatus ReadFile(const char* path, const char* dataFolder, unsigned thr
     if (calls->opened) calls->opened(calls->context, pages);
 
     PageReading reading(pages, calls);
-    // The first page is read here, before any other thread runs: the library makes state that its documents share
-    // (fonts' and colour spaces' tables) at the first page that it draws, unguarded.
-    reading.Run(*first, true);
+    // The state that the library's documents share is made before any other thread runs: the colour profiles
+    // that the first graphics state makes, unguarded (the one thing a first page drawn alone made).
+    const PDFRectangle box(0, 0, 1, 1);
+    { const GfxState first(72, 72, &box, 0, false); }
     const int count = std::min(pages, static_cast<int>(std::clamp(threads, 1u, 64u)));
     std::vector<std::thread> helpers;
     try {
-      for (int i = 1; i < count && !reading.Stopped(); ++i)
+      for (int i = 1; i < count; ++i)
         helpers.emplace_back([&] {
           try {
             std::unique_ptr<PDFDoc> own = OpenDocument(file);
