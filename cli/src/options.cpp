@@ -1,6 +1,7 @@
 #include "cli/options.h"
 
 #include "cli/option_table.h"
+#include "common/quoted_text.h"
 
 #include <algorithm>
 
@@ -14,7 +15,7 @@ unsigned long long WholeNumber(const std::string& name, const std::string& value
                       std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
   const unsigned long long n = digits ? std::stoull(value) : 0;
   if (n == 0 || n > most)
-    throw UsageError(name + " takes a whole number from 1 to " + std::to_string(most) + ", not '" + value + "'");
+    throw UsageError(name + " takes a whole number from 1 to " + std::to_string(most) + ", not " + QuotedText(value));
   return n;
 }
 
@@ -56,7 +57,7 @@ void Apply(const OptionRow& row, const std::optional<std::string>& inlineValue, 
     size_t chosen = 0;
     while (chosen < choices.words.size() && choices.words[chosen] != *inlineValue) ++chosen;
     if (chosen == choices.words.size())
-      throw UsageError(name + " takes " + Alternatives(choices.words) + ", not '" + *inlineValue + "'");
+      throw UsageError(name + " takes " + Alternatives(choices.words) + ", not " + QuotedText(*inlineValue));
     for (size_t w = 0; w < choices.chosen.size(); ++w)
       if (choices.chosen[w]) o.*(choices.chosen[w]) = w == chosen;
   }
@@ -122,7 +123,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
       inlineValue = a.substr(eq + 1);
     }
     const OptionRow* row = FindOption(name);
-    if (!row) throw UsageError("unknown option '" + name + "'");
+    if (!row) throw UsageError("unknown option " + QuotedText(name));
     Apply(*row, inlineValue, args, i, o);
   }
   if (o.help || o.version || o.listOptions) return o;

@@ -4,6 +4,7 @@
 #include "cli/options.h"
 #include "cli/report_format.h"
 #include "common/errors.h"
+#include "common/quoted_text.h"
 #include "common/text_helpers.h"
 #include "common/version.h"
 #include "core/generation.h"
@@ -72,12 +73,12 @@ Codepage CodepageOf(const Options& o) {
   try {
     named = Codepage::Named(*o.codepage);
   } catch (const CodepageError&) {
-    Fail(kExitUsage, "unknown code page '" + *o.codepage + "'");
+    Fail(kExitUsage, "unknown code page " + QuotedText(*o.codepage));
   }
   // Every file is read and written as ASCII text with the code page's own characters between: a code page that
   // writes ASCII otherwise (UTF-16, EBCDIC) would turn the inputs into nothing and the file into something unreadable.
   if (!KeepsAsciiText(*named))
-    Fail(kExitUsage, "code page '" + *o.codepage + "' cannot be used: it does not keep ASCII as it is");
+    Fail(kExitUsage, "code page " + QuotedText(*o.codepage) + " cannot be used: it does not keep ASCII as it is");
   return *named;
 }
 
@@ -116,10 +117,10 @@ fs::path IncludeFolderOf(const Options& o, LazySettings& settings) {
 int ListDevices(const Options& o, std::ostream& out) {
   LazySettings settings;
   const fs::path includeFolder = IncludeFolderOf(o, settings);
-  if (!IsFolder(includeFolder)) Fail(kExitInput, "include folder '" + PathText(includeFolder) + "' does not exist");
+  if (!IsFolder(includeFolder)) Fail(kExitInput, "include folder " + QuotedText(PathText(includeFolder)) + " does not exist");
   const std::string listing = DeviceListing(includeFolder);
   if (listing.empty())
-    Fail(kExitInput, "no include files of the families 24EP, 24F, 24HJ, 33EP or 33FJ in '" + PathText(includeFolder) + "'");
+    Fail(kExitInput, "no include files of the families 24EP, 24F, 24HJ, 33EP or 33FJ in " + QuotedText(PathText(includeFolder)));
   Print(out, listing, "cannot print the devices");
   return kExitOk;
 }
@@ -166,13 +167,13 @@ int Generate(const Options& o, std::ostream& out, std::ostream& err, bool errIsT
     } catch (const FileError& e) {
       Fail(kExitOutput, e.what());
     }
-    Print(out, *o.dumpText + "\n", "the text is written to '" + *o.dumpText + "', but its path cannot be printed");
+    Print(out, *o.dumpText + "\n", "the text is written to " + QuotedText(*o.dumpText) + ", but its path cannot be printed");
     return kExitOk;
   }
 
   if (operand.includeFile) {
     if (o.includeDir) Fail(kExitUsage, "give the include file's path or --include-dir, not both");
-    if (!FileExists(*operand.includeFile)) Fail(kExitInput, "include file '" + o.device + "' does not exist");
+    if (!FileExists(*operand.includeFile)) Fail(kExitInput, "include file " + QuotedText(o.device) + " does not exist");
     request.includeFolder = operand.includeFile->parent_path() / "";
   } else {
     request.includeFolder = IncludeFolderOf(o, settings);
@@ -228,7 +229,7 @@ int Generate(const Options& o, std::ostream& out, std::ostream& err, bool errIsT
     else printed += (printed.empty() ? "" : "\n") + FormatReport(report);
   }
   Print(out, printed,
-        "the BitName file '" + PathText(bnf) + "' is written, but its path " + (o.report ? "and report " : "") +
+        "the BitName file " + QuotedText(PathText(bnf)) + " is written, but its path " + (o.report ? "and report " : "") +
             "cannot be printed");
   return kExitOk;
 }

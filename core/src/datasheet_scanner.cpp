@@ -295,7 +295,7 @@ void DatasheetScanner::TakePage(size_t identityAt) {
 
 int DatasheetScanner::WholeNumber(const u16& text) const {
   if (const auto n = ToInt(text)) return *n;
-  throw ScanError(fileName_, lineNumber_, "''" + ToUtf8(text) + "'' is not a valid integer value");
+  throw ScanError(fileName_, lineNumber_, "''" + ShortenedText(ToUtf8(text)) + "'' is not a valid integer value");
 }
 
 bool DatasheetScanner::BitTableFull(long long rowsLeft) {

@@ -2,6 +2,7 @@
 
 #include "common/errors.h"
 #include "common/line_reader.h"
+#include "common/quoted_text.h"
 #include "common/text_helpers.h"
 #include "core/bit_table.h"
 #include "core/bitname_writer.h"
@@ -35,14 +36,14 @@ bool HoldsUndecodable(u16v text) {
 /// Refuses a device name that would lead the include or the BitName file out of its folder, or that was not text.
 std::optional<GenerationError> CheckDevice(const u16& device, u16v given) {
   const auto invalid = [](std::string message) { return RunError(GenerationErrorKind::InvalidDevice, std::move(message)); };
-  const std::string shown = ToUtf8(given);
+  const std::string shown = QuotedText(ToUtf8(given));
   if (IsBlank(device)) return invalid("the device name is empty");
   for (char16_t c : device) {
-    if (c == u'/' || c == u'\\') return invalid("invalid device name '" + shown + "': it must not contain a path separator");
+    if (c == u'/' || c == u'\\') return invalid("invalid device name " + shown + ": it must not contain a path separator");
     if (c < 32) return invalid("invalid device name: it must not contain control characters");
   }
-  if (HoldsUndecodable(device)) return invalid("invalid device name '" + shown + "': it is not valid UTF-8");
-  if (device.find(u"..") != u16::npos) return invalid("invalid device name '" + shown + "': it must not contain \"..\"");
+  if (HoldsUndecodable(device)) return invalid("invalid device name " + shown + ": it is not valid UTF-8");
+  if (device.find(u"..") != u16::npos) return invalid("invalid device name " + shown + ": it must not contain \"..\"");
   return std::nullopt;
 }
 
@@ -176,7 +177,7 @@ std::string UnmatchedMessage(const GenerationRequest& request, const u16& device
            (allPdf ? "?" : ", converted as plain text in reading order?") + ConversionHint(f, allPdf);
   }
   if (seen.allEmpty) return "datasheet " + Quoted(request.datasheet) + " is empty";
-  return PathText(request.datasheet) + ": no register heading matched a register of " + ToUtf8(device) + " (" +
+  return ShortenedText(PathText(request.datasheet)) + ": no register heading matched a register of " + ToUtf8(device) + " (" +
          std::to_string(f.headingsRead) + " headings read): is it the datasheet of this device" +
          (allPdf ? "?" : ", converted as plain text in reading order?") + ConversionHint(f, allPdf);
 }
@@ -225,8 +226,9 @@ Expected<fs::path, GenerationError> IncludeFileOf(const fs::path& folder, const 
   fs::directory_iterator listing(folder, ec);
   if (ec)
     return RunError(GenerationErrorKind::MissingInput, "cannot read include folder " + Quoted(folder) + ": " + ec.message());
-  return RunError(GenerationErrorKind::MissingInput, "no include file for device " + ToUtf8(device) + ": looked for " +
-                                                         ToUtf8(IncludeFileName(device)) + " in " + Quoted(folder));
+  return RunError(GenerationErrorKind::MissingInput, "no include file for device " + ShortenedText(ToUtf8(device)) +
+                                                         ": looked for " + ShortenedText(ToUtf8(IncludeFileName(device))) +
+                                                         " in " + Quoted(folder));
 }
 
 /// The checks of every input before any is read: the device name, the include folder, the output folder, the

@@ -1,6 +1,7 @@
 #include "input_checks.h"
 
 #include "common/errors.h"
+#include "common/quoted_text.h"
 #include "entry_point.h"
 #include "platform/files.h"
 
@@ -15,7 +16,7 @@ bool HoldsNul(const fs::path& path) { return path.native().find(fs::path::value_
 
 }  // namespace
 
-std::string Quoted(const fs::path& p) { return "'" + PathText(p) + "'"; }
+std::string Quoted(const fs::path& p) { return QuotedText(PathText(p)); }
 
 Expected<std::unique_ptr<ByteSource>, GenerationError> OpenReadable(const fs::path& file, const std::string& what) {
   const auto missing = [&file](std::string message) {

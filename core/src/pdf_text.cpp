@@ -5,6 +5,7 @@
 // to do.
 #include "core/pdf_text.h"
 
+#include "common/quoted_text.h"
 #include "pdf/reader_records.h"
 #include "platform/child_process.h"
 #include "platform/files.h"
@@ -274,7 +275,7 @@ struct Reading {
 
 Expected<PdfText, PdfError> PdfTextReader::ReadText(const fs::path& file, const ReadProgress& progress,
                                                     const PdfReadOptions& options) const {
-  const std::string shown = "'" + PathText(file) + "'";
+  const std::string shown = QuotedText(PathText(file));
   const Found& found = Program();
   const std::string convert = ": convert the PDF with pdftotext -raw first";
   if (!kReaderBuilt)

@@ -113,6 +113,12 @@ std::vector<std::string> Given(std::vector<std::string> rest) {
   return args;
 }
 
+/// An argument of 100 000 times c (an argument may be up to 128 KiB long).
+std::string LongArgument(char c) { return std::string(100000, c); }
+
+/// What a message shows of text of 100 000 characters: its first 100 and its last 99 around "…".
+std::string Shown(const std::string& text) { return text.substr(0, 100) + "\xE2\x80\xA6" + text.substr(text.size() - 99); }
+
 const char* const kToolKey = "[HKEY_CURRENT_USER\\Software\\Brimwick\\VXT BNF Tool]\n";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -187,6 +193,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "vxt-bnf: give the include file's path or --include-dir, not both\n"},
         RunCase{"UnknownCodePage", Given({"--codepage", "no-such-page", "24TEST1", "../ds.txt"}), 1, "",
                 "vxt-bnf: unknown code page 'no-such-page'\n"},
+        RunCase{"UnknownCodePageOfAnyLength", Given({"--codepage", LongArgument('c'), "24TEST1", "../ds.txt"}), 1, "",
+                "vxt-bnf: unknown code page '" + Shown(LongArgument('c')) + "'\n"},
+        RunCase{"UnknownOptionOfAnyLength", Given({"--" + LongArgument('o'), "24TEST1", "../ds.txt"}), 1, "",
+                "vxt-bnf: unknown option '" + Shown("--" + LongArgument('o')) + "'\n"},
         RunCase{"DeviceLeavingTheFolder", Given({"../x", "../ds.txt"}), 1, "",
                 "vxt-bnf: invalid device name '../x': it must not contain a path separator\n"},
         RunCase{"DeviceWithBackslash", Given({"24\\TEST1", "../ds.txt"}), 1, "",
@@ -205,6 +215,12 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"NoIncludeFile", Given({"other", "../ds.txt"}), 2, "",
                 "vxt-bnf: no include file for device OTHER: looked for POTHER.PPI in '../inc/'\n"
                 "vxt-bnf: did you mean 24TEST1? (vxt-bnf --list-devices lists them all)\n"},
+        RunCase{"NoIncludeFileForADeviceOfAnyLength", Given({LongArgument('d'), "../ds.txt"}), 2, "",
+                "vxt-bnf: no include file for device " + Shown(LongArgument('D')) + ": looked for " +
+                    Shown("P" + LongArgument('D') + ".PPI") + " in '../inc/'\n"
+                "vxt-bnf: did you mean 24TEST1? (vxt-bnf --list-devices lists them all)\n"},
+        RunCase{"DatasheetPathOfAnyLength", Given({"24TEST1", "../" + LongArgument('p')}), 2, "",
+                "vxt-bnf: cannot read datasheet '" + Shown("../" + LongArgument('p')) + "': File name too long\n"},
         RunCase{"IncludeFilePathMissing", {"-o", "../out", "../inc/P24NOPE.PPI", "../ds.txt"}, 2, "",
                 "vxt-bnf: include file '../inc/P24NOPE.PPI' does not exist\n"},
         RunCase{"IncludeFolderMissing",

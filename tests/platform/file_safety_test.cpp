@@ -5,6 +5,7 @@
 #include "platform/files.h"
 
 #include "common/errors.h"
+#include "common/quoted_text.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -139,7 +140,7 @@ TEST(TemporaryFileTest, AnyNameThatFitsTheFileSystemCanBeWritten) {
   }
   const std::string tooLong = "P" + std::string(251, 'A') + ".bnf";
   EXPECT_EQ(ErrorOf([&] { WriteFileAtomically(dir / tooLong, "x"); }),
-            "cannot create '" + (dir / tooLong).string() + "': File name too long");
+            "cannot create " + QuotedText((dir / tooLong).string()) + ": File name too long");
   EXPECT_TRUE(fs::is_empty(dir.path()));
 }
 

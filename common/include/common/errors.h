@@ -2,6 +2,8 @@
 // so that every front end can name the place at fault.
 #pragma once
 
+#include "common/quoted_text.h"
+
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -23,7 +25,7 @@ inline std::string VisibleNuls(std::string_view text) {
 class FileError : public std::runtime_error {
  public:
   FileError(std::string path, const std::string& action, const std::string& reason)
-      : std::runtime_error(VisibleNuls(action + " '" + path + "': " + reason)), path_(std::move(path)), reason_(reason) {}
+      : std::runtime_error(VisibleNuls(action + " " + QuotedText(path) + ": " + reason)), path_(std::move(path)), reason_(reason) {}
   /// The file at fault, UTF-8.
   const std::string& path() const { return path_; }
   /// The system's reason, without the file.
@@ -48,14 +50,14 @@ class ForeignLinkError : public FileError {
  public:
   explicit ForeignLinkError(const std::string& path)
       : FileError(path, "it is a symbolic link owned by another user",
-                  OwnMessage{"'" + path + "' is a symbolic link owned by another user: not written"}) {}
+                  OwnMessage{QuotedText(path) + " is a symbolic link owned by another user: not written"}) {}
 };
 
 /// Memory ran out while a file was read (its text is larger than memory holds).
 class OutOfMemoryError : public FileError {
  public:
   explicit OutOfMemoryError(const std::string& path)
-      : FileError(path, "out of memory", OwnMessage{"out of memory while reading '" + path + "'"}) {}
+      : FileError(path, "out of memory", OwnMessage{"out of memory while reading " + QuotedText(path)}) {}
 };
 
 /// A fault at a place in a file: the message is "file:line: reason", "file: reason" without a line,
@@ -74,8 +76,8 @@ class LocatedError : public std::runtime_error {
  private:
   static std::string Compose(const std::string& file, int line, const std::string& reason) {
     if (file.empty()) return VisibleNuls(reason);
-    if (line > 0) return VisibleNuls(file + ":" + std::to_string(line) + ": " + reason);
-    return VisibleNuls(file + ": " + reason);
+    if (line > 0) return VisibleNuls(ShortenedText(file) + ":" + std::to_string(line) + ": " + reason);
+    return VisibleNuls(ShortenedText(file) + ": " + reason);
   }
   std::string file_;
   int line_;
@@ -86,7 +88,7 @@ class LocatedError : public std::runtime_error {
 class CodepageError : public std::runtime_error {
  public:
   explicit CodepageError(const std::string& name)
-      : std::runtime_error(VisibleNuls("unknown code page '" + name + "'")), name_(name) {}
+      : std::runtime_error(VisibleNuls("unknown code page " + QuotedText(name))), name_(name) {}
   /// The name as given.
   const std::string& name() const { return name_; }
 

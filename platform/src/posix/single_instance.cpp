@@ -1,5 +1,6 @@
 #include "platform/single_instance.h"
 
+#include "common/quoted_text.h"
 #include "platform/files.h"
 
 #include <cerrno>
@@ -42,11 +43,11 @@ std::string MakePrivateFolder(const fs::path& folder) {
   std::error_code ec;
   fs::create_directories(folder.parent_path(), ec);
   if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-    return "cannot create '" + folder.string() + "': " + std::strerror(errno);
+    return "cannot create " + QuotedText(folder.string()) + ": " + std::strerror(errno);
   struct stat st {};
-  if (::lstat(folder.c_str(), &st) != 0) return "cannot open '" + folder.string() + "': " + std::strerror(errno);
+  if (::lstat(folder.c_str(), &st) != 0) return "cannot open " + QuotedText(folder.string()) + ": " + std::strerror(errno);
   if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
-    return "'" + folder.string() + "' is not a private folder of this user's";
+    return QuotedText(folder.string()) + " is not a private folder of this user's";
   return {};
 }
 
@@ -76,14 +77,14 @@ SingleInstanceGuard::SingleInstanceGuard(const std::string& name) {
   // from here (the shell open) do not inherit the lock and keep it after this process ends.
   fd_ = ::open(lockFile_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd_ < 0) {
-    error_ = "cannot open '" + lockFile_ + "': " + std::strerror(errno);
+    error_ = "cannot open " + QuotedText(lockFile_) + ": " + std::strerror(errno);
     return;
   }
   // A file that another user made (in a folder that others may write into) is not this user's guard: its maker
   // could hold it and keep the program from starting.
   struct stat st {};
   if (::fstat(fd_, &st) != 0 || st.st_uid != ::geteuid() || !S_ISREG(st.st_mode)) {
-    error_ = "'" + lockFile_ + "' is not a file of this user's";
+    error_ = QuotedText(lockFile_) + " is not a file of this user's";
     ::close(fd_);
     fd_ = -1;
     return;
@@ -101,7 +102,7 @@ SingleInstanceGuard::SingleInstanceGuard(const std::string& name) {
   if (err == EWOULDBLOCK) {
     state_ = State::HeldElsewhere;
   } else {
-    error_ = "cannot lock '" + lockFile_ + "': " + std::strerror(err);
+    error_ = "cannot lock " + QuotedText(lockFile_) + ": " + std::strerror(err);
   }
 }
 
