@@ -43,9 +43,13 @@ std::string FirstBytes(ByteSource& source) {
 
 }  // namespace
 
-Document::Document(fs::path file, DocumentKind kind, std::unique_ptr<ByteSource> bytes,
+std::string DocumentName(size_t position) {
+  return position == 0 ? "datasheet" : "document " + std::to_string(position + 1);
+}
+
+Document::Document(fs::path file, std::string name, DocumentKind kind, std::unique_ptr<ByteSource> bytes,
                    std::shared_ptr<const PdfTextReader> pdf)
-    : file_(std::move(file)), kind_(kind), bytes_(std::move(bytes)), pdf_(std::move(pdf)) {}
+    : file_(std::move(file)), name_(std::move(name)), kind_(kind), bytes_(std::move(bytes)), pdf_(std::move(pdf)) {}
 
 Expected<LineReader, GenerationError> Document::Lines(const Codepage& codepage, const ReadProgress& progress,
                                                       const PdfReadOptions& pdf) {
@@ -54,7 +58,7 @@ Expected<LineReader, GenerationError> Document::Lines(const Codepage& codepage, 
     switch (kind_) {
       case DocumentKind::NotText:
         return RunError(GenerationErrorKind::MissingInput,
-                        "datasheet " + Quoted(file_) + " is neither a PDF nor a text file", shown);
+                        name_ + " " + Quoted(file_) + " is neither a PDF nor a text file", shown);
       case DocumentKind::Pdf:
         return PdfLines(codepage, progress, pdf);
       case DocumentKind::Text:
@@ -74,7 +78,7 @@ Expected<LineReader, GenerationError> Document::PdfLines(const Codepage& codepag
   std::optional<Expected<PdfText, PdfError>> text;
   // The reader opens the file itself: its bytes are not held here.
   bytes_.reset();
-  const auto reading = [&] { text = pdf_->ReadText(file_, progress, pdf); };
+  const auto reading = [&] { text = pdf_->ReadText(file_, progress, pdf, name_); };
   // A PDF that this build or install cannot read is answered at once.
   const bool elsewhere = progress.runReading && pdf_->Supported();
   if (elsewhere) progress.runReading(reading);
@@ -103,11 +107,12 @@ std::shared_ptr<const DocumentReader> DocumentReader::OfProgram() {
   return *reader;
 }
 
-Expected<Document, GenerationError> DocumentReader::Open(const fs::path& file) const {
-  Expected<std::unique_ptr<ByteSource>, GenerationError> bytes = OpenReadable(file, "datasheet");
+Expected<Document, GenerationError> DocumentReader::Open(const fs::path& file, size_t position) const {
+  std::string name = DocumentName(position);
+  Expected<std::unique_ptr<ByteSource>, GenerationError> bytes = OpenReadable(file, name);
   if (!bytes) return bytes.error();
   const DocumentKind kind = KindOfDocument(FirstBytes(*bytes.value()));
-  return Document(file, kind, std::move(bytes.value()), pdf_);
+  return Document(file, std::move(name), kind, std::move(bytes.value()), pdf_);
 }
 
 }  // namespace vxt

@@ -127,8 +127,9 @@ Expected<std::vector<Document>, GenerationError> OpenDocuments(const GenerationR
   const std::shared_ptr<const DocumentReader> reader =
       request.documentReader ? request.documentReader : DocumentReader::OfProgram();
   std::vector<Document> documents;
-  for (const fs::path& file : DocumentFiles(request)) {
-    Expected<Document, GenerationError> document = reader->Open(file);
+  const std::vector<fs::path> files = DocumentFiles(request);
+  for (size_t position = 0; position < files.size(); ++position) {
+    Expected<Document, GenerationError> document = reader->Open(files[position], position);
     if (!document) return document.error();
     documents.push_back(std::move(document.value()));
   }
@@ -203,8 +204,8 @@ std::vector<std::string> RunNotes(const GenerationRequest& request, const u16& d
 }
 
 /// The notes on one document's text: converted in a way that the scan cannot read.
-std::vector<std::string> DatasheetNotes(const fs::path& document, const ScanFacts& f, bool fromPdf) {
-  const std::string shown = "datasheet " + Quoted(document);
+std::vector<std::string> DatasheetNotes(const Document& document, const ScanFacts& f, bool fromPdf) {
+  const std::string shown = document.name() + " " + Quoted(document.file());
   std::vector<std::string> notes;
   if (!fromPdf && LooksColumnLaidOut(f))
     notes.push_back(shown + " looks column-laid-out (" + std::to_string(f.columnBitLines) + " of " +
@@ -288,19 +289,19 @@ Expected<GenerationResult, GenerationError> Run(const GenerationRequest& request
     if (!lines) return lines.error();
     if (const auto notUtf8At = lines.value().NotUtf8At()) {
       if (!coverage.datasheetNotUtf8At) coverage.datasheetNotUtf8At = notUtf8At;
-      result.inputWarnings.push_back("datasheet " + Quoted(document.file()) + " is not valid UTF-8 at byte offset " +
+      result.inputWarnings.push_back(document.name() + " " + Quoted(document.file()) + " is not valid UTF-8 at byte offset " +
                                      std::to_string(*notUtf8At) + ": it is read in the code page " +
                                      request.codepage.name());
     }
     if (const unsigned long long errors = document.pdfErrors(); errors > 0)
-      documentNotes.push_back("datasheet " + Quoted(document.file()) + ": the PDF has " + std::to_string(errors) +
+      documentNotes.push_back(document.name() + " " + Quoted(document.file()) + ": the PDF has " + std::to_string(errors) +
                               (errors == 1 ? " error" : " errors") + ": its text may be incomplete");
     if (auto error = ReadDocument(documentText, [&] { scanner.Scan(lines.value(), documentText); })) return *error;
     coverage.unmatchedHeadings.insert(coverage.unmatchedHeadings.end(), scanner.unmatchedHeadings().begin(),
                                       scanner.unmatchedHeadings().end());
     coverage.documents.push_back({documentText, scanner.facts(), scanner.matchedHeadings()});
     AddFacts(coverage.datasheet, scanner.facts());
-    for (std::string& note : DatasheetNotes(document.file(), scanner.facts(), fromPdf))
+    for (std::string& note : DatasheetNotes(document, scanner.facts(), fromPdf))
       documentNotes.push_back(std::move(note));
   }
 

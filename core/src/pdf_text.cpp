@@ -274,14 +274,14 @@ struct Reading {
 }  // namespace
 
 Expected<PdfText, PdfError> PdfTextReader::ReadText(const fs::path& file, const ReadProgress& progress,
-                                                    const PdfReadOptions& options) const {
+                                                    const PdfReadOptions& options, const std::string& name) const {
   const std::string shown = QuotedText(PathText(file));
   const Found& found = Program();
   const std::string convert = ": convert the PDF with pdftotext -raw first";
   if (!kReaderBuilt)
-    return PdfError{PdfFault::NotSupported, "datasheet " + shown + " is a PDF, and this build reads converted text only" + convert};
+    return PdfError{PdfFault::NotSupported, name + " " + shown + " is a PDF, and this build reads converted text only" + convert};
   if (found.program.empty())
-    return PdfError{PdfFault::NotSupported, "datasheet " + shown + " is a PDF, and the PDF reader " VXT_PDF_READER_FILE
+    return PdfError{PdfFault::NotSupported, name + " " + shown + " is a PDF, and the PDF reader " VXT_PDF_READER_FILE
                                             " could not be used (" + found.whyNone + ")" + convert};
 
   const PdfError damaged{PdfFault::Damaged, "cannot read PDF " + shown + ": damaged or incomplete"};
@@ -353,7 +353,7 @@ Expected<PdfText, PdfError> PdfTextReader::ReadText(const fs::path& file, const 
                              (options.memoryLimit > 0 ? " (limit " + SizeText(options.memoryLimit) + ")" : "");
   if (silent) return stopped("no answer for " + std::to_string(silenceLimit.count()) + " s " + reading.Where());
   if (reading.noModule)
-    return PdfError{PdfFault::NotSupported, "datasheet " + shown + " is a PDF, and the PDF reader's module " VXT_PDF_TEXT_MODULE_FILE
+    return PdfError{PdfFault::NotSupported, name + " " + shown + " is a PDF, and the PDF reader's module " VXT_PDF_TEXT_MODULE_FILE
                                             " could not be loaded (" + *reading.noModule + ")" + convert};
   // The PDF library says so on its standard error when memory runs out, and may go on as if the PDF were damaged.
   const bool outOfMemory = child.ErrorTail().find("Out of memory") != std::string::npos;

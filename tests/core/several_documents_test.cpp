@@ -130,7 +130,42 @@ TEST_F(SeveralDocumentsTest, AMissingLaterDocumentEndsTheRunBeforeAnyScan) {
   const auto result = Run({Document("ctl.txt", kControlChapter), dir / "absent.txt"});
   ASSERT_FALSE(result.ok());
   EXPECT_EQ(result.error().kind, GenerationErrorKind::MissingInput);
-  EXPECT_EQ(result.error().message, "datasheet '" + (dir / "absent.txt").string() + "' does not exist");
+  EXPECT_EQ(result.error().message, "document 2 '" + (dir / "absent.txt").string() + "' does not exist");
+}
+
+TEST_F(SeveralDocumentsTest, MessagesNameEachDocumentByItsRoleAndPosition) {
+  const fs::path ctl = Document("ctl.txt", kControlChapter);
+  WriteFile(dir / "archive.bin", std::string("PK\x03\x04\0\0\x01\x02", 8));
+  struct Case {
+    std::vector<fs::path> documents;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"", ctl}, "datasheet '' does not exist"},
+      {{ctl, ""}, "document 2 '' does not exist"},
+      {{ctl, ctl, ""}, "document 3 '' does not exist"},
+      {{ctl, dir.path()}, "document 2 '" + dir.path().string() + "' is a folder, not a file"},
+      {{ctl, ctl, ctl, dir / "archive.bin"},
+       "document 4 '" + (dir / "archive.bin").string() + "' is neither a PDF nor a text file"},
+  };
+  for (const Case& c : cases) {
+    const auto result = Run(c.documents);
+    ASSERT_FALSE(result.ok()) << c.message;
+    EXPECT_EQ(result.error().kind, GenerationErrorKind::MissingInput);
+    EXPECT_EQ(result.error().message, c.message);
+  }
+}
+
+TEST_F(SeveralDocumentsTest, NotesOnALaterDocumentNameItByItsPosition) {
+  // A later document that is UTF-8 up to a byte of Latin-1 is read in the code page, with a warning that names it.
+  const fs::path latin = dir / "latin.txt";
+  WriteFile(latin, CrLf({"2012 Microchip Technology Inc. DS2B", "REGISTER 2-1: PIN1: Pin register",
+                         "bit 0 LAT: Latch \xC3\xA9 \xE9"}));
+  const auto result = Run({Document("ctl.txt", kControlChapter), latin});
+  ASSERT_TRUE(result.ok()) << result.error().message;
+  EXPECT_EQ(result->inputWarnings, (std::vector<std::string>{"document 2 '" + latin.string() +
+                                                             "' is not valid UTF-8 at byte offset 91: it is read in "
+                                                             "the code page " + request.codepage.name()}));
 }
 
 TEST_F(SeveralDocumentsTest, TheTextOfEveryDocumentInOrder) {

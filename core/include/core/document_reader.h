@@ -14,8 +14,13 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 namespace vxt {
+
+/// How messages name the document at position (from 0) of a run: "datasheet" for the first, then "document 2",
+/// "document 3"...
+std::string DocumentName(size_t position);
 
 /// A document opened: its kind, told once from its first bytes, and the file, read when its text is asked for.
 class Document {
@@ -24,6 +29,8 @@ class Document {
   const std::filesystem::path& file() const { return file_; }
   /// What its first bytes showed.
   DocumentKind kind() const { return kind_; }
+  /// How messages name it: by its role and position in the run (DocumentName).
+  const std::string& name() const { return name_; }
 
   /// Its lines, asked for once: a PDF's text, read as pdf says under progress.runReading; a text decoded as UTF-16 (by its byte-order mark), UTF-8 (by its
   /// byte-order mark, or when valid) or the code page; none for an empty document. Answers the error of a
@@ -36,12 +43,13 @@ class Document {
 
  private:
   friend class DocumentReader;
-  Document(std::filesystem::path file, DocumentKind kind, std::unique_ptr<ByteSource> bytes,
+  Document(std::filesystem::path file, std::string name, DocumentKind kind, std::unique_ptr<ByteSource> bytes,
            std::shared_ptr<const PdfTextReader> pdf);
   Expected<LineReader, GenerationError> PdfLines(const Codepage& codepage, const ReadProgress& progress,
                                                  const PdfReadOptions& pdf);
 
   std::filesystem::path file_;
+  std::string name_;
   DocumentKind kind_;
   std::unique_ptr<ByteSource> bytes_;
   std::shared_ptr<const PdfTextReader> pdf_;
@@ -60,9 +68,10 @@ class DocumentReader {
   /// The reader of its PDFs.
   const PdfTextReader& pdf() const { return *pdf_; }
 
-  /// The document in file, named "datasheet" in messages, opened and its kind told from its first bytes; or the
-  /// error (MissingInput) of a file that is missing, no regular file, or cannot be opened.
-  Expected<Document, GenerationError> Open(const std::filesystem::path& file) const;
+  /// The document in file at position (from 0) of the run, named in messages by DocumentName(position), opened
+  /// and its kind told from its first bytes; or the error (MissingInput) of a file that is missing, no regular
+  /// file, or cannot be opened.
+  Expected<Document, GenerationError> Open(const std::filesystem::path& file, size_t position = 0) const;
 
  private:
   std::shared_ptr<const PdfTextReader> pdf_;

@@ -74,11 +74,13 @@ class PdfTextReader {
   /// True when the reader program is at hand and has its module (it is looked for at the first call).
   bool Supported() const;
 
-  /// The text of every page of the PDF in file, UTF-16. A cancel asked for before the reading ends, even after
-  /// its last page, ends it with PdfFault::Cancelled and the reader with it. An exception of the progress's calls
-  /// stops the reading and is thrown again once the reader has ended.
+  /// The text of every page of the PDF in file, UTF-16; messages name it by name, its role in the run
+  /// ("datasheet", "document 2"). A cancel asked for before the reading ends, even after its last page, ends it
+  /// with PdfFault::Cancelled and the reader with it. An exception of the progress's calls stops the reading and
+  /// is thrown again once the reader has ended.
   Expected<PdfText, PdfError> ReadText(const std::filesystem::path& file, const ReadProgress& progress = {},
-                                       const PdfReadOptions& options = {}) const;
+                                       const PdfReadOptions& options = {},
+                                       const std::string& name = "datasheet") const;
 
  private:
   struct Found;
