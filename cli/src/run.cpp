@@ -117,7 +117,9 @@ fs::path IncludeFolderOf(const Options& o, LazySettings& settings) {
 int ListDevices(const Options& o, std::ostream& out) {
   LazySettings settings;
   const fs::path includeFolder = IncludeFolderOf(o, settings);
-  if (!IsFolder(includeFolder)) Fail(kExitInput, "include folder " + QuotedText(PathText(includeFolder)) + " does not exist");
+  if (!IsFolder(includeFolder))
+    Fail(kExitInput, "include folder " + QuotedText(PathText(includeFolder)) +
+                         (IsNoFolder(includeFolder) ? " is a file, not a folder" : " does not exist"));
   const std::string listing = DeviceListing(includeFolder);
   if (listing.empty())
     Fail(kExitInput, "no include files of the families 24EP, 24F, 24HJ, 33EP or 33FJ in " + QuotedText(PathText(includeFolder)));

@@ -52,7 +52,7 @@ std::optional<GenerationError> CheckOutputFolder(const fs::path& folder) {
   const std::string shown = "output folder " + Quoted(folder);
   const auto st = FolderStatus(folder, GenerationErrorKind::OutputFailed, shown);
   if (!st) return st.error();
-  if (fs::exists(st.value()) && !fs::is_directory(st.value()))
+  if (!fs::is_directory(st.value()) && (fs::exists(st.value()) || IsNoFolder(folder)))
     return RunError(GenerationErrorKind::OutputFailed, shown + " is a file, not a folder");
   if (!fs::is_directory(st.value())) return RunError(GenerationErrorKind::OutputFailed, shown + " does not exist");
   return std::nullopt;
@@ -63,7 +63,9 @@ std::optional<GenerationError> CheckIncludeFolder(const fs::path& folder) {
   const std::string shown = "include folder " + Quoted(folder);
   const auto st = FolderStatus(folder, GenerationErrorKind::MissingInput, shown);
   if (!st) return st.error();
-  if (!fs::is_directory(st.value())) return RunError(GenerationErrorKind::MissingInput, shown + " does not exist");
+  if (!fs::is_directory(st.value()))
+    return RunError(GenerationErrorKind::MissingInput,
+                    shown + (IsNoFolder(folder) ? " is a file, not a folder" : " does not exist"));
   return std::nullopt;
 }
 

@@ -26,6 +26,12 @@ void WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
   WriteFileAtomically(path, source, newFileMode);
 }
 
+bool IsNoFolder(const std::filesystem::path& path) {
+  std::filesystem::path bare = path;
+  while (!bare.has_filename() && bare.has_relative_path()) bare = bare.parent_path();
+  return FileExists(bare) && !IsFolder(bare);
+}
+
 std::string ReadFileBytes(const std::filesystem::path& path) {
   const std::unique_ptr<ByteSource> source = OpenFileBytes(path);
   std::string bytes;

@@ -228,6 +228,11 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"IncludeFolderMissing",
                 {"--include-dir", "../inc/nope", "--output-dir", "../out", "24TEST1", "../ds.txt"}, 2, "",
                 "vxt-bnf: include folder '../inc/nope/' does not exist\n"},
+        RunCase{"IncludeFolderIsAFile",
+                {"--include-dir", "../ds.txt", "--output-dir", "../out", "24TEST1", "../ds.txt"}, 2, "",
+                "vxt-bnf: include folder '../ds.txt/' is a file, not a folder\n"},
+        RunCase{"IncludeFolderOfTheListIsAFile", {"--include-dir", "../ds.txt", "--list-devices"}, 2, "",
+                "vxt-bnf: include folder '../ds.txt/' is a file, not a folder\n"},
         RunCase{"NoIncludeFolderConfigured", {"--output-dir", "../out", "24TEST1", "../ds.txt"}, 2, "",
                 "vxt-bnf: no include folder: give --include-dir DIR, or add the IDE's key "
                 "[HKEY_CURRENT_USER\\Software\\Tellurane\\VexlarIDE\\Install] with its \"Compiler\" value (a path with "
@@ -256,7 +261,10 @@ INSTANTIATE_TEST_SUITE_P(
                 {"--include-dir", "../inc", "--output-dir", "../out/nope", "24TEST1", "../ds.txt"}, 4, "",
                 "vxt-bnf: output folder '../out/nope' does not exist\n"},
         RunCase{"OutputFolderIsAFile", {"--include-dir", "../inc", "--output-dir", "../ds.txt", "24TEST1", "../ds.txt"},
-                4, "", "vxt-bnf: output folder '../ds.txt' is a file, not a folder\n"}),
+                4, "", "vxt-bnf: output folder '../ds.txt' is a file, not a folder\n"},
+        RunCase{"OutputFolderIsAFileWithASeparatorAfterIt",
+                {"--include-dir", "../inc", "--output-dir", "../ds.txt/", "24TEST1", "../ds.txt"}, 4, "",
+                "vxt-bnf: output folder '../ds.txt/' is a file, not a folder\n"}),
     test::ByName());
 
 // The code page names the bytes of the files read and written; a UTF-8 datasheet is read as UTF-8 whatever it is.

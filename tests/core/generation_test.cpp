@@ -334,6 +334,15 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"include folder missing", [](E& t, R& r) { r.includeFolder = t.dir / "nosuch"; },
                   GenerationErrorKind::MissingInput,
                   [](const R& r) { return "include folder " + Quoted(r.includeFolder) + " does not exist"; }, nullptr},
+        ErrorCase{"include folder is a file", [](E&, R& r) { r.includeFolder = r.datasheet; },
+                  GenerationErrorKind::MissingInput,
+                  [](const R& r) { return "include folder " + Quoted(r.includeFolder) + " is a file, not a folder"; },
+                  nullptr},
+        // The desktop program's include folder ends with a separator: it still names the file.
+        ErrorCase{"include folder is a file, with a separator after it",
+                  [](E&, R& r) { r.includeFolder = r.datasheet / ""; }, GenerationErrorKind::MissingInput,
+                  [](const R& r) { return "include folder " + Quoted(r.includeFolder) + " is a file, not a folder"; },
+                  nullptr},
         ErrorCase{"no include file", [](E&, R& r) { r.device = u"24none"; }, GenerationErrorKind::MissingInput,
                   [](const R& r) {
                     return "no include file for device 24NONE: looked for P24NONE.PPI in " + Quoted(r.includeFolder);

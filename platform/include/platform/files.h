@@ -50,6 +50,9 @@ bool ProbeWithTestFile(const std::filesystem::path& folder, u16v stem, std::stri
 bool FileExists(const std::filesystem::path& path);
 /// True when path is a folder.
 bool IsFolder(const std::filesystem::path& path);
+/// True when something other than a folder (a file) is at path taken without the separators at its end, so
+/// that "ds.txt/", given for a folder, names the file ds.txt.
+bool IsNoFolder(const std::filesystem::path& path);
 
 /// The folder of the running program; empty when the system does not tell.
 std::filesystem::path ProgramFolder();
