@@ -64,6 +64,17 @@ std::string SizeText(std::uint64_t bytes) {
   return std::to_string(bytes) + " bytes";
 }
 
+/// "3 errors, the first: <words>", "1 error: <words>": the errors the PDF library reported, its words on one line
+/// of a message.
+std::string ErrorsReported(unsigned long long count, const std::string& first) {
+  std::string words = ShortenedText(first);
+  for (char& c : words)
+    if (static_cast<unsigned char>(c) < 0x20 || c == '\x7F') c = ' ';
+  const std::string counted = std::to_string(count) + (count == 1 ? " error" : " errors");
+  if (words.empty()) return counted;
+  return counted + (count == 1 ? ": " : ", the first: ") + words;
+}
+
 /// The threads that read a PDF when the caller names no number: one per processor this process may run on, up to
 /// four; more pages at once gain little against the cost of a document of their own for each.
 unsigned DefaultPdfThreads() { return std::min(UsableProcessors(), 4u); }
@@ -383,7 +394,10 @@ Expected<PdfText, PdfError> PdfTextReader::ReadText(const fs::path& file, const 
     return stopped(end.what + " " + reading.Where());
   }
 
-  PdfText text{FromUtf8(reading.Joined()), reading.finished->errors};
+  PdfText text{FromUtf8(reading.Joined()), reading.finished->errors, reading.finished->firstError};
+  if (IsBlank(text.text) && text.errors > 0)
+    return PdfError{PdfFault::NoText, "PDF " + shown + " holds no text that the PDF library could read (it reported " +
+                                          ErrorsReported(text.errors, text.firstError) + ")"};
   if (IsBlank(text.text))
     return PdfError{PdfFault::NoText, "PDF " + shown +
                                           " holds no text (a scanned document?); a datasheet with selectable text "

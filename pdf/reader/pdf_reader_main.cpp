@@ -120,10 +120,10 @@ int Run(const std::vector<fs::path>& arguments) {
   const std::string path = file->native();
 #endif
   const VxtPdfTextCalls calls{nullptr, &Records::Opened, &Records::PageStarted, &Records::PageRead, nullptr};
-  unsigned long errors = 0;
+  VxtPdfTextErrors errors{};
   const VxtPdfTextStatus status =
       module->read_file(path.c_str(), dataFolder.empty() ? nullptr : dataFolder.c_str(), threads, &calls, &errors);
-  Send(reader::Finished{static_cast<std::uint32_t>(status), errors});
+  Send(reader::Finished{static_cast<std::uint32_t>(status), errors.count, errors.first});
   return 0;
 }
 

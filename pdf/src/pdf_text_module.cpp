@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -34,11 +35,21 @@ namespace {
 /// Pages a thread takes at a time: neighbouring pages share fonts and resources that its document has parsed.
 constexpr int kPagesPerTurn = 4;
 
-/// The errors the library reported: every one that may cost text (a syntax warning is worked around in full).
+/// The errors the library reported: every one that may cost text (a syntax warning is worked around in full), and
+/// the first one's words.
 std::atomic<unsigned long> reportedErrors{0};
+std::mutex firstErrorMutex;
+std::string firstError;  // guarded by firstErrorMutex
 
-void CountError(ErrorCategory category, Goffset, const char*) {
-  if (category != errSyntaxWarning && category != errCommandLine && category != errNotAllowed) ++reportedErrors;
+void CountError(ErrorCategory category, Goffset, const char* message) {
+  if (category == errSyntaxWarning || category == errCommandLine || category == errNotAllowed) return;
+  if (reportedErrors++ > 0) return;
+  try {
+    std::lock_guard lock(firstErrorMutex);
+    if (firstError.empty() && message) firstError = message;
+  } catch (...) {
+    // Words that cannot be kept (no memory) leave the count alone.
+  }
 }
 
 /// The document of the file at path (UTF-8), opened by this thread.
@@ -130,11 +141,17 @@ class PageReading {
 };
 
 VxtPdfTextStatus ReadFile(const char* path, const char* dataFolder, unsigned threads, const VxtPdfTextCalls* given,
-                          unsigned long* errors) {
+                          VxtPdfTextErrors* errors) {
   const VxtPdfTextCalls none{nullptr, nullptr, nullptr, nullptr, nullptr};
   const VxtPdfTextCalls* calls = given ? given : &none;
   const auto finish = [errors](VxtPdfTextStatus status) {
-    if (errors) *errors = reportedErrors;
+    if (errors) {
+      errors->count = reportedErrors;
+      std::lock_guard lock(firstErrorMutex);
+      const size_t kept = std::min(firstError.size(), size_t{VXT_PDF_TEXT_ERROR_TEXT} - 1);
+      std::memcpy(errors->first, firstError.data(), kept);
+      errors->first[kept] = '\0';
+    }
     return status;
   };
   try {

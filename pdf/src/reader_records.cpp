@@ -38,6 +38,7 @@ struct Payload {
   void operator()(const Finished& r) {
     Put(bytes, r.status);
     Put(bytes, r.errors);
+    bytes += r.firstError;
   }
 };
 
@@ -62,7 +63,7 @@ std::optional<Record> Decode(char kind, std::string_view p) {
       if (p.size() >= 4) return PageText{Get<std::uint32_t>(p, 0), std::string(p.substr(4))};
       break;
     case 'F':
-      if (p.size() == 12) return Finished{Get<std::uint32_t>(p, 0), Get<std::uint64_t>(p, 4)};
+      if (p.size() >= 12) return Finished{Get<std::uint32_t>(p, 0), Get<std::uint64_t>(p, 4), std::string(p.substr(12))};
       break;
     default:
       break;

@@ -156,7 +156,10 @@ INSTANTIATE_TEST_SUITE_P(
 
                       BadPdfCase{"a scan", "scanned.pdf",
                                  "PDF '%s' holds no text (a scanned document?); a datasheet with selectable text is "
-                                 "needed"}),
+                                 "needed"},
+                      BadPdfCase{"text the PDF library could not read", "nested-arrays.pdf",
+                                 "PDF '%s' holds no text that the PDF library could read (it reported 102 errors, the "
+                                 "first: Unknown operator ']')"}),
     test::ByName());
 
 TEST_F(PdfCliTest, ABuildWithoutPdfSupportSaysHowToConvert) {

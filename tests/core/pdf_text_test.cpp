@@ -200,7 +200,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadPdfCase{"password-protected", "protected.pdf", PdfFault::PasswordProtected,
                    "PDF '%s' is password-protected"},
         BadPdfCase{"no text on any page", "scanned.pdf", PdfFault::NoText,
-                   "PDF '%s' holds no text (a scanned document?); a datasheet with selectable text is needed"}),
+                   "PDF '%s' holds no text (a scanned document?); a datasheet with selectable text is needed"},
+        // Text that the PDF library drops at one of its own limits is no scan: its errors are passed on.
+        BadPdfCase{"text nested past the PDF library's limit", "nested-arrays.pdf", PdfFault::NoText,
+                   "PDF '%s' holds no text that the PDF library could read (it reported 102 errors, the first: "
+                   "Unknown operator ']')"}),
     test::ByName());
 
 // ----------------------------------------------------------- hostile PDFs

@@ -30,7 +30,8 @@ TEST(ReaderRecords, ComeBackAsTheyWereWrittenInPiecesOfAnySize) {
                                     PageStarted{0},
                                     PageText{0, std::string("REGISTER 4-1: SR\n\0\xC3\xA9\n", 20)},
                                     PageText{277, ""},
-                                    Finished{4, 0x123456789ull}};
+                                    Finished{4, 0x123456789ull, ""},
+                                    Finished{0, 102, "Unknown operator ']'"}};
   std::string bytes;
   for (const Record& r : written) bytes += Encode(r);
   for (const size_t piece : {size_t{1}, size_t{3}, size_t{7}, bytes.size()}) {
@@ -49,6 +50,7 @@ TEST(ReaderRecords, BytesThatAreNoRecordsBreakTheReadingForGood) {
   const Case cases[] = {
       {"an unknown kind", "X" + good.substr(1)},
       {"a number of the wrong length", std::string("O\x03\0\0\0abc", 8)},
+      {"an end too short for its numbers", std::string("F\x0B\0\0\0", 5) + std::string(11, '\0')},
       {"a length above the limit", std::string("T\xFF\xFF\xFF\xFF", 5)},
       {"a program's text", "Segmentation fault\n"},
   };

@@ -25,7 +25,7 @@ namespace vxt {
 enum class PdfFault {
   Damaged,            ///< not a readable PDF, or cut short
   PasswordProtected,  ///< opens only with a password
-  NoText,             ///< no page holds any text (a scan)
+  NoText,             ///< no page holds any text (a scan, or pages that the PDF library could not read)
   NotSupported,       ///< this build reads no PDFs, or its reader could not be started or has no module
   Cancelled,          ///< the reading was cancelled
   TooLarge,           ///< the file is larger than the reader's memory limit
@@ -52,10 +52,11 @@ struct PdfReadOptions {
   unsigned cpuSeconds = kDefaultPdfCpuSeconds;         ///< processor time; a reader silent twice as long is stopped
 };
 
-/// The text of a PDF, and how many errors the PDF library reported while it read it.
+/// The text of a PDF, and the errors the PDF library reported while it read it.
 struct PdfText {
   u16 text;
   unsigned long long errors = 0;
+  std::string firstError;  ///< the PDF library's words for the first error, UTF-8; empty without errors
 };
 
 /// The PDF reader program, looked for at its first use.

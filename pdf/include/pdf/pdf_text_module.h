@@ -13,7 +13,7 @@ extern "C" {
 #endif
 
 /** The version of this interface; a change of any declaration below raises it. */
-#define VXT_PDF_TEXT_INTERFACE_VERSION 3u
+#define VXT_PDF_TEXT_INTERFACE_VERSION 4u
 
 /** The name of the module's one exported function. */
 #define VXT_PDF_TEXT_ENTRY_POINT "vxt_pdf_text_module"
@@ -40,16 +40,26 @@ struct VxtPdfTextCalls {
   int (*cancelled)(void* context);
 };
 
+/** The bytes that VxtPdfTextErrors keeps of the first error's words, with the NUL that ends them. */
+#define VXT_PDF_TEXT_ERROR_TEXT 512u
+
+/** The errors the library reported while it opened and read a PDF. */
+struct VxtPdfTextErrors {
+  unsigned long count; /**< every one that may cost text (a warning that the library works around in full is none) */
+  char first[VXT_PDF_TEXT_ERROR_TEXT]; /**< the first one's words, UTF-8 as far as the PDF's are, ended by a NUL; empty
+                                          without errors (longer words are cut) */
+};
+
 /** What the module offers; interface_version comes first in every version. */
 struct VxtPdfTextModule {
   unsigned interface_version;
   /** Reads the text of the PDF at path (UTF-8): each page's text in the order in which the page draws it, pages
       handed out to up to threads threads (0 reads with one) a few at a time in order, each thread with a document
       and a text device of its own. data_folder (UTF-8; null: the library's own) holds the library's data files.
-      *errors counts the errors the library reported while it opened and read the PDF. To be called once in a
-      process. */
+      *errors (when not null) receives the errors the library reported while it opened and read the PDF. To be
+      called once in a process. */
   enum VxtPdfTextStatus (*read_file)(const char* path, const char* data_folder, unsigned threads,
-                                     const struct VxtPdfTextCalls* calls, unsigned long* errors);
+                                     const struct VxtPdfTextCalls* calls, struct VxtPdfTextErrors* errors);
 };
 
 /** The module's entry point (named VXT_PDF_TEXT_ENTRY_POINT). */

@@ -11,7 +11,7 @@
 namespace vxt::reader {
 
 /// The version of the records; the reader says it first, and a program takes only its own.
-inline constexpr std::uint32_t kRecordsVersion = 1;
+inline constexpr std::uint32_t kRecordsVersion = 2;
 
 /// The reader's first record: the version of its records.
 struct Hello {
@@ -43,10 +43,11 @@ struct PageText {
   std::string text;
   bool operator==(const PageText&) const = default;
 };
-/// The reading has ended: the module's status and the errors the PDF library reported.
+/// The reading has ended: the module's status, the errors the PDF library reported and the first one's words.
 struct Finished {
   std::uint32_t status = 0;
   std::uint64_t errors = 0;
+  std::string firstError;
   bool operator==(const Finished&) const = default;
 };
 

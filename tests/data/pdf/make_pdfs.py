@@ -17,6 +17,9 @@
                                          nested-forms.pdf  one page whose form draws a form ten times, ten
                                                            forms deep (10^10 draws); still drawing the page
                                                            when stopped at 60 s, nothing written, 10 MB
+                                         forms-on-page-2.pdf  a page of one text line, then the page of
+                                                           nested-forms.pdf: the line of page 1 at once,
+                                                           then still drawing page 2 when stopped
                                          many-pages.pdf    a million empty pages from eight objects: each
                                                            node of the page tree lists the node below it ten
                                                            times; no text after 8.5 s at a peak of 1.0 GB
@@ -30,6 +33,10 @@
                                                            of page 3 changed; 312 of its 340 lines, with a
                                                            Syntax Error ("Too few (1) args to 'Td'
                                                            operator"), exit status 0
+                                         nested-arrays.pdf one page whose one text line stands in arrays
+                                                           nested 600 deep, past the parser's limit of 500:
+                                                           no text, with 102 Syntax Errors, the first
+                                                           "Unknown operator ']'", exit status 0
     make_pdfs.py TEXT OUT [--repeat N]  TEXT (UTF-8) as a PDF, N times over (default 1), to OUT
 
 The pages are letter size; each line of the text is one text object at the left margin in Helvetica with
@@ -235,13 +242,16 @@ def nested_saves(pages, saves):
             for n in range(pages)]
 
 
-def nested_forms(depth, draws):
-    """The objects of a one-page PDF whose page draws a form that draws the next form draws times, and so on
-    depth forms deep: draws ** depth draws of the last one, a small box."""
-    objects, streams = page_objects([line_content("A page of forms %d deep, each drawn %d times" % (depth, draws)) +
-                                     b"/Fm1 Do\n" * draws])
+def nested_forms(depth, draws, pages_before=()):
+    """The objects of a PDF whose last page draws a form that draws the next form draws times, and so on depth
+    forms deep: draws ** depth draws of the last one, a small box. The pages of the content streams
+    pages_before come first."""
+    contents = list(pages_before) + [line_content("A page of forms %d deep, each drawn %d times" % (depth, draws)) +
+                                     b"/Fm1 Do\n" * draws]
+    objects, streams = page_objects(contents)
     first = max(objects) + 1
-    objects[4] = objects[4].replace(b" >> >>", b" >> /XObject << /Fm1 %d 0 R >> >>" % first)
+    last_page = 4 + 2 * (len(contents) - 1)
+    objects[last_page] = objects[last_page].replace(b" >> >>", b" >> /XObject << /Fm1 %d 0 R >> >>" % first)
     for level in range(depth):
         number = first + level
         if level + 1 < depth:
@@ -255,6 +265,12 @@ def nested_forms(depth, draws):
         objects[number] = (b"<< /Type /XObject /Subtype /Form /BBox [0 0 612 792]" + resources +
                            b" /Length %d /Filter /FlateDecode >>" % len(data))
     return objects, streams
+
+
+def nested_arrays(depth):
+    """A page whose one text line is shown from inside arrays nested depth deep."""
+    return (b"BT /F1 %d Tf %d %d Td " % (FONT_SIZE, LEFT, TOP) + b"[" * depth +
+            pdf_string("REGISTER 1-1: CTL: a heading nested %d arrays deep" % depth) + b"]" * depth + b" TJ ET\n")
 
 
 def shared_page_tree(fan_out, levels):
@@ -300,6 +316,9 @@ def hostile_fixtures(folder, lines, whole):
     """The PDFs that make a reader without limits run out of memory or time, and damaged ones."""
     write_pdf(os.path.join(folder, "nested-q.pdf"), nested_saves(15, 1000000))
     write_file(os.path.join(folder, "nested-forms.pdf"), assemble(*nested_forms(10, 10)))
+    write_file(os.path.join(folder, "forms-on-page-2.pdf"),
+               assemble(*nested_forms(10, 10, [line_content("REGISTER 1-1: CTL: the first page's line")])))
+    write_pdf(os.path.join(folder, "nested-arrays.pdf"), [nested_arrays(600)])
     write_file(os.path.join(folder, "many-pages.pdf"), shared_page_tree(10, 6))
     # A download cut short in the content stream of page 7, of a datasheet saved with a front section.
     front = assemble(*page_objects([text_content(p) for p in paginate(lines)]), front_section=True)
