@@ -157,8 +157,11 @@ Report MakeReport(const Coverage& coverage, const ReportFiles& files) {
               static_cast<long long>(r.byDefault.size()),
               static_cast<long long>(r.undescribed.size()),
               coverage.bitLines};
-  for (const UnmatchedHeading& h : coverage.unmatchedHeadings)
-    r.unmatchedHeadings.push_back({h.line, ToUtf8(h.name), h.document});
+  for (const UnmatchedHeading& h : coverage.unmatchedHeadings) {
+    // A PDF's text lines are the reader's own: its page is the place that the user finds again.
+    const bool fromPdf = h.document < coverage.documents.size() && coverage.documents[h.document].fromPdf;
+    r.unmatchedHeadings.push_back({h.line, ToUtf8(h.name), h.document, fromPdf ? ToUtf8(h.page) : std::string()});
+  }
   r.registerRowsDropped = coverage.registerRowsDropped;
   r.bitRowsDropped = coverage.bitRowsDropped;
   r.defaultRowsDropped = coverage.defaultRowsDropped;
@@ -231,11 +234,24 @@ std::string FormatReport(const Report& r, int width) {
   if (r.unmatchedHeadings.empty()) {
     out += "  none\n";
   } else {
-    size_t lineW = 0;
-    for (const ReportHeading& h : r.unmatchedHeadings) lineW = std::max(lineW, std::to_string(h.line).size());
-    for (const ReportHeading& h : r.unmatchedHeadings)
-      out += (r.documents.size() > 1 ? "  document " + std::to_string(h.document + 1) + " line " : "  line ") +
-             PadLeft(std::to_string(h.line), lineW) + "  " + h.name + "\n";
+    // "line 5083" in a text, "page 45" in a PDF: the numbers of each kind aligned, then the names.
+    size_t lineW = 0, pageW = 0;
+    for (const ReportHeading& h : r.unmatchedHeadings) {
+      if (h.page.empty()) lineW = std::max(lineW, std::to_string(h.line).size());
+      else pageW = std::max(pageW, Width(h.page));
+    }
+    std::vector<std::string> places;
+    size_t placeW = 0;
+    for (const ReportHeading& h : r.unmatchedHeadings) {
+      places.push_back(h.page.empty() ? "line " + PadLeft(std::to_string(h.line), lineW)
+                                      : "page " + PadLeft(h.page, pageW));
+      placeW = std::max(placeW, Width(places.back()));
+    }
+    for (size_t i = 0; i < r.unmatchedHeadings.size(); ++i) {
+      const ReportHeading& h = r.unmatchedHeadings[i];
+      out += (r.documents.size() > 1 ? "  document " + std::to_string(h.document + 1) + " " : "  ") +
+             PadRightUtf8(places[i], placeW) + "  " + h.name + "\n";
+    }
   }
 
   out += DocumentSections(r, width);

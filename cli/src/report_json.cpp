@@ -59,7 +59,8 @@ std::string FormatReportJson(const Report& r) {
   out += "  \"unmatchedHeadings\": [";
   for (size_t i = 0; i < r.unmatchedHeadings.size(); ++i)
     out += std::string(i ? ", " : "") + "{\"document\": " + std::to_string(r.unmatchedHeadings[i].document + 1) +
-           ", \"line\": " + std::to_string(r.unmatchedHeadings[i].line) +
+           ", \"line\": " + std::to_string(r.unmatchedHeadings[i].line) + ", \"page\": " +
+           (r.unmatchedHeadings[i].page.empty() ? std::string("null") : Quoted(r.unmatchedHeadings[i].page)) +
            ", \"name\": " + Quoted(r.unmatchedHeadings[i].name) + "}";
   out += "],\n";
   out += "  \"documents\": [";

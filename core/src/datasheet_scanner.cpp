@@ -270,17 +270,17 @@ void DatasheetScanner::Heading() {
 
   if (const auto row = registers_.Find(registerName_)) {
     ++facts_.headingsMatched;
-    matched_.push_back({lineNumber_, registerName_, document_});
+    matched_.push_back({lineNumber_, registerName_, document_, page_});
     // The first heading of a register describes it; a later one (continued, or repeated in another chapter) only
     // makes it current again, unless the first one left no description.
     if (registers_[*row].description.empty())
       registers_.Describe(*row, std::move(description), page_, document_);
   } else if (registers_.FindLike(registerName_)) {
     ++facts_.headingsMatched;
-    matched_.push_back({lineNumber_, registerName_, document_});
+    matched_.push_back({lineNumber_, registerName_, document_, page_});
     registers_.AppendGeneric(registerName_, std::move(description), page_, document_);
   } else {
-    unmatched_.push_back({lineNumber_, registerName_, document_});
+    unmatched_.push_back({lineNumber_, registerName_, document_, page_});
   }
 }
 

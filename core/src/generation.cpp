@@ -301,7 +301,7 @@ Expected<GenerationResult, GenerationError> Run(const GenerationRequest& request
     if (auto error = ReadDocument(documentText, [&] { scanner.Scan(lines.value(), documentText); })) return *error;
     coverage.unmatchedHeadings.insert(coverage.unmatchedHeadings.end(), scanner.unmatchedHeadings().begin(),
                                       scanner.unmatchedHeadings().end());
-    coverage.documents.push_back({documentText, scanner.facts(), scanner.matchedHeadings()});
+    coverage.documents.push_back({documentText, scanner.facts(), scanner.matchedHeadings(), fromPdf});
     AddFacts(coverage.datasheet, scanner.facts());
     for (std::string& note : DatasheetNotes(document, scanner.facts(), fromPdf))
       documentNotes.push_back(std::move(note));

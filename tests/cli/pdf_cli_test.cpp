@@ -345,6 +345,24 @@ TEST_F(PdfCliTest, AnotherDevicesDatasheetIsRefusedUnlessForcedAndTheForcedRunSa
   EXPECT_NE(ReadFile(dir / "out" / "P24TEST1.bnf"), kEarlier);
 }
 
+// The lines of a PDF's text are the reader's, not the user's: a heading of a PDF goes by the page that its footers
+// give, one of a text by its line.
+TEST_F(PdfCliTest, TheReportGivesThePageOfAPdfsHeadingThatMatchedNoRegisterAndTheLineOfATexts) {
+  if (!test::BuildReadsPdfs()) GTEST_SKIP() << "this build reads no PDFs";
+  fs::create_directories(dir / "inc");
+  WriteFile(dir / "inc" / "P24TEST1.PPI", CrLf(test::kInclude));
+  const std::pair<fs::path, std::string> cases[] = {
+      {kPdfs / "datasheet.pdf", "  page  59  RCON\n  page  72  IFS0\n  page 127  T1CON\n"},
+      {kSource / "examples" / "PIC24FJ128GA010-datasheet.txt", "  line  49  RCON\n  line  88  IFS0\n  line 118  T1CON\n"},
+  };
+  for (const auto& [datasheet, listed] : cases) {
+    CliResult r = Run({"--include-dir", (dir / "inc").string(), "--output-dir", (dir / "out").string(), "--force",
+                       "--report", "24TEST1", datasheet.string()});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("Datasheet headings that matched no register (9)\n" + listed), std::string::npos) << r.out;
+  }
+}
+
 TEST_F(PdfCliTest, DumpTextWritesTheTextTheScanReadsAndNothingElse) {
   const fs::path text = dir / "out" / "text.txt";
   std::string example = ReadFile(kSource / "examples" / "PIC24FJ128GA010-datasheet.txt");

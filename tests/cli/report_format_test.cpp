@@ -119,6 +119,30 @@ TEST(ReportFormatTest, NamesEachDocumentWithItsHeadingsAndTheDocumentOfEachRegis
       << text;
 }
 
+TEST(ReportFormatTest, AHeadingOfAPdfGoesByItsPageAndOneOfATextByItsLine) {
+  Coverage r;
+  r.documents = {{"ds.pdf", {}, {}, true}, {"notes.txt", {}, {}, false}, {"uart.pdf", {}, {}, true}};
+  // In the text, a page footer gives a page too; in a PDF, a heading before any footer has none.
+  r.unmatchedHeadings = {{5083, u"NOPE", 0, u"45"}, {12, u"EARLY", 0}, {31, u"ZZZ", 1, u"7"},
+                         {120, u"UxSTA", 2, u"32-17"}};
+  const Report report = MakeReport(r, kFiles);
+  const std::string text = FormatReport(report);
+  EXPECT_NE(text.find("Datasheet headings that matched no register (4)\n"
+                      "  document 1 page    45  NOPE\n"
+                      "  document 1 line 12     EARLY\n"
+                      "  document 2 line 31     ZZZ\n"
+                      "  document 3 page 32-17  UxSTA\n\n"),
+            std::string::npos)
+      << text;
+  const std::string json = FormatReportJson(report);
+  EXPECT_NE(json.find("\"unmatchedHeadings\": [{\"document\": 1, \"line\": 5083, \"page\": \"45\", \"name\": \"NOPE\"}, "
+                      "{\"document\": 1, \"line\": 12, \"page\": null, \"name\": \"EARLY\"}, "
+                      "{\"document\": 2, \"line\": 31, \"page\": null, \"name\": \"ZZZ\"}, "
+                      "{\"document\": 3, \"line\": 120, \"page\": \"32-17\", \"name\": \"UxSTA\"}],\n"),
+            std::string::npos)
+      << json;
+}
+
 TEST(ReportFormatTest, HoldsTheBitLinesAgainstTheIncludeFile) {
   Coverage r;
   r.bitCheck.includeBits = 12;
@@ -228,7 +252,7 @@ TEST(ReportFormatTest, JsonHasTheCountsFirstAndEscapesItsTexts) {
             "    \"default\": [\"TMR2\"],\n"
             "    \"none\": [\"ADC1BUF0\", \"IC1BUF\", \"TRISA\", \"WREG10\"]\n"
             "  },\n"
-            "  \"unmatchedHeadings\": [{\"document\": 1, \"line\": 12, \"name\": \"A\\\"B\\\\C\"}],\n"
+            "  \"unmatchedHeadings\": [{\"document\": 1, \"line\": 12, \"page\": null, \"name\": \"A\\\"B\\\\C\"}],\n"
             "  \"documents\": [],\n"
             "  \"includeBits\": {\"total\": 0, \"givenByDocuments\": 0, \"addedFromIncludeFile\": 0, "
             "\"givenByNoLine\": 0,\n"

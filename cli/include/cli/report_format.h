@@ -30,11 +30,12 @@ struct ReportCounts {
   long long bitLines = 0;
 };
 
-/// A datasheet heading that matched no register, with its line.
+/// A datasheet heading that matched no register, with its line, or its page in a PDF.
 struct ReportHeading {
   long long line = 0;
   std::string name;
   size_t document = 0;  ///< the document (0 for the first) it stands in
+  std::string page;     ///< in a PDF, its page as the page footers give it; empty in a text, or before any footer
 };
 
 /// Everything a report shows, in the order it shows it: counts first.

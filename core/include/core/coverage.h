@@ -33,6 +33,7 @@ struct DocumentCoverage {
   std::string path;                         ///< as given, UTF-8
   ScanFacts facts;                          ///< what the scan saw of its text
   std::vector<HeadingLine> matchedHeadings;  ///< the headings that matched a register, in its order
+  bool fromPdf = false;                      ///< its text was read from a PDF
 };
 
 /// A bit line of the BitName file whose bit name is none of the include file's names for its register and bit.

@@ -26,13 +26,14 @@ class ScanError : public LocatedError {
 /// A register heading of a document, by its line and the register name it writes.
 struct HeadingLine {
   HeadingLine() = default;
-  /// The heading on a line of a document.
-  HeadingLine(int onLine, u16 registerName, size_t inDocument = 0)
-      : line(onLine), name(std::move(registerName)), document(inDocument) {}
+  /// The heading on a line of a document, on a page of it.
+  HeadingLine(int onLine, u16 registerName, size_t inDocument = 0, u16 onPage = {})
+      : line(onLine), name(std::move(registerName)), document(inDocument), page(std::move(onPage)) {}
 
   int line = 0;         ///< line of the heading in its document
   u16 name;             ///< the register name as the heading writes it
   size_t document = 0;  ///< the document of the run (0 for the first)
+  u16 page;             ///< the page of the last page footer before it, as a register's page is; empty before any
 };
 
 /// A register heading whose register is in neither table.
