@@ -299,6 +299,10 @@ Expected<GenerationResult, GenerationError> Run(const GenerationRequest& request
       documentNotes.push_back(document.name() + " " + Quoted(document.file()) + ": the PDF has " + std::to_string(errors) +
                               (errors == 1 ? " error" : " errors") + ": its text may be incomplete");
     if (auto error = ReadDocument(documentText, [&] { scanner.Scan(lines.value(), documentText); })) return *error;
+    if (const auto read = lines.value().GrewPast())
+      result.inputWarnings.push_back(document.name() + " " + Quoted(document.file()) +
+                                     " grew while it was read: its first " + std::to_string(*read) +
+                                     " bytes were read");
     coverage.unmatchedHeadings.insert(coverage.unmatchedHeadings.end(), scanner.unmatchedHeadings().begin(),
                                       scanner.unmatchedHeadings().end());
     coverage.documents.push_back({documentText, scanner.facts(), scanner.matchedHeadings(), fromPdf});

@@ -201,6 +201,28 @@ TEST_F(DocumentRun, ATextIsReadAtOnceAndAPdfWhereTheCallerSays) {
   EXPECT_EQ(calls.back(), "returned");
 }
 
+// Every document is opened before any is read: a text that another program writes to while an earlier PDF is read
+// is read up to the size it had then, with a warning that names it.
+TEST_F(DocumentRun, ATextThatGrowsWhileTheRunGoesOnIsReadUpToItsSizeAtTheStartWithAWarning) {
+  if (!test::BuildReadsPdfs()) GTEST_SKIP() << "this build reads no PDFs";
+  const fs::path chapter = dir / "chapter.txt";
+  const std::string bytes = CrLf({"REGISTER 1-1: CTL: Control register", "bit 0 EN: Enable bit"});
+  WriteFile(chapter, bytes);
+  request.datasheet = kPdfs / "datasheet.pdf";
+  request.moreDocuments = {chapter};
+  request.pdf.threads = 1;
+  request.progress.pageRead = [&](int done, int) {
+    if (done == 1) WriteFile(chapter, bytes + CrLf({"bit 1 LATE: Written while the PDF was read"}));
+  };
+  const auto result = Generate(request);
+  ASSERT_TRUE(result.ok()) << result.error().message;
+  EXPECT_EQ(result->inputWarnings, (std::vector<std::string>{"document 2 '" + chapter.string() +
+                                                             "' grew while it was read: its first " +
+                                                             std::to_string(bytes.size()) + " bytes were read"}));
+  EXPECT_EQ(result->lines, (std::vector<u16>{u"** BITNAMES **", u"", u"CTL=\"Control register\" 0x0200",
+                                             u"EN=CTL.0,\"Enable bit\"", u""}));
+}
+
 TEST_F(DocumentRun, ACancelAfterTheReadingReturnedStillCancelsIt) {
   if (!test::BuildReadsPdfs()) GTEST_SKIP() << "this build reads no PDFs";
   bool returned = false;

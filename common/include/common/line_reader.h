@@ -22,6 +22,10 @@ class ByteSource {
   virtual std::string_view NextBlock() = 0;
   /// Goes back to the first byte.
   virtual void Rewind() = 0;
+  /// For bytes that end where they ended when the source was opened though more have come since (a file that
+  /// grew while it was read): how many bytes it hands out. Nothing for bytes that did not grow, or before their
+  /// end was reached.
+  virtual std::optional<unsigned long long> GrewPast() const { return std::nullopt; }
 };
 
 /// Bytes held in memory, handed out as one block: a text made by the program itself.
@@ -87,6 +91,8 @@ class LineReader {
   int LineNumber() const { return lineNumber_; }
   /// Where a text read in the code page stops being UTF-8 (see TextFormat::notUtf8At).
   std::optional<unsigned long long> NotUtf8At() const { return notUtf8At_; }
+  /// For a source that grew while it was read, the bytes read of it (ByteSource::GrewPast).
+  std::optional<unsigned long long> GrewPast() const { return source_->GrewPast(); }
 
  private:
   /// Decodes the next block behind the unread text; false when the whole text has been decoded.

@@ -63,7 +63,8 @@ struct GenerationResult {
   std::vector<u16> lines;             ///< the BitName file, "UNIMPLEMENTED" lines removed
   Coverage coverage;                  ///< where the descriptions came from, and what full tables left out
   std::vector<std::string> warnings;  ///< one line each, UTF-8: what the file lacks; it is written all the same
-  std::vector<std::string> inputWarnings;  ///< one line each, UTF-8: an input read otherwise than it looks
+  std::vector<std::string> inputWarnings;  ///< one line each, UTF-8: an input read otherwise than it looks (in the
+                                           ///< code page; up to the size it had before it grew)
 };
 
 /// The device of a name as the user gives it (a name holding U+FFFD, such as bytes that are not UTF-8 become,

@@ -22,8 +22,9 @@ std::string PathText(const std::filesystem::path& path);
 /// The path a user gave as an argument: its bytes as they are on Linux, its UTF-8 text on Windows.
 std::filesystem::path ArgumentPath(const std::string& argument);
 
-/// Opens a regular file to be read block by block; throws FileError (a folder, a pipe or a device is refused:
-/// a pipe cannot be read twice, and a device may never end).
+/// Opens a regular file to be read block by block, up to the size it has now: bytes written to it while it is
+/// read are left out, and its GrewPast says so. Throws FileError (a folder, a pipe or a device is refused: a pipe
+/// cannot be read twice, and a device may never end).
 std::unique_ptr<ByteSource> OpenFileBytes(const std::filesystem::path& path);
 /// The bytes of a whole regular file; throws FileError.
 std::string ReadFileBytes(const std::filesystem::path& path);

@@ -41,7 +41,7 @@ int OpenForReading(const fs::path& path, off_t& size) {
     ::close(fd);
     throw FileError(path.string(), "cannot read", refusal);
   }
-  size = st.st_size;  // O_NONBLOCK stays: it changes nothing for a regular file
+  size = std::max<off_t>(st.st_size, 0);  // O_NONBLOCK stays: it changes nothing for a regular file
   return fd;
 }
 
@@ -62,22 +62,28 @@ class FileByteSource : public ByteSource {
     if (!block_) {
       // Made at the first read, as large as the file (plus the byte that shows its end) within kMinBlockBytes and
       // kBlockBytes, and never cleared: a small file costs little.
-      capacity_ = std::clamp<size_t>(static_cast<size_t>(std::max<off_t>(size_, 0)) + 1, kMinBlockBytes, kBlockBytes);
+      capacity_ = std::clamp<size_t>(static_cast<size_t>(size_) + 1, kMinBlockBytes, kBlockBytes);
       block_.reset(new char[capacity_]);
     }
-    if (replay_ != Replay::None) {  // a file that one block holds is read again from the block
-      const std::string_view block = replay_ == Replay::Block ? std::string_view(block_.get(), held_) : std::string_view();
-      replay_ = replay_ == Replay::Block ? Replay::End : Replay::None;
-      return block;
+    if (replay_ == Replay::Block) {  // a file that one block holds is read again from the block
+      replay_ = Replay::End;
+      return std::string_view(block_.get(), held_);
     }
+    if (replay_ == Replay::End) {
+      replay_ = Replay::None;
+      return End(true);
+    }
+    // The file is read up to the size it had when it was opened: what is written to it meanwhile is no part of it.
+    const off_t left = size_ - offset_;
+    if (left <= 0) return End(true);
     for (;;) {
-      const ssize_t got = ::read(fd_, block_.get(), capacity_);
-      if (got >= 0) {
-        ++blocksRead_;
-        if (blocksRead_ == 1) held_ = static_cast<size_t>(got);
-        else if (got == 0 && blocksRead_ == 2) whole_ = true;  // the first block held the whole file
+      const ssize_t got = ::read(fd_, block_.get(), std::min(capacity_, static_cast<size_t>(left)));
+      if (got > 0) {
+        if (++blocksRead_ == 1) held_ = static_cast<size_t>(got);
+        offset_ += got;
         return std::string_view(block_.get(), static_cast<size_t>(got));
       }
+      if (got == 0) return End(false);  // it was cut short while it was read
       if (errno != EINTR) throw FileError(path_, "cannot read", Reason());
     }
   }
@@ -89,20 +95,35 @@ class FileByteSource : public ByteSource {
     }
     if (::lseek(fd_, 0, SEEK_SET) < 0) throw FileError(path_, "cannot read", Reason());
     blocksRead_ = 0;
+    offset_ = 0;
   }
 
+  std::optional<unsigned long long> GrewPast() const override { return grewPast_; }
+
  private:
+  /// The end of the bytes, reached at the size of the opening (atSize) or before it: the first block held them all
+  /// when it was the only one; a file now larger than that size grew while it was read.
+  std::string_view End(bool atSize) {
+    whole_ = blocksRead_ <= 1;
+    struct stat st {};
+    if (atSize && !grewPast_ && ::fstat(fd_, &st) == 0 && st.st_size > size_)
+      grewPast_ = static_cast<unsigned long long>(size_);
+    return {};
+  }
+
   std::string path_;
-  off_t size_ = 0;
+  off_t size_ = 0;  // at the opening: the bytes that are read
   int fd_;
   std::unique_ptr<char[]> block_;
   size_t capacity_ = 0;
   // A file whose first block held all of it is not read twice: the block is handed out again after a rewind.
   enum class Replay { None, Block, End };
-  int blocksRead_ = 0;  // since the opening or the last rewind that went back in the file
+  int blocksRead_ = 0;  // blocks with bytes since the opening or the last rewind that went back in the file
+  off_t offset_ = 0;    // bytes read since then
   size_t held_ = 0;     // bytes of the first block
   bool whole_ = false;  // the first block holds the whole file, and still stands in block_
   Replay replay_ = Replay::None;
+  std::optional<unsigned long long> grewPast_;
 };
 
 void WriteAll(int fd, std::string_view bytes, const std::string& path) {

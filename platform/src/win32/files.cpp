@@ -7,7 +7,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
+#include <optional>
 #include <string>
 
 namespace vxt {
@@ -43,29 +45,57 @@ HANDLE OpenForReading(const fs::path& path) {
 /// Bytes read from a file per block.
 constexpr DWORD kBlockBytes = DWORD{1} << 18;
 
+/// The size of an open file; throws FileError.
+unsigned long long SizeOf(HANDLE h, const std::string& path) {
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(h, &size)) throw FileError(path, "cannot read", Reason());
+  return size.QuadPart > 0 ? static_cast<unsigned long long>(size.QuadPart) : 0;
+}
+
 class FileByteSource : public ByteSource {
  public:
-  explicit FileByteSource(const fs::path& path) : path_(PathText(path)), handle_(OpenForReading(path)) {}
+  explicit FileByteSource(const fs::path& path) : path_(PathText(path)), handle_(OpenForReading(path)) {
+    try {
+      size_ = SizeOf(handle_, path_);
+    } catch (...) {
+      CloseHandle(handle_);
+      throw;
+    }
+  }
   ~FileByteSource() override { CloseHandle(handle_); }
   FileByteSource(const FileByteSource&) = delete;
   FileByteSource& operator=(const FileByteSource&) = delete;
 
   std::string_view NextBlock() override {
+    // The file is read up to the size it had when it was opened: what is written to it meanwhile is no part of it.
+    if (offset_ >= size_) {
+      if (!grewPast_ && SizeOf(handle_, path_) > size_) grewPast_ = size_;
+      return {};
+    }
     block_.resize(kBlockBytes);
+    const DWORD wanted = static_cast<DWORD>(std::min<unsigned long long>(kBlockBytes, size_ - offset_));
     DWORD got = 0;
-    if (!ReadFile(handle_, block_.data(), kBlockBytes, &got, nullptr)) throw FileError(path_, "cannot read", Reason());
+    if (!ReadFile(handle_, block_.data(), wanted, &got, nullptr)) throw FileError(path_, "cannot read", Reason());
+    if (got == 0) offset_ = size_;  // it was cut short while it was read
+    offset_ += got;
     return std::string_view(block_.data(), got);
   }
 
   void Rewind() override {
     LARGE_INTEGER zero{};
     if (!SetFilePointerEx(handle_, zero, nullptr, FILE_BEGIN)) throw FileError(path_, "cannot read", Reason());
+    offset_ = 0;
   }
+
+  std::optional<unsigned long long> GrewPast() const override { return grewPast_; }
 
  private:
   std::string path_;
   HANDLE handle_;
   std::string block_;
+  unsigned long long size_ = 0;    // at the opening: the bytes that are read
+  unsigned long long offset_ = 0;  // bytes read since the opening or the last rewind
+  std::optional<unsigned long long> grewPast_;
 };
 
 void WriteAll(HANDLE h, std::string_view bytes, const std::string& path) {
