@@ -11,6 +11,7 @@
 #include "core/include_reader.h"
 #include "dictionaries/default_descriptions.h"
 #include "platform/files.h"
+#include "platform/line_end_on_interrupt.h"
 #include "platform/locations.h"
 #include "platform/user_settings.h"
 
@@ -82,22 +83,26 @@ Codepage CodepageOf(const Options& o) {
   return *named;
 }
 
-/// The reading of a PDF shown on one line of a terminal, overwritten page by page and cleared at the end.
+/// The reading of a PDF shown on one line of a terminal, overwritten page by page and cleared at the end; a signal
+/// that ends the program meanwhile (Ctrl+C) ends the line first.
 class TerminalProgress {
  public:
   explicit TerminalProgress(std::ostream& err) : err_(err) {}
   ~TerminalProgress() {
+    lineEnd_.SetLineOpen(false);
     if (shown_) err_ << "\r" << std::string(width_, ' ') << "\r" << std::flush;
   }
   void Page(int done, int pages) {
     const std::string line = "vxt-bnf: reading the PDF: page " + std::to_string(done) + " of " + std::to_string(pages);
     width_ = std::max(width_, line.size());
+    lineEnd_.SetLineOpen(true);
     err_ << "\r" << line << std::flush;
     shown_ = true;
   }
 
  private:
   std::ostream& err_;
+  LineEndOnInterrupt lineEnd_;
   size_t width_ = 0;
   bool shown_ = false;
 };

@@ -4,6 +4,7 @@
 #include "support/test_support.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -23,6 +25,7 @@ namespace vxt::test {
 /// What one run of the program gave.
 struct CliResult {
   int code = -1;  ///< exit status; -1 when the program did not exit normally
+  int signal = 0;  ///< the signal that ended the program; 0 when it exited
   std::string out;
   std::string err;
 };
@@ -37,6 +40,8 @@ struct RunAs {
   /// The program's standard error is a terminal (a pseudo-terminal in raw mode, which passes every byte as it
   /// is), whose output the result collects.
   bool stderrTerminal = false;
+  /// With stderrTerminal: a signal sent to the program once its first bytes have come on the terminal (0: none).
+  int signalOnFirstOutput = 0;
 };
 
 /// A pseudo-terminal: the side the test reads, and the side the program writes to, in raw mode.
@@ -126,9 +131,11 @@ inline CliResult RunProgramAs(const std::filesystem::path& program, const std::v
     // What the program writes is read as it comes, until its side of the terminal is closed with its end.
     ::close(pty.terminal);
     char block[4096];
+    bool signalled = false;
     for (ssize_t n; (n = ::read(pty.reader, block, sizeof block)) != 0;) {
       if (n > 0) r.err.append(block, static_cast<size_t>(n));
       else if (errno != EINTR) break;  // EIO: the program's side is closed
+      if (n > 0 && how.signalOnFirstOutput != 0 && !std::exchange(signalled, true)) ::kill(pid, how.signalOnFirstOutput);
     }
     ::close(pty.reader);
   }
@@ -137,6 +144,7 @@ inline CliResult RunProgramAs(const std::filesystem::path& program, const std::v
   do waited = ::waitpid(pid, &status, 0);  // a signal to the test must not pass for the program's end
   while (waited < 0 && errno == EINTR);
   if (waited == pid && WIFEXITED(status)) r.code = WEXITSTATUS(status);
+  if (waited == pid && WIFSIGNALED(status)) r.signal = WTERMSIG(status);
   if (how.stdoutPath.empty()) {
     r.out = ReadFile(outFile);
     std::filesystem::remove(outFile);

@@ -101,6 +101,28 @@ TEST_F(PdfCliTest, ATerminalSeesThePagesReadOnOneLineThatIsClearedAtTheEnd) {
   EXPECT_EQ(shown.find('\n'), std::string::npos);
 }
 
+// Ctrl+C (or a SIGTERM) while a PDF is read ends the progress line, so that the shell's prompt starts on a line of
+// its own; the program still ends by the signal, and writes nothing. The PDF's second page never ends, and the
+// signal comes once the progress line of the first is shown.
+TEST_F(PdfCliTest, ASignalDuringTheReadingEndsTheProgressLineAndThenTheProgram) {
+  if (!test::BuildReadsPdfs()) GTEST_SKIP() << "this build reads no PDFs";
+  for (const int signal : {SIGINT, SIGTERM}) {
+    test::RunAs onTerminal;
+    onTerminal.stderrTerminal = true;
+    onTerminal.signalOnFirstOutput = signal;
+    const CliResult r = test::RunProgramAs(kProgram, Example({"24FJ128GA010", (kPdfs / "forms-on-page-2.pdf").string()}),
+                                           dir / "work",
+                                           {{"XDG_CONFIG_HOME", (dir / "config").string()},
+                                            {"XDG_DATA_HOME", (dir / "data").string()},
+                                            {"HOME", (dir / "home").string()}},
+                                           onTerminal);
+    EXPECT_EQ(r.signal, signal) << r.err;
+    EXPECT_EQ(r.err, "\rvxt-bnf: reading the PDF: page 1 of 2\n") << signal;
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(fs::exists(Bnf()));
+  }
+}
+
 TEST_F(PdfCliTest, APdfReadWithErrorsIsWrittenWithAWarningAndANoteInTheReport) {
   if (!test::BuildReadsPdfs()) GTEST_SKIP() << "this build reads no PDFs";
   const fs::path file = kPdfs / "mutated.pdf";

@@ -27,7 +27,8 @@ ExitCode ExitCodeOf(GenerationErrorKind kind);
 /// Runs the command line (arguments without the program's name): writes the path (and the report) to out,
 /// the one-line error, prefixed "vxt-bnf: ", to err. Never asks anything; writes no file on any error but a
 /// failed printing of the path, which comes after the file is written (exit kExitOutput, and the message says so).
-/// When err is a terminal (errIsTerminal), the reading of a PDF shows its progress there on one line.
+/// When err is the process's standard error and a terminal (errIsTerminal), the reading of a PDF shows its
+/// progress there on one line, which SIGINT or SIGTERM ends with a line end before they end the program.
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool errIsTerminal = false);
 
 }  // namespace vxt::cli
