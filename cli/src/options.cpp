@@ -4,6 +4,9 @@
 #include "common/quoted_text.h"
 
 #include <algorithm>
+#include <optional>
+#include <string_view>
+#include <variant>
 
 namespace vxt::cli {
 
@@ -24,6 +27,20 @@ const OptionRow* FindOption(const std::string& name) {
   for (const OptionRow& row : OptionTable())
     if (name == row.name || (!row.shortName.empty() && name == row.shortName)) return &row;
   return nullptr;
+}
+
+/// The option of the table whose short name is the one letter (a UTF-8 character) "-" + letter, or null.
+const OptionRow* FindShortOption(std::string_view letter) {
+  for (const OptionRow& row : OptionTable())
+    if (row.shortName.size() == letter.size() + 1 && row.shortName.substr(1) == letter) return &row;
+  return nullptr;
+}
+
+/// The bytes of the UTF-8 character that begins at text[at] (a byte that begins none counts as one).
+size_t CharacterAt(std::string_view text, size_t at) {
+  size_t end = at + 1;
+  while (end < text.size() && end - at < 4 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+  return end - at;
 }
 
 /// "text or json": the words of a choice as a message lists them.
@@ -114,6 +131,24 @@ Options ParseOptions(const std::vector<std::string>& args) {
     }
     if (a == "--") {
       optionsEnded = true;
+      continue;
+    }
+    if (a[1] != '-') {
+      // Short names, one or more in one argument: "-q", "-qv"; one that takes a value takes the rest of the
+      // argument ("-oDIR"), or the next argument when it stands last ("-qo DIR").
+      for (size_t at = 1; at < a.size();) {
+        const size_t length = CharacterAt(a, at);
+        const OptionRow* row = FindShortOption(std::string_view(a).substr(at, length));
+        if (!row)
+          throw UsageError("unknown option " + QuotedText("-" + a.substr(at, length)) +
+                           (a.size() > 2 ? " in " + QuotedText(a) : ""));
+        at += length;
+        if (std::holds_alternative<ValueOption>(row->takes)) {
+          Apply(*row, at < a.size() ? std::optional<std::string>(a.substr(at)) : std::nullopt, args, i, o);
+          break;
+        }
+        Apply(*row, std::nullopt, args, i, o);
+      }
       continue;
     }
     std::string name = a;

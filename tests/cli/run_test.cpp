@@ -142,6 +142,13 @@ INSTANTIATE_TEST_SUITE_P(
                 std::string(kToolKey) + "\"BNFLocation16\"=dword:00000001\n"},
         RunCase{"ShortOutputOption", {"--include-dir", "../inc", "-o", "../out", "24TEST1", "../ds.txt"}, 0,
                 "../out/P24TEST1.bnf\n", "", "out/P24TEST1.bnf"},
+        // Short names share an argument; one that takes a value takes the next argument, or the rest of its own.
+        RunCase{"CombinedShortOptions", {"--include-dir", "../inc", "-qo", "../out", "24TEST1", "../ds.txt"}, 0, "", "",
+                "out/P24TEST1.bnf"},
+        RunCase{"ShortOptionWithItsValueInTheSameArgument", {"--include-dir", "../inc", "-o../out", "24TEST1", "../ds.txt"},
+                0, "../out/P24TEST1.bnf\n", "", "out/P24TEST1.bnf"},
+        RunCase{"CombinedShortOptionsEndingWithTheValue", {"--include-dir", "../inc", "-qo../out", "24TEST1", "../ds.txt"},
+                0, "", "", "out/P24TEST1.bnf"},
         RunCase{"DeviceAsIncludeFileName", Given({"P24TEST1.ppi", "../ds.txt"}), 0, "../out/P24TEST1.bnf\n", "",
                 "out/P24TEST1.bnf"},
         RunCase{"DeviceAsIncludeFilePath", {"-o", "../out", "../inc/P24TEST1.PPI", "../ds.txt"}, 0,
@@ -178,7 +185,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "vxt-bnf: unknown option '--bogus'\n"},
         RunCase{"UnknownOptionBesideVersion", {"--version", "--bogus"}, 1, "", "vxt-bnf: unknown option '--bogus'\n"},
         RunCase{"UnknownShortOption", Given({"-x", "24TEST1", "../ds.txt"}), 1, "", "vxt-bnf: unknown option '-x'\n"},
+        RunCase{"UnknownShortOptionAmongOthers", Given({"-qx", "24TEST1", "../ds.txt"}), 1, "",
+                "vxt-bnf: unknown option '-x' in '-qx'\n"},
         RunCase{"FolderMissing", {"--output-dir"}, 1, "", "vxt-bnf: --output-dir needs a folder\n"},
+        RunCase{"FolderMissingAfterCombinedShortOptions", {"-qo"}, 1, "", "vxt-bnf: --output-dir needs a folder\n"},
         RunCase{"CodePageMissing", {"--codepage"}, 1, "", "vxt-bnf: --codepage needs a code page name\n"},
         RunCase{"EmptyFile", Given({"--standard=", "24TEST1", "../ds.txt"}), 1, "",
                 "vxt-bnf: --standard needs a file, not an empty text\n"},
@@ -188,6 +198,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "vxt-bnf: --report takes text or json, not 'yes'\n"},
         RunCase{"FlagWithAValue", Given({"--list-devices=yes"}), 1, "", "vxt-bnf: --list-devices takes no value\n"},
         RunCase{"QuietAndVerbose", Given({"-q", "-v", "24TEST1", "../ds.txt"}), 1, "",
+                "vxt-bnf: --quiet and --verbose cannot be given together\n"},
+        RunCase{"QuietAndVerboseCombined", Given({"-qv", "24TEST1", "../ds.txt"}), 1, "",
                 "vxt-bnf: --quiet and --verbose cannot be given together\n"},
         RunCase{"ListDevicesWithOperands", Given({"--list-devices", "24TEST1"}), 1, "",
                 "vxt-bnf: --list-devices takes no DEVICE or DATASHEET\n"},
@@ -266,6 +278,14 @@ INSTANTIATE_TEST_SUITE_P(
                 {"--include-dir", "../inc", "--output-dir", "../ds.txt/", "24TEST1", "../ds.txt"}, 4, "",
                 "vxt-bnf: output folder '../ds.txt/' is a file, not a folder\n"}),
     test::ByName());
+
+TEST_F(RunFixture, HelpAmongCombinedShortOptionsPrintsTheHelp) {
+  std::ostringstream helpOut, helpErr, out, err;
+  ASSERT_EQ(cli::Run({"--help"}, helpOut, helpErr), kExitOk);
+  EXPECT_EQ(cli::Run({"-vh"}, out, err), kExitOk);
+  EXPECT_EQ(out.str(), helpOut.str());
+  EXPECT_EQ(err.str(), "");
+}
 
 // The code page names the bytes of the files read and written; a UTF-8 datasheet is read as UTF-8 whatever it is.
 TEST_F(RunFixture, TheCodePageOfTheBitNameFile) {

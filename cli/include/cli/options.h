@@ -45,7 +45,8 @@ struct Options {
 /// Parses the arguments (without the program's name) by the option table; "--name VALUE" and "--name=VALUE" both
 /// work, options may stand before and after the operands, "--" ends the options. The operands are the device and
 /// one or more documents. With --help, --version or --list-options the operands may be missing, with
-/// --list-devices they must be. A short name such as "-o" stands alone. Throws UsageError.
+/// --list-devices they must be. Short names may share an argument ("-qv" is "-q -v"); one that takes a value takes
+/// the rest of its argument ("-oDIR"), or the next argument when it stands last ("-qo DIR"). Throws UsageError.
 Options ParseOptions(const std::vector<std::string>& args);
 
 /// The text of --help: settingsPlace says where the settings are kept, defaultCodepage names the code page used
