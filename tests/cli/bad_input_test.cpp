@@ -428,9 +428,10 @@ TEST_F(BadInputTest, FilesAndFoldersWithoutPermission) {
   OpenToAll(dir.path());
   const test::RunAs nobody{kNobody, ""};
   CliResult probe = Run({"--version"}, nobody);
-  if (probe.code == test::kCannotDropPrivileges) GTEST_SKIP() << "cannot change to user 65534: " << probe.err;
+  if (probe.code == test::kCannotDropPrivileges)
+    GTEST_SKIP() << "needs root that can act as user 65534, whom permissions stop: " << probe.err;
   if (probe.code != 0)
-    GTEST_SKIP() << "user 65534 cannot run " << kProgram << " (exit " << probe.code
+    GTEST_SKIP() << "as root, the runs are user 65534's, who cannot run " << kProgram << " (exit " << probe.code
                  << "): its folders must be open to all users";
 
   const std::string ds = (dir / "ds.txt").string();
@@ -495,7 +496,9 @@ TEST_F(BadInputTest, FullDiskKeepsTheEarlierFileAndLeavesNoTemporary) {
                                    {"-m", "sh", "-c", script, "sh", tiny.string(), kProgram.string(),
                                     (dir / "inc").string(), (dir / "fill.txt").string(), dir.path().string()},
                                    dir / "work", {}, {});
-  if (r.code != 0) GTEST_SKIP() << "no private mount namespace with a tmpfs here (exit " << r.code << "): " << r.err;
+  if (r.code != 0)
+    GTEST_SKIP() << "needs root: no private mount namespace with a file system of 16 KiB here (exit " << r.code
+                 << "): " << r.err;
   EXPECT_EQ(ReadFile(dir / "run.code"), "4\n");
   EXPECT_EQ(ReadFile(dir / "run.err"),
             "vxt-bnf: cannot write '" + (tiny / "P24TEST1.bnf").string() + "': No space left on device\n");

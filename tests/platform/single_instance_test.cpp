@@ -174,7 +174,8 @@ TEST_F(SingleInstanceTest, AGuardFileOfAnotherUserIsNotTaken) {
   if (c != 'y') {
     ::kill(other, SIGKILL);
     ::waitpid(other, nullptr, 0);
-    GTEST_SKIP() << "cannot act as user " << kNobody << " (the test must run as root)";
+    GTEST_SKIP() << "needs root: the other user, " << kNobody << ", holds the guard file, and this process cannot act "
+                    "as that user";
   }
   {
     SingleInstanceGuard guard;
