@@ -196,9 +196,10 @@ TEST_F(PdfCliTest, ABuildWithoutPdfSupportSaysHowToConvert) {
 
 /// The folders where a program in <prefix>/bin looks for the PDF reader, in their order.
 enum class ReaderFolder { Beside, Lib, Multiarch };
-/// What a case puts in a folder: the reader with this build's module, junk in the reader's place, or the reader
-/// with a module of another interface version or with junk in the module's place.
-enum class ReaderFile { Reader, Junk, AnotherVersion, JunkModule };
+/// What a case puts in a folder: the reader with this build's module, junk in the reader's place, the reader
+/// with a module of another interface version or with junk in the module's place, the reader without its module,
+/// or the reader with its module but no permission to run it.
+enum class ReaderFile { Reader, Junk, AnotherVersion, JunkModule, WithoutModule, NotExecutable };
 
 struct ReaderLookupCase {
   std::string name;
@@ -241,6 +242,12 @@ class ReaderLookup : public PdfCliTest, public ::testing::WithParamInterface<Rea
     switch (what) {
       case ReaderFile::Reader:
         fs::copy_file(built / kModuleFile, folder / kModuleFile);
+        break;
+      case ReaderFile::NotExecutable:
+        fs::copy_file(built / kModuleFile, folder / kModuleFile);
+        fs::permissions(folder / kReaderFile, fs::perms::owner_read | fs::perms::owner_write);
+        break;
+      case ReaderFile::WithoutModule:
         break;
       case ReaderFile::AnotherVersion:
         fs::copy_file(VXT_READER_OF_ANOTHER_VERSION, folder / kModuleFile);
@@ -317,6 +324,8 @@ const std::string kAnotherVersion = "its module " + kModuleFile + " could not be
                                     std::to_string(VXT_PDF_TEXT_INTERFACE_VERSION);
 const std::string kJunkModule = "its module " + kModuleFile + " could not be loaded: %loader";
 const std::string kJunkReader = "it could not be started: Exec format error";
+const std::string kNotExecutable = "it could not be started: Permission denied";
+const std::string kNoModule = "its module " + kModuleFile + " could not be loaded: not there";
 
 INSTANTIATE_TEST_SUITE_P(
     Folders, ReaderLookup,
@@ -328,6 +337,10 @@ INSTANTIATE_TEST_SUITE_P(
                          {{ReaderFolder::Beside, ReaderFile::JunkModule}}, {kJunkModule, kNotThere, kNotThere}},
         ReaderLookupCase{"another version in lib", {{ReaderFolder::Lib, ReaderFile::AnotherVersion}},
                          {kNotThere, kAnotherVersion, kNotThere}},
+        ReaderLookupCase{"a reader that may not be run beside the program",
+                         {{ReaderFolder::Beside, ReaderFile::NotExecutable}}, {kNotExecutable, kNotThere, kNotThere}},
+        ReaderLookupCase{"a reader without its module in lib", {{ReaderFolder::Lib, ReaderFile::WithoutModule}},
+                         {kNotThere, kNoModule, kNotThere}},
         ReaderLookupCase{"beside the program", {{ReaderFolder::Beside, ReaderFile::Reader}}, {}},
         ReaderLookupCase{"in lib", {{ReaderFolder::Lib, ReaderFile::Reader}}, {}},
         ReaderLookupCase{"in the multiarch lib", {{ReaderFolder::Multiarch, ReaderFile::Reader}}, {}},
