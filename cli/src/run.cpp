@@ -1,6 +1,7 @@
 #include "cli/run.h"
 
 #include "cli/device_lookup.h"
+#include "device_set_run.h"
 #include "cli/options.h"
 #include "cli/report_format.h"
 #include "common/errors.h"
@@ -170,7 +171,7 @@ int Generate(const Options& o, std::ostream& out, std::ostream& err, bool errIsT
     return kExitOk;
   }
 
-  if (operand.includeFile) {
+  if (operand.includeFile && !AsksForSeveralDevices(o)) {
     if (o.includeDir) Fail(kExitUsage, "give the include file's path or --include-dir, not both");
     if (!FileExists(*operand.includeFile)) Fail(kExitInput, "include file '" + o.device + "' does not exist");
     request.includeFolder = operand.includeFile->parent_path() / "";
@@ -200,6 +201,8 @@ int Generate(const Options& o, std::ostream& out, std::ostream& err, bool errIsT
       err << "vxt-bnf: " << (d.isPrivate ? "private" : "standard") << " description file: " << PathText(d.path)
           << (FileExists(d.path) ? "" : " (not present)") << "\n";
   }
+  if (AsksForSeveralDevices(o))
+    return RunDeviceSet({o, request, outputFolder, privateFile, DeviceHint, [&progress] { progress.reset(); }}, out, err);
   auto result = vxt::Generate(request);
   progress.reset();
   if (!result) {

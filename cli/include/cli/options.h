@@ -33,6 +33,7 @@ struct Options {
   std::optional<std::string> standardFile;
   std::optional<std::string> privateFile;
   std::optional<std::string> codepage;
+  std::optional<std::string> devicesLike;  ///< --devices-like: patterns of device names, comma-separated, as given
   std::optional<std::string> pdfMemory;  ///< --pdf-memory: the PDF reader's memory limit in MiB, as given
   std::optional<std::string> pdfTime;    ///< --pdf-time: the PDF reader's processor time limit in seconds, as given
   unsigned long long pdfMemoryMiB = 0;   ///< pdfMemory's number; 0 when not given
@@ -44,7 +45,7 @@ struct Options {
 
 /// Parses the arguments (without the program's name) by the option table; "--name VALUE" and "--name=VALUE" both
 /// work, options may stand before and after the operands, "--" ends the options. The operands are the device and
-/// one or more documents. With --help, --version or --list-options the operands may be missing, with
+/// one or more documents; with --devices-like every operand is a document. With --help, --version or --list-options the operands may be missing, with
 /// --list-devices they must be. A short name such as "-o" stands alone. Throws UsageError.
 Options ParseOptions(const std::vector<std::string>& args);
 
