@@ -156,7 +156,7 @@ std::string Lines(const std::vector<DeviceOutcome>& outcomes, bool quiet) {
   }
   const size_t failed = outcomes.size() - written - refused;
   if (quiet && written == outcomes.size()) return text;
-  return text + std::to_string(outcomes.size()) + " devices: " + std::to_string(written) + " written, " +
+  return text + std::to_string(outcomes.size()) + (outcomes.size() == 1 ? " device: " : " devices: ") + std::to_string(written) + " written, " +
          std::to_string(refused) + " refused, " + std::to_string(failed) + " failed\n";
 }
 
