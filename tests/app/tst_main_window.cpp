@@ -203,7 +203,7 @@ class MainWindowTest : public QObject {
     QVERIFY(!fs::exists(world->outDir / "P24EP32MC202.bnf"));
   }
 
-  void pressingTheButtonWritesTheFileAndShowsDone() {
+  void pressingTheButtonWritesTheFileAndShowsDoneOnlyThen() {
     const fs::path datasheet = world->root / "PIC24EP256GP202.txt";
     WriteFile(datasheet, CrLf({"PIC24EP256GP202, whose one heading describes nothing", "REGISTER 1-1: SPARE:"}));
     auto desktop = world->StartAndShow();
@@ -216,7 +216,7 @@ class MainWindowTest : public QObject {
       if (d.type == ShownDialog::Type::Message) captionAtMessage = m.generateButton->text();
     };
     QTest::mouseClick(m.generateButton, Qt::LeftButton);
-    QCOMPARE(captionAtMessage, QString("Done"));
+    QCOMPARE(captionAtMessage, QString("24EP256GP202"));  // Done only once the file is written
     QCOMPARE(S(ReadFile(world->outDir / "P24EP256GP202.bnf")),
              S(CrLf({"** BITNAMES **", "", "CTL=\"Control register\" 0x0200", ""})));
     QCOMPARE(m.generateButton->text(), QString("Done"));
@@ -225,7 +225,7 @@ class MainWindowTest : public QObject {
     // The file written and its counts stay in sight, with a way to its folder.
     QVERIFY(m.savedFilePane->isVisible());
     QCOMPARE(m.savedFileLabel->text(),
-             QString("Written: P24EP256GP202.bnf\n2 registers: 0 from the datasheet, 0 from a family, 1 by default, "
+             QString::fromStdString("Written: " + (world->outDir / "P24EP256GP202.bnf").string() + "\n2 registers: 0 from the datasheet, 0 from a family, 1 by default, "
                      "1 without; 0 bit lines"));
     world->opened.clear();
     QTest::mouseClick(m.openFolderButton, Qt::LeftButton);

@@ -287,6 +287,21 @@ void MainWindow::ShowSavedFile(const SavedFileSummary& summary) {
   LayOut();
 }
 
+void MainWindow::ShowRunStatus(const u16& line) {
+  SetWindowTextW(savedFilePath_, Wide(line).c_str());
+  SetWindowTextW(savedFileCounts_, L"");
+  ShowWindow(savedFilePath_, line.empty() ? SW_HIDE : SW_SHOWNA);
+  ShowWindow(savedFileCounts_, line.empty() ? SW_HIDE : SW_SHOWNA);
+  ShowWindow(openFolderButton_, SW_HIDE);
+  LayOut();
+  UpdateWindow(window_);  // a run blocks the window: the cleared pane is drawn before it goes on
+}
+
+void MainWindow::ShowDeviceListNote(const std::vector<u16>& lines) {
+  // The rows are text only: the presenter takes no choice of a row beyond its devices.
+  FillList(deviceList_, lines);
+}
+
 void MainWindow::BringToFront() {
   if (IsIconic(window_)) ShowWindow(window_, SW_RESTORE);
   SetForegroundWindow(window_);
