@@ -187,6 +187,34 @@ class MainWindowTest : public QObject {
     QVERIFY(!m.openDatasheetAction->isEnabled());
   }
 
+  void anEmptyFamilySaysSoInTheDeviceListAndClearsTheDevice() {
+    auto desktop = world->StartAndShow();
+    MainWindow& m = desktop->main();
+    ClickRow(m.familyList, 0);
+    ClickRow(m.deviceList, 1);
+    QVERIFY(!m.generateButton->isHidden());
+    ClickRow(m.familyList, 2);  // 24HJ: no include file
+    QCOMPARE(Items(m.deviceList),
+             (QStringList{"No include files of the family 24HJ in", QString::fromStdString(world->includeDir.string() + "/")}));
+    for (int row = 0; row < m.deviceList->count(); ++row)
+      QCOMPARE(m.deviceList->item(row)->flags(), Qt::ItemFlags());  // the note's rows cannot be chosen
+    QVERIFY(m.generateButton->isHidden());
+    QCOMPARE(world->dialogs.Messages().size(), size_t{0});
+  }
+
+  void aRunThatWritesNothingSaysSoInThePane() {
+    auto desktop = world->StartAndShow();
+    MainWindow& m = desktop->main();
+    ClickRow(m.familyList, 0);
+    ClickRow(m.deviceList, 0);
+    QTest::mouseClick(m.generateButton, Qt::LeftButton);  // the datasheet prompt cancelled
+    QVERIFY(m.savedFilePane->isVisible());
+    QCOMPARE(m.savedFileLabel->text(), QString("Cancelled: nothing written"));
+    QVERIFY(m.openFolderButton->isHidden());
+    QCOMPARE(m.generateButton->text(), QString("24EP256GP202"));
+    QVERIFY(m.generateButton->isEnabled());
+  }
+
   void aDoubleClickStartsARun() {
     auto desktop = world->StartAndShow();
     MainWindow& m = desktop->main();

@@ -298,6 +298,17 @@ TEST_F(GenerationRun, PrivateDescriptionsAddToTheStandardOnesAndAReloadTakesAnEd
       << "a standard row comes before a private one of the same key";
 
   presenter->EditPrivateClicked();
+  WriteFile(world.userFiles / "PrivateSFR16.txt", "; edited\r\nWAIT=Edited\r\n");
+  world.dialogs.shown.clear();
+  presenter->ReloadPrivateClicked();
+  // The reload says what it read: the private file's descriptions, not the standard file's.
+  EXPECT_THAT(world.dialogs.Messages(), ElementsAre("Reloaded: 1 private description from " +
+                                                    (world.userFiles / "PrivateSFR16.txt").string()));
+  EXPECT_EQ(world.dialogs.shown.back().kind, MsgKind::Information);
+  WriteFile(world.userFiles / "PrivateSFR16.txt", "WAIT=Edited\r\nPIN=Pin\r\nX=Y\r\n");
+  presenter->ReloadPrivateClicked();
+  EXPECT_EQ(world.dialogs.Messages().back(),
+            "Reloaded: 3 private descriptions from " + (world.userFiles / "PrivateSFR16.txt").string());
   WriteFile(world.userFiles / "PrivateSFR16.txt", "WAIT=Edited\r\n");
   presenter->ReloadPrivateClicked();
   RunInteractively();

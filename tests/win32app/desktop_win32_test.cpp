@@ -413,6 +413,11 @@ TEST_F(DesktopUnderWine, MenusAndWindowsShowTheirCaptions) {
                                        L"7 registers: 3 from the datasheet, 1 from a family, 2 by default, 1 without; "
                                        L"12 bit lines"}));
   EXPECT_EQ(ChildTexts(window, L"Button").back(), L"Open folder");
+  // A run that wrote nothing puts its line in place of the summary, without the button to a folder.
+  desktop.main().ShowRunStatus(u"Not written: cannot create 'C:\\out\\P24FJ128GA010.bnf'");
+  EXPECT_EQ(ChildTexts(window, L"Static"),
+            (std::vector<std::wstring>{L"Not written: cannot create 'C:\\out\\P24FJ128GA010.bnf'", L""}));
+  EXPECT_FALSE(IsWindowVisible(FindWindowExW(window, nullptr, L"Button", L"Open folder")));
   EXPECT_TRUE(dialogs.messages.empty()) << ToUtf8(dialogs.messages.front());
 }
 
