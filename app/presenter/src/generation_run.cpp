@@ -91,7 +91,7 @@ u16 BitCheckSummary(const BitCrossCheck& check) {
 /// The counts of a BitName file on one line: registers by source, then bit lines.
 u16 CountsText(const BitNameCounts& c) {
   return IntToText(c.byDatasheet) + u" from the datasheet, " + IntToText(c.byGenericFamily) + u" from a family, " +
-         IntToText(c.byDefault) + u" by default; " + IntToText(c.bitLines) + u" bit lines";
+         IntToText(c.byDefault) + u" by default; " + IntToText(c.bitLines) + (c.bitLines == 1 ? u" bit line" : u" bit lines");
 }
 
 /// The question before a doubtful file is written: why, the counts of the file there beside the new one's, and
