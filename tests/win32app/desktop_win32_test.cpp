@@ -416,7 +416,7 @@ TEST_F(DesktopUnderWine, MenusAndWindowsShowTheirCaptions) {
   // A run that wrote nothing puts its line in place of the summary, without the button to a folder.
   desktop.main().ShowRunStatus(u"Not written: cannot create 'C:\\out\\P24FJ128GA010.bnf'");
   EXPECT_EQ(ChildTexts(window, L"Static"),
-            (std::vector<std::wstring>{L"Not written: cannot create 'C:\\out\\P24FJ128GA010.bnf'", L""}));
+            (std::vector<std::wstring>{L"", L"Not written: cannot create 'C:\\out\\P24FJ128GA010.bnf'"}));
   EXPECT_FALSE(IsWindowVisible(FindWindowExW(window, nullptr, L"Button", L"Open folder")));
   EXPECT_TRUE(dialogs.messages.empty()) << ToUtf8(dialogs.messages.front());
 }
