@@ -6,7 +6,6 @@
 
 #include "small_device.h"
 #include "support/case_names.h"
-#include "support/env_guard.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -42,27 +41,28 @@ struct ReplaceCase {
 class DoubtfulReplace : public ::testing::TestWithParam<ReplaceCase> {
  protected:
   void SetUp() override {
-    for (const char* d : {"work", "inc", "out", "config", "data", "home"}) fs::create_directories(dir.path() / d);
+    for (const char* d : {"inc", "out"}) fs::create_directories(dir.path() / d);
     WriteFile(dir.path() / "inc" / "P24TEST1.PPI", CrLf(test::kInclude));
     std::vector<std::string> lines = test::kDatasheet;
     if (!GetParam().namesDevice) lines.back() = "A FAMILY REFERENCE MANUAL";
     WriteFile(dir.path() / "ds.txt", CrLf(lines));
-    WriteFile(dir.path() / "work" / "StandardSFR16.txt", CrLf({"; standard", "WAIT=Wait state register"}));
-    env.Set("XDG_CONFIG_HOME", (dir.path() / "config").string());
-    env.Set("XDG_DATA_HOME", (dir.path() / "data").string());
-    env.Set("HOME", (dir.path() / "home").string());
+    // Both description files named: the run reads no settings, on either system.
+    WriteFile(dir.path() / "standard.txt", CrLf({"; standard", "WAIT=Wait state register"}));
+    WriteFile(dir.path() / "private.txt", "");
   }
 
   test::ScratchDir dir;
-  test::EnvGuard env;
 };
 
 TEST_P(DoubtfulReplace, KeepsTheFileThereUnlessForced) {
   const ReplaceCase& c = GetParam();
   const fs::path bnf = dir.path() / "out" / "P24TEST1.bnf";
   if (!c.there.empty()) WriteFile(bnf, c.there);
-  std::vector<std::string> args{"--include-dir", (dir.path() / "inc").string(), "--output-dir",
-                                (dir.path() / "out").string(), "24TEST1", (dir.path() / "ds.txt").string()};
+  std::vector<std::string> args{"--include-dir", (dir.path() / "inc").string(),
+                                "--output-dir",  (dir.path() / "out").string(),
+                                "--standard",    (dir.path() / "standard.txt").string(),
+                                "--private",     (dir.path() / "private.txt").string(),
+                                "24TEST1",       (dir.path() / "ds.txt").string()};
   if (c.force) args.insert(args.begin(), "--force");
   std::ostringstream out, err;
   const int status = cli::Run(args, out, err);
