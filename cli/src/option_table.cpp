@@ -43,7 +43,7 @@ const std::vector<OptionRow>& OptionTable() {
        kListed},
       {"--force", "", SwitchOption{&Options::force},
        {"write the file even when no register heading of the datasheet matched a",
-        "register of the device"},
+        "register of the device, and let a doubtful file replace an existing one"},
        kListed},
       {"--include-bits", "", SwitchOption{&Options::includeBits},
        {"also write the include file's bits that no document describes, as bit",

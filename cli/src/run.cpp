@@ -7,8 +7,10 @@
 #include "common/errors.h"
 #include "common/text_helpers.h"
 #include "common/version.h"
+#include "core/device_names.h"
 #include "core/generation.h"
 #include "core/include_reader.h"
+#include "core/run_doubt.h"
 #include "dictionaries/default_descriptions.h"
 #include "platform/files.h"
 #include "platform/locations.h"
@@ -127,16 +129,8 @@ int ListDevices(const Options& o, std::ostream& out) {
 
 /// The second line of a "no include file" error: the devices of the folder whose names are closest.
 std::string DeviceHint(const std::filesystem::path& includeFolder, u16v device) {
-  if (!FindIncludeFile(includeFolder, device).empty()) return {};
-  std::vector<u16> devices = IncludeFolderDevices(includeFolder);
-  // An include file of the very name that cannot be used (a folder, say) is no other name to offer.
-  std::erase_if(devices, [&](const u16& d) { return UpperAZ(d) == UpperAZ(device); });
-  const std::vector<u16> closest = ClosestNames(devices, device, 3);
-  if (closest.empty()) return {};
-  std::string hint = "did you mean ";
-  for (size_t i = 0; i < closest.size(); ++i)
-    hint += (i == 0 ? "" : i + 1 == closest.size() ? " or " : ", ") + ToUtf8(closest[i]);
-  return hint + "? (vxt-bnf --list-devices lists them all)";
+  const u16 hint = DidYouMean(includeFolder, device);
+  return hint.empty() ? std::string() : ToUtf8(hint) + " (vxt-bnf --list-devices lists them all)";
 }
 
 int Generate(const Options& o, std::ostream& out, std::ostream& err, bool errIsTerminal) {
@@ -214,6 +208,12 @@ int Generate(const Options& o, std::ostream& out, std::ostream& err, bool errIsT
     return Refused(err, result.error(), message);
   }
   const fs::path bnf = outputFolder / ToPath(BitNameFileName(result->device));
+  // A doubtful file never replaces one that is there unless forced; with nothing there it is written, with a warning.
+  if (const std::optional<RunDoubt> doubt = DoubtAbout(result.value(), bnf); doubt && doubt->existing && !o.force) {
+    err << "vxt-bnf: " << VisibleNuls(PathText(bnf)) << " is kept: " << doubt->reason
+        << " (--force replaces it)\n";
+    return kExitScan;
+  }
   if (auto failed = SaveBitNameFile(result->lines, bnf, request.codepage)) return Refused(err, *failed, failed->message);
   for (const std::string& warning : result->inputWarnings) err << "vxt-bnf: warning: " << VisibleNuls(warning) << "\n";
   for (const std::string& warning : result->warnings)

@@ -238,6 +238,30 @@ TEST_F(DesktopUnderWine, SecondStartLeavesAtOnceWhileTheFirstIsOpen) {
   ASSERT_TRUE(third->EndsWithin(20000));
 }
 
+TEST_F(DesktopUnderWine, UnattendedSecondStartWritesNothingAndSaysWhyInABox) {
+  SaveToolKey(100, 100);
+  std::unique_ptr<ChildProcess> first = StartTool();
+  HWND window = WaitForWindow(first->id(), kMainWindowClass, kPatience);
+  ASSERT_NE(window, nullptr);
+
+  const fs::path datasheet = ExampleFolder() / "PIC24FJ128GA010-datasheet.txt";
+  std::unique_ptr<ChildProcess> second = StartTool({L"pic24fj128ga010", datasheet.native()});
+  HWND box = WaitForWindow(second->id(), kDialogClass, kPatience);
+  ASSERT_NE(box, nullptr) << "no message box tells why nothing was written";
+  const std::wstring message = MessageOf(box);
+  EXPECT_NE(message.find(L"Another copy of the program is running: nothing was written for 24FJ128GA010"),
+            std::wstring::npos)
+      << std::string(message.begin(), message.end());
+  ASSERT_TRUE(Press(box, L"OK"));
+  ASSERT_TRUE(second->EndsWithin(20000)) << "the second copy is still running";
+  EXPECT_NE(second->Wait(), 0);
+  EXPECT_FALSE(fs::exists(outputFolder() / "P24FJ128GA010.bnf"));
+  EXPECT_TRUE(WindowsOf(first->id(), kMainWindowClass).size() == 1u);
+
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(first->EndsWithin(20000));
+}
+
 /// The values of the tool's key as the system's registry tool prints them: name to type and data
 /// ("Top16    REG_DWORD    0xa0" gives Top16 to "REG_DWORD 0xa0"). The test's paths are plain ASCII.
 std::map<std::wstring, std::wstring> ToolKeyAsQueried() {
@@ -393,7 +417,7 @@ TEST_F(DesktopUnderWine, MenusAndWindowsShowTheirCaptions) {
   const HWND about = FindWindowW(L"VxtBnfAboutWindow", nullptr);
   ASSERT_NE(about, nullptr);
   EXPECT_EQ(TextOf(about), L"About");
-  EXPECT_EQ(ChildTexts(about, L"Static").back(), L"by Brimwick");
+  EXPECT_EQ(ChildTexts(about, L"Static").back(), L"by Brimwick - licence GPL-3.0-or-later");
 
   // The written file's summary: its path, its counts, and the button to its folder.
   SavedFileSummary summary{u"C:\\out\\P24FJ128GA010.bnf", u"C:\\out"};
@@ -409,6 +433,11 @@ TEST_F(DesktopUnderWine, MenusAndWindowsShowTheirCaptions) {
                                        L"7 registers: 3 from the datasheet, 1 from a family, 2 by default, 1 without; "
                                        L"12 bit lines"}));
   EXPECT_EQ(ChildTexts(window, L"Button").back(), L"Open folder");
+  // A run that wrote nothing puts its line in place of the summary, without the button to a folder.
+  desktop.main().ShowRunStatus(u"Not written: cannot create 'C:\\out\\P24FJ128GA010.bnf'");
+  EXPECT_EQ(ChildTexts(window, L"Static"),
+            (std::vector<std::wstring>{L"", L"Not written: cannot create 'C:\\out\\P24FJ128GA010.bnf'"}));
+  EXPECT_FALSE(IsWindowVisible(FindWindowExW(window, nullptr, L"Button", L"Open folder")));
   EXPECT_TRUE(dialogs.messages.empty()) << ToUtf8(dialogs.messages.front());
 }
 

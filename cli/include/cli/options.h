@@ -19,7 +19,7 @@ struct Options {
   bool help = false;
   bool version = false;
   bool report = false;
-  bool force = false;                    ///< write even when no heading of the datasheet matched a register
+  bool force = false;                    ///< write even when no heading matched a register; replace a file with a doubtful one
   bool includeBits = false;              ///< add the include file's bits that no datasheet line gives
   bool includeNames = false;             ///< bit lines take the include file's names for their bits
   std::optional<std::string> dumpText;   ///< write the datasheet's text to this file instead of the BitName file
