@@ -7,6 +7,7 @@
 #include "common/text_helpers.h"
 #include "core/device_set.h"
 #include "core/documents_read.h"
+#include "core/run_doubt.h"
 #include "platform/files.h"
 
 #include <algorithm>
@@ -126,6 +127,14 @@ DeviceOutcome Outcome(const DeviceSetRun& run, const u16& given,
   }
   const GenerationResult& result = generated.value();
   outcome.report = reportOf(result);
+  // As in a one-device run, a doubtful file never replaces one that is there unless forced.
+  if (const std::optional<RunDoubt> doubt = DoubtAbout(result, bnf);
+      doubt && doubt->existing && !run.request.acceptUnmatched) {
+    outcome.state = "refused";
+    outcome.code = kExitScan;
+    outcome.detail = PathText(bnf) + " is kept: " + doubt->reason + " (--force replaces it)";
+    return outcome;
+  }
   if (auto failed = SaveBitNameFile(result.lines, bnf, run.request.codepage)) {
     outcome.state = "failed";
     outcome.code = ExitCodeOf(failed->kind);

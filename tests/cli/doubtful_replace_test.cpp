@@ -101,5 +101,35 @@ INSTANTIATE_TEST_SUITE_P(
         ReplaceCase{"named and richer replaces a poorer file", true, "earlier file\r\n", false, 0, "", true}),
     test::ByName());
 
+// In a run of several devices each device's file is kept or written by the same rule, and the run ends with the
+// highest status.
+TEST(DoubtfulReplaceOfSeveralDevices, KeepsTheRicherFileAndWritesTheOthers) {
+  test::ScratchDir dir;
+  for (const char* d : {"inc", "out"}) fs::create_directories(dir.path() / d);
+  WriteFile(dir.path() / "inc" / "P24TEST1.PPI", CrLf(test::kInclude));
+  WriteFile(dir.path() / "inc" / "P24TEST2.PPI", CrLf(test::kInclude));
+  std::vector<std::string> lines = test::kDatasheet;
+  lines.push_back("PIC24TEST1 and PIC24TEST2");
+  WriteFile(dir.path() / "ds.txt", CrLf(lines));
+  WriteFile(dir.path() / "standard.txt", CrLf({"; standard", "WAIT=Wait state register"}));
+  WriteFile(dir.path() / "private.txt", "");
+  const fs::path kept = dir.path() / "out" / "P24TEST1.bnf";
+  WriteFile(kept, kRicher);
+  std::ostringstream out, err;
+  const int status = cli::Run({"--include-dir", (dir.path() / "inc").string(), "--output-dir",
+                               (dir.path() / "out").string(), "--standard", (dir.path() / "standard.txt").string(),
+                               "--private", (dir.path() / "private.txt").string(), "24TEST1,24TEST2",
+                               (dir.path() / "ds.txt").string()},
+                              out, err);
+  EXPECT_EQ(status, 3) << err.str();
+  EXPECT_EQ(ReadFile(kept), kRicher);
+  EXPECT_TRUE(fs::exists(dir.path() / "out" / "P24TEST2.bnf"));
+  EXPECT_NE(out.str().find("24TEST1 refused: " + kept.string() +
+                           " is kept: it would replace P24TEST1.bnf, which has 2 registers from the datasheet, with "
+                           "one that has 1 (--force replaces it)"),
+            std::string::npos)
+      << out.str();
+}
+
 }  // namespace
 }  // namespace vxt::cli
