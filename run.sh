@@ -3,7 +3,7 @@
 # bundled example device into out/.
 #   ./run.sh          generate the example and show its coverage report
 #   ./run.sh bench    run the benchmark on a large generated device, then the PDF reading beside pdftotext, then
-#                     measure peak memory on large inputs
+#                     8 devices from one PDF in one run beside one by one, then measure peak memory on large inputs
 set -euo pipefail
 cd "$(dirname "$0")"
 if [ "${1:-}" = bench ]; then
@@ -11,6 +11,8 @@ if [ "${1:-}" = bench ]; then
   scripts/bench.sh "${@:2}"
   echo
   scripts/pdf-bench.sh
+  echo
+  scripts/devices-bench.sh
   echo
   exec scripts/memory.sh
 fi

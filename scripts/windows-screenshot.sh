@@ -2,7 +2,8 @@
 # Pictures of the Windows desktop program under Wine on a virtual X display: the main window with a family and
 # a device chosen, the same after a run with the file written in its status pane, the File and the Settings menu
 # open, the About window and the Help window, the progress window while a long PDF is read and the main window
-# after its Cancel, saved into out/screenshots-win/. The program runs in a
+# after its Cancel, the question of a doubtful run and the window after its No, a save that fails and the window
+# after it, and a family without include files, saved into out/screenshots-win/. The program runs in a
 # Wine desktop of its own (Wine draws the window frames there), with the bundled example device as the IDE's
 # include folder; it is driven with the mouse and keyboard as a user would, and closed with Alt+F4, after which
 # the settings it saved are read back from Wine's registry.
@@ -52,13 +53,17 @@ env -u DISPLAY wine reg add "$tool_key" /v BNFLocation16 /d "$(winpath "$work/ou
 env -u DISPLAY wineserver -w
 
 mkdir -p "$shots"
-rm -f "$shots"/{main,run,file,settings,about,help,progress,cancelled}.png
+rm -f "$shots"/{main,run,file,settings,about,help,progress,cancelled,doubtful,doubtful-no,failed-save,failed-pane,empty-family}.png
+# A datasheet that names the device but describes one register: a run on it after the first is doubtful.
+printf 'PIC24FJ128GA010 FAMILY\r\nREGISTER 5-1: RCON: RESET CONTROL REGISTER\r\nbit 0 POR: Power-on Reset Flag bit\r\n' \
+  >"$work/poor.txt"
 # A PDF long enough to watch its pages being read: the example datasheet 400 times over.
 python3 tests/data/pdf/make_pdfs.py examples/PIC24FJ128GA010-datasheet.txt "$work/long.pdf" --repeat 400
 cat >"$work/tour.sh" <<'TOUR'
 #!/usr/bin/env bash
 # Runs inside the virtual display: $1 the program, $2 the pictures' folder, $3 the example's datasheet and $4 a
-# long PDF of it as the program sees them.
+# long PDF of it as the program sees them, $5 the scratch folder as this script sees it, $6 a datasheet that
+# makes a doubtful run, as the program sees it.
 set -euo pipefail
 wine explorer /desktop=vxt,800x600 "$1" &
 program=$!
@@ -118,13 +123,48 @@ import -window root "$2/progress.png"
 xdotool key Escape
 sleep 3
 import -window root "$2/cancelled.png"
+# A run on a datasheet that names the device but describes one register: it would replace the good file, so the
+# program asks; Enter takes the default No, and the pane says nothing was written.
+xdotool mousemove 207 78 click 1
+xdotool key Return
+sleep 4
+xdotool type --delay 20 "$6"
+xdotool key Return
+sleep 4
+import -window root "$2/doubtful.png"
+xdotool key Return
+sleep 2
+import -window root "$2/doubtful-no.png"
+# A save that fails: a folder stands in the file's place (the good file aside, put back afterwards). The copy
+# box's OK, then the error, then the pane.
+mv "$5/out/P24FJ128GA010.bnf" "$5/good.bnf"
+mkdir "$5/out/P24FJ128GA010.bnf"
+xdotool mousemove 207 78 click 1
+xdotool key Return
+sleep 4
+xdotool type --delay 20 "$3"
+xdotool key Return
+sleep 5
+xdotool key Return
+sleep 2
+import -window root "$2/failed-save.png"
+xdotool key Return
+sleep 2
+import -window root "$2/failed-pane.png"
+rmdir "$5/out/P24FJ128GA010.bnf"
+mv "$5/good.bnf" "$5/out/P24FJ128GA010.bnf"
+# The family 24HJ, the list's third row, has no include file: the device list says so, with its folder.
+xdotool mousemove 64 104 click 1
+sleep 2
+import -window root "$2/empty-family.png"
 xdotool key alt+F4  # closes the main window: it saves its settings
 wait "$program" || true
 TOUR
 chmod +x "$work/tour.sh"
-(cd "$work" && timeout 180 xvfb-run -a -s "-screen 0 800x600x24" "$work/tour.sh" "$win/bin/vxt-bnf-tool.exe" "$shots" \
-  "$(winpath "$root/examples/PIC24FJ128GA010-datasheet.txt")" "$(winpath "$work/long.pdf")")
+(cd "$work" && timeout 300 xvfb-run -a -s "-screen 0 800x600x24" "$work/tour.sh" "$win/bin/vxt-bnf-tool.exe" "$shots" \
+  "$(winpath "$root/examples/PIC24FJ128GA010-datasheet.txt")" "$(winpath "$work/long.pdf")" "$work" \
+  "$(winpath "$work/poor.txt")")
 env -u DISPLAY wineserver -w
-ls -l "$shots"/{main,run,file,settings,about,help,progress,cancelled}.png
+ls -l "$shots"/{main,run,file,settings,about,help,progress,cancelled,doubtful,doubtful-no,failed-save,failed-pane,empty-family}.png
 echo "The tool's key after the program was closed:"
 env -u DISPLAY wine reg query "$tool_key" | tr -d '\r' | sed -n 's/^    /  /p'

@@ -22,7 +22,7 @@ _vxt_bnf() {
     case ${value_of[$prev]-} in
       folder) mapfile -t COMPREPLY < <(compgen -d -- "$cur"); return ;;
       file) mapfile -t COMPREPLY < <(compgen -f -- "$cur"); return ;;
-      number) COMPREPLY=(); return ;;
+      number | pattern) COMPREPLY=(); return ;;
       codepage)
         mapfile -t COMPREPLY < <(compgen -W "windows-1252 windows-1250 windows-1251 utf-8" -- "$cur")
         return ;;

@@ -169,6 +169,13 @@ Options ParseOptions(const std::vector<std::string>& args) {
     if (!operands.empty()) throw UsageError("--list-devices takes no DEVICE or DATASHEET");
     return o;
   }
+  if (o.devicesLike) {
+    // The devices come from the patterns: every operand is a document.
+    if (operands.empty()) throw UsageError("expected DATASHEET, got no operand (see vxt-bnf --help)");
+    o.datasheet = operands[0];
+    o.moreDocuments.assign(operands.begin() + 1, operands.end());
+    return o;
+  }
   if (operands.size() < 2)
     throw UsageError("expected DEVICE and DATASHEET, got " + std::to_string(operands.size()) +
                      (operands.size() == 1 ? " operand" : " operands") + " (see vxt-bnf --help)");
@@ -195,13 +202,20 @@ std::string OptionListing() {
 
 std::string HelpText(const std::string& settingsPlace, const std::string& defaultCodepage) {
   return "Usage: vxt-bnf [options] DEVICE DATASHEET [DOCUMENT...]\n"
+         "   or: vxt-bnf [options] DEVICE,DEVICE... DATASHEET [DOCUMENT...]\n"
+         "   or: vxt-bnf [options] named DATASHEET [DOCUMENT...]\n"
+         "   or: vxt-bnf [options] --devices-like PATTERN DATASHEET [DOCUMENT...]\n"
          "   or: vxt-bnf [options] --list-devices\n"
          "Writes the BitName file P<DEVICE>.bnf of a 16-bit device from its include file P<DEVICE>.PPI\n"
          "and its datasheet, and prints the path of the file written.\n"
          "\n"
          "  DEVICE             the device, such as 24FJ64GA002 (letters are upper-cased, a leading \"PIC\"\n"
          "                     and then a leading \"P\" are dropped), its include file's name such as\n"
-         "                     P24FJ64GA002.PPI, or the path of its include file\n"
+         "                     P24FJ64GA002.PPI, or the path of its include file; several devices\n"
+         "                     separated by commas, or named: every device of the include folder that\n"
+         "                     the documents name (\"PIC\" or \"dsPIC\" and its name); each device gets\n"
+         "                     its own file from the documents read once, and one line: the device,\n"
+         "                     written, refused or failed, and its counts or the reason\n"
          "  DATASHEET          the device's datasheet: the vendor's PDF, or its text converted with\n"
          "                     pdftotext -raw\n"
          "  DOCUMENT           further documents of the device, such as the family reference manual's\n"
@@ -215,6 +229,10 @@ std::string HelpText(const std::string& settingsPlace, const std::string& defaul
          "                     writes P24FJ128GA010.bnf into the current folder\n"
          "  vxt-bnf --report=json examples/include/P24FJ128GA010.PPI examples/PIC24FJ128GA010-datasheet.txt\n"
          "                     the same, the device given by its include file, with the report for scripts\n"
+         "  vxt-bnf --include-dir examples/include named examples/PIC24FJ128GA010-datasheet.txt\n"
+         "                     every device of the folder that the datasheet names; 0 only when every\n"
+         "                     device's file is written, else the highest status of any device (below),\n"
+         "                     the others' files written all the same\n"
          "\n"
          "Settings: " + settingsPlace + "\n"
          "\n"
@@ -224,7 +242,9 @@ std::string HelpText(const std::string& settingsPlace, const std::string& defaul
          "  2  an input is missing or unreadable, or a datasheet is neither a PDF nor text; also when memory\n"
          "     runs out, and on an internal error\n"
          "  3  the datasheet stopped the scan at one of its lines, or none of its register headings matched a\n"
-         "     register of the device (an empty datasheet has none)\n"
+         "     register of the device (an empty datasheet has none); also when an existing BitName file is\n"
+         "     kept because the new one is doubtful (its documents never name the device, or it has fewer\n"
+         "     registers from the datasheet)\n"
          "  4  the BitName file cannot be written, or the path printed after it cannot (the message then says\n"
          "     that the file is written)\n"
          "  5  the reading of a PDF was cancelled\n"

@@ -111,4 +111,6 @@ std::string FormatReportJson(const Report& r) {
   return out + "}\n";
 }
 
+std::string JsonString(const std::string& text) { return Quoted(text); }
+
 }  // namespace vxt::cli

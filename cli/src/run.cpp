@@ -1,14 +1,17 @@
 #include "cli/run.h"
 
 #include "cli/device_lookup.h"
+#include "device_set_run.h"
 #include "cli/options.h"
 #include "cli/report_format.h"
 #include "common/errors.h"
 #include "common/quoted_text.h"
 #include "common/text_helpers.h"
 #include "common/version.h"
+#include "core/device_names.h"
 #include "core/generation.h"
 #include "core/include_reader.h"
+#include "core/run_doubt.h"
 #include "dictionaries/default_descriptions.h"
 #include "platform/files.h"
 #include "platform/line_end_on_interrupt.h"
@@ -134,16 +137,8 @@ int ListDevices(const Options& o, std::ostream& out) {
 
 /// The second line of a "no include file" error: the devices of the folder whose names are closest.
 std::string DeviceHint(const std::filesystem::path& includeFolder, u16v device) {
-  if (!FindIncludeFile(includeFolder, device).empty()) return {};
-  std::vector<u16> devices = IncludeFolderDevices(includeFolder);
-  // An include file of the very name that cannot be used (a folder, say) is no other name to offer.
-  std::erase_if(devices, [&](const u16& d) { return UpperAZ(d) == UpperAZ(device); });
-  const std::vector<u16> closest = ClosestNames(devices, device, 3);
-  if (closest.empty()) return {};
-  std::string hint = "did you mean ";
-  for (size_t i = 0; i < closest.size(); ++i)
-    hint += (i == 0 ? "" : i + 1 == closest.size() ? " or " : ", ") + ToUtf8(closest[i]);
-  return hint + "? (vxt-bnf --list-devices lists them all)";
+  const u16 hint = DidYouMean(includeFolder, device);
+  return hint.empty() ? std::string() : ToUtf8(hint) + " (vxt-bnf --list-devices lists them all)";
 }
 
 int Generate(const Options& o, std::ostream& out, std::ostream& err, bool errIsTerminal) {
@@ -178,7 +173,7 @@ int Generate(const Options& o, std::ostream& out, std::ostream& err, bool errIsT
     return kExitOk;
   }
 
-  if (operand.includeFile) {
+  if (operand.includeFile && !AsksForSeveralDevices(o)) {
     if (o.includeDir) Fail(kExitUsage, "give the include file's path or --include-dir, not both");
     if (!FileExists(*operand.includeFile)) Fail(kExitInput, "include file " + QuotedText(o.device) + " does not exist");
     request.includeFolder = operand.includeFile->parent_path() / "";
@@ -208,6 +203,8 @@ int Generate(const Options& o, std::ostream& out, std::ostream& err, bool errIsT
       err << "vxt-bnf: " << (d.isPrivate ? "private" : "standard") << " description file: " << PathText(d.path)
           << (FileExists(d.path) ? "" : " (not present)") << "\n";
   }
+  if (AsksForSeveralDevices(o))
+    return RunDeviceSet({o, request, outputFolder, privateFile, DeviceHint, [&progress] { progress.reset(); }}, out, err);
   auto result = vxt::Generate(request);
   progress.reset();
   if (!result) {
@@ -219,6 +216,12 @@ int Generate(const Options& o, std::ostream& out, std::ostream& err, bool errIsT
     return Refused(err, result.error(), message);
   }
   const fs::path bnf = outputFolder / ToPath(BitNameFileName(result->device));
+  // A doubtful file never replaces one that is there unless forced; with nothing there it is written, with a warning.
+  if (const std::optional<RunDoubt> doubt = DoubtAbout(result.value(), bnf); doubt && doubt->existing && !o.force) {
+    err << "vxt-bnf: " << VisibleNuls(PathText(bnf)) << " is kept: " << doubt->reason
+        << " (--force replaces it)\n";
+    return kExitScan;
+  }
   if (auto failed = SaveBitNameFile(result->lines, bnf, request.codepage)) return Refused(err, *failed, failed->message);
   for (const std::string& warning : result->inputWarnings) err << "vxt-bnf: warning: " << VisibleNuls(warning) << "\n";
   for (const std::string& warning : result->warnings)

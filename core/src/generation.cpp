@@ -8,6 +8,7 @@
 #include "core/bitname_writer.h"
 #include "core/datasheet_scanner.h"
 #include "core/document_reader.h"
+#include "core/documents_read.h"
 #include "core/include_reader.h"
 #include "core/register_table.h"
 #include "entry_point.h"
@@ -206,8 +207,9 @@ std::vector<std::string> RunNotes(const GenerationRequest& request, const u16& d
 }
 
 /// The notes on one document's text: converted in a way that the scan cannot read.
-std::vector<std::string> DatasheetNotes(const Document& document, const ScanFacts& f, bool fromPdf) {
-  const std::string shown = document.name() + " " + Quoted(document.file());
+std::vector<std::string> DatasheetNotes(const std::string& name, const fs::path& document, const ScanFacts& f,
+                                        bool fromPdf) {
+  const std::string shown = name + " " + Quoted(document);
   std::vector<std::string> notes;
   if (!fromPdf && LooksColumnLaidOut(f))
     notes.push_back(shown + " looks column-laid-out (" + std::to_string(f.columnBitLines) + " of " +
@@ -245,6 +247,7 @@ Expected<std::vector<Document>, GenerationError> CheckInputs(const GenerationReq
     for (const DescriptionFile& f : request.descriptionFiles)
       if (f.required)
         if (auto opened = OpenReadable(f.path, DescriptionFileName(f)); !opened) return opened.error();
+  if (request.documentsRead) return std::vector<Document>{};
   return OpenDocuments(request);
 }
 
@@ -280,34 +283,41 @@ Expected<GenerationResult, GenerationError> Run(const GenerationRequest& request
   DocumentsSeen seen;
   std::vector<std::string> documentNotes;
   // Each document is scanned with its own identity, pages and current register, into the same tables.
-  for (size_t d = 0; d < documents.value().size(); ++d) {
-    Document& document = documents.value()[d];
+  const size_t documentCount =
+      request.documentsRead ? request.documentsRead->documents.size() : documents.value().size();
+  for (size_t d = 0; d < documentCount; ++d) {
+    const DocumentRead* read = request.documentsRead ? &request.documentsRead->documents[d] : nullptr;
+    Document* document = read ? nullptr : &documents.value()[d];
+    const fs::path& file = read ? read->file : document->file();
+    const DocumentKind kind = read ? read->kind : document->kind();
+    const std::string& name = read ? read->name : document->name();
     DatasheetScanner scanner(registers, bits, result.device, d);
-    const bool fromPdf = document.kind() == DocumentKind::Pdf;
+    const bool fromPdf = kind == DocumentKind::Pdf;
     seen.allPdf = seen.allPdf && fromPdf;
-    seen.allEmpty = seen.allEmpty && document.kind() == DocumentKind::Empty;
-    const std::string documentText = PathText(document.file());
-    Expected<LineReader, GenerationError> lines = document.Lines(request.codepage, request.progress, request.pdf);
+    seen.allEmpty = seen.allEmpty && kind == DocumentKind::Empty;
+    const std::string documentText = PathText(file);
+    Expected<LineReader, GenerationError> lines =
+        read ? Expected<LineReader, GenerationError>(read->Lines())
+             : document->Lines(request.codepage, request.progress, request.pdf);
     if (!lines) return lines.error();
-    if (const auto notUtf8At = lines.value().NotUtf8At()) {
+    if (const auto notUtf8At = read ? read->notUtf8At : lines.value().NotUtf8At()) {
       if (!coverage.datasheetNotUtf8At) coverage.datasheetNotUtf8At = notUtf8At;
-      result.inputWarnings.push_back(document.name() + " " + Quoted(document.file()) + " is not valid UTF-8 at byte offset " +
+      result.inputWarnings.push_back(name + " " + Quoted(file) + " is not valid UTF-8 at byte offset " +
                                      std::to_string(*notUtf8At) + ": it is read in the code page " +
                                      request.codepage.name());
     }
-    if (const unsigned long long errors = document.pdfErrors(); errors > 0)
-      documentNotes.push_back(document.name() + " " + Quoted(document.file()) + ": the PDF has " + std::to_string(errors) +
+    if (const unsigned long long errors = read ? read->pdfErrors : document->pdfErrors(); errors > 0)
+      documentNotes.push_back(name + " " + Quoted(file) + ": the PDF has " + std::to_string(errors) +
                               (errors == 1 ? " error" : " errors") + ": its text may be incomplete");
     if (auto error = ReadDocument(documentText, [&] { scanner.Scan(lines.value(), documentText); })) return *error;
-    if (const auto read = lines.value().GrewPast())
-      result.inputWarnings.push_back(document.name() + " " + Quoted(document.file()) +
-                                     " grew while it was read: its first " + std::to_string(*read) +
-                                     " bytes were read");
+    if (const auto grewPast = read ? read->grewPast : lines.value().GrewPast())
+      result.inputWarnings.push_back(name + " " + Quoted(file) + " grew while it was read: its first " +
+                                     std::to_string(*grewPast) + " bytes were read");
     coverage.unmatchedHeadings.insert(coverage.unmatchedHeadings.end(), scanner.unmatchedHeadings().begin(),
                                       scanner.unmatchedHeadings().end());
     coverage.documents.push_back({documentText, scanner.facts(), scanner.matchedHeadings(), fromPdf});
     AddFacts(coverage.datasheet, scanner.facts());
-    for (std::string& note : DatasheetNotes(document, scanner.facts(), fromPdf))
+    for (std::string& note : DatasheetNotes(name, file, scanner.facts(), fromPdf))
       documentNotes.push_back(std::move(note));
   }
 
@@ -363,6 +373,19 @@ std::optional<GenerationError> DeviceNameError(u16v given) { return CheckDevice(
 
 Expected<GenerationResult, GenerationError> Generate(const GenerationRequest& request) {
   return AtEntryPoint<GenerationResult>([&] { return Run(request); });
+}
+
+std::optional<GenerationError> CheckBeforeReading(const GenerationRequest& request) {
+  const Expected<bool, GenerationError> checked = AtEntryPoint<bool>([&]() -> Expected<bool, GenerationError> {
+    GenerationRequest unread = request;
+    unread.documentsRead = std::make_shared<const DocumentsRead>();
+    const u16 device = NormaliseDeviceName(request.device);
+    if (auto documents = CheckInputs(unread, device); !documents) return documents.error();
+    if (auto includeFile = IncludeFileOf(request.includeFolder, device); !includeFile) return includeFile.error();
+    return true;
+  });
+  if (checked) return std::nullopt;
+  return checked.error();
 }
 
 Expected<std::string, GenerationError> DatasheetText(const GenerationRequest& request) {

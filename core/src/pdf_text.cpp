@@ -315,7 +315,9 @@ Expected<PdfText, PdfError> PdfTextReader::ReadText(const fs::path& file, const 
   std::exception_ptr thrown;
   bool cancelled = false;
   bool silent = false;
-  const auto silenceLimit = std::chrono::seconds(std::uint64_t{2} * options.cpuSeconds);
+  // A reader that takes processor time is stopped by its limit; this one is for a reader that hangs without. The
+  // minute more keeps it from coming first on a loaded machine, where processor time comes slower than wall time.
+  const auto silenceLimit = std::chrono::seconds(std::uint64_t{2} * options.cpuSeconds + 60);
   auto lastHeard = std::chrono::steady_clock::now();
   const auto askCancelled = [&] {
     if (thrown || cancelled) return true;

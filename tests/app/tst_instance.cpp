@@ -79,6 +79,38 @@ class InstanceTest : public QObject {
     QVERIFY(!std::filesystem::exists((dir.path() + "/config/vxt-bnf-tool").toStdString()));
     QVERIFY(!std::filesystem::exists((dir.path() + "/data/Brimwick").toStdString()));
   }
+  void unattendedSecondStartWritesNothingAndSaysWhy() {
+    QTemporaryDir dir;
+    const QString runtime = SocketCapableFolder(dir);
+    if (runtime.isEmpty()) QSKIP("no folder here can hold a local socket");
+    const vxt::test::EnvGuard runtimeDir("XDG_RUNTIME_DIR", runtime.toStdString());
+    vxt::SingleInstanceGuard first;
+    QVERIFY(first.Acquired());
+    vxt::InstanceBeacon beacon(first.lockFile());
+    QSignalSpy comeForward(&beacon, &vxt::InstanceBeacon::comeForwardRequested);
+    const QString datasheet = QStringLiteral(VXT_SOURCE_DIR "/examples/PIC24FJ128GA010-datasheet.txt");
+
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_RUNTIME_DIR", runtime);
+    env.insert("XDG_CONFIG_HOME", dir.path() + "/config");
+    env.insert("XDG_DATA_HOME", dir.path() + "/data");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(dir.path());
+    p.start(QStringLiteral(VXT_BIN_DIR "/vxt-bnf-tool"), {QStringLiteral("pic24fj128ga010"), datasheet});
+    QVERIFY(p.waitForStarted());
+    QVERIFY2(p.waitForFinished(20000), "the second instance kept running");
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 1);
+    QCOMPARE(p.readAllStandardError(),
+             QByteArray("vxt-bnf-tool: Another copy of the program is running: nothing was written for 24FJ128GA010. "
+                        "Close it, then start again.\n"));
+    QCOMPARE(comeForward.count(), 0);  // a script's start leaves the running window where it is
+    QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*.bnf")}, QDir::Files), QStringList());
+    QVERIFY(!std::filesystem::exists((dir.path() + "/config/vxt-bnf-tool").toStdString()));
+  }
+
   void guardThatCannotBeTakenIsToldAndTheProgramStarts() {
     QTemporaryDir dir;
     // Without a runtime folder the guard lies in the user's cache folder, where a file stands in its way.

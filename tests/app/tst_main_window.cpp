@@ -187,6 +187,34 @@ class MainWindowTest : public QObject {
     QVERIFY(!m.openDatasheetAction->isEnabled());
   }
 
+  void anEmptyFamilySaysSoInTheDeviceListAndClearsTheDevice() {
+    auto desktop = world->StartAndShow();
+    MainWindow& m = desktop->main();
+    ClickRow(m.familyList, 0);
+    ClickRow(m.deviceList, 1);
+    QVERIFY(!m.generateButton->isHidden());
+    ClickRow(m.familyList, 2);  // 24HJ: no include file
+    QCOMPARE(Items(m.deviceList),
+             (QStringList{"No include files of the family 24HJ in", QString::fromStdString(world->includeDir.string() + "/")}));
+    for (int row = 0; row < m.deviceList->count(); ++row)
+      QCOMPARE(m.deviceList->item(row)->flags(), Qt::ItemFlags());  // the note's rows cannot be chosen
+    QVERIFY(m.generateButton->isHidden());
+    QCOMPARE(world->dialogs.Messages().size(), size_t{0});
+  }
+
+  void aRunThatWritesNothingSaysSoInThePane() {
+    auto desktop = world->StartAndShow();
+    MainWindow& m = desktop->main();
+    ClickRow(m.familyList, 0);
+    ClickRow(m.deviceList, 0);
+    QTest::mouseClick(m.generateButton, Qt::LeftButton);  // the datasheet prompt cancelled
+    QVERIFY(m.savedFilePane->isVisible());
+    QCOMPARE(m.savedFileLabel->text(), QString("Cancelled: nothing written"));
+    QVERIFY(m.openFolderButton->isHidden());
+    QCOMPARE(m.generateButton->text(), QString("24EP256GP202"));
+    QVERIFY(m.generateButton->isEnabled());
+  }
+
   void aDoubleClickStartsARun() {
     auto desktop = world->StartAndShow();
     MainWindow& m = desktop->main();
@@ -203,7 +231,7 @@ class MainWindowTest : public QObject {
     QVERIFY(!fs::exists(world->outDir / "P24EP32MC202.bnf"));
   }
 
-  void pressingTheButtonWritesTheFileAndShowsDone() {
+  void pressingTheButtonWritesTheFileAndShowsDoneOnlyThen() {
     const fs::path datasheet = world->root / "PIC24EP256GP202.txt";
     WriteFile(datasheet, CrLf({"PIC24EP256GP202, whose one heading describes nothing", "REGISTER 1-1: SPARE:"}));
     auto desktop = world->StartAndShow();
@@ -216,7 +244,7 @@ class MainWindowTest : public QObject {
       if (d.type == ShownDialog::Type::Message) captionAtMessage = m.generateButton->text();
     };
     QTest::mouseClick(m.generateButton, Qt::LeftButton);
-    QCOMPARE(captionAtMessage, QString("Done"));
+    QCOMPARE(captionAtMessage, QString("24EP256GP202"));  // Done only once the file is written
     QCOMPARE(S(ReadFile(world->outDir / "P24EP256GP202.bnf")),
              S(CrLf({"** BITNAMES **", "", "CTL=\"Control register\" 0x0200", ""})));
     QCOMPARE(m.generateButton->text(), QString("Done"));
@@ -225,7 +253,7 @@ class MainWindowTest : public QObject {
     // The file written and its counts stay in sight, with a way to its folder.
     QVERIFY(m.savedFilePane->isVisible());
     QCOMPARE(m.savedFileLabel->text(),
-             QString("Written: P24EP256GP202.bnf\n2 registers: 0 from the datasheet, 0 from a family, 1 by default, "
+             QString::fromStdString("Written: " + (world->outDir / "P24EP256GP202.bnf").string() + "\n2 registers: 0 from the datasheet, 0 from a family, 1 by default, "
                      "1 without; 0 bit lines"));
     world->opened.clear();
     QTest::mouseClick(m.openFolderButton, Qt::LeftButton);

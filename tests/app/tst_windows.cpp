@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <cstdlib>
+
 using namespace vxt;
 using namespace vxt::test;
 
@@ -124,8 +126,11 @@ class WindowsTest : public QObject {
     QCOMPARE(about.programLabel->font().pixelSize(), 13);
     QVERIFY(about.programLabel->font().italic());
     QCOMPARE(about.programLabel->text(), QString::fromUtf8("Vexlar\u00AE 16 bit BitName file creator - "));
-    QCOMPARE(about.creditLabel->pos(), QPoint(111, 30));
-    QCOMPARE(about.creditLabel->text(), QString("by Brimwick"));
+    // The line under it names the licence, whole and centred in the window.
+    QCOMPARE(about.creditLabel->text(), QString("by Brimwick - licence GPL-3.0-or-later"));
+    QCOMPARE(about.creditLabel->y(), 30);
+    QVERIFY(about.creditLabel->x() >= 0 && about.creditLabel->geometry().right() < about.width());
+    QVERIFY(std::abs(about.creditLabel->x() + about.creditLabel->width() / 2 - about.width() / 2) <= 1);
     QCOMPARE(about.windowTitle(), QString("About"));
   }
 

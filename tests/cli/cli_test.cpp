@@ -194,7 +194,7 @@ TEST_F(CliTest, HelpExamplesWorkWhenPasted) {
     examples.emplace_back();
     for (std::string w; words >> w;) examples.back().push_back(w);
   }
-  ASSERT_EQ(examples.size(), 2u) << help.out;
+  ASSERT_EQ(examples.size(), 3u) << help.out;
   fs::create_directories(dir / "project");
   fs::copy(fs::path(VXT_SOURCE_DIR) / "examples", dir / "project" / "examples", fs::copy_options::recursive);
   for (const auto& args : examples) {

@@ -100,9 +100,9 @@ TEST_F(OptionListsTest, CompletionCountsTheOperandsPastEveryOption) {
   const std::string inc = (dir / "inc").string();
   const std::string devices = "24FJ64GA002\n24FJ64GA004\n";
   const std::map<std::string, std::string> valueOffered{
-      {"DIR", "../data\n"}, {"FILE", "../data\n../ds.txt\n"}, {"NAME", "utf-8\n"}, {"MIB", ""}, {"SECONDS", ""}};
+      {"DIR", "../data\n"}, {"FILE", "../data\n../ds.txt\n"}, {"NAME", "utf-8\n"}, {"MIB", ""}, {"SECONDS", ""}, {"PATTERN", ""}};
   const std::map<std::string, std::string> valueTyped{
-      {"DIR", "../d"}, {"FILE", "../d"}, {"NAME", "utf"}, {"MIB", "1"}, {"SECONDS", "1"}};
+      {"DIR", "../d"}, {"FILE", "../d"}, {"NAME", "utf"}, {"MIB", "1"}, {"SECONDS", "1"}, {"PATTERN", "24*"}};
   for (const HelpOption& option : HelpOptions(dir / "work")) {
     for (const std::string& name : option.names) {
       SCOPED_TRACE(name);

@@ -1,5 +1,5 @@
 // The device catalogue as a user drives it: family and device choice, the
-// generate button's states and the message of an empty family.
+// generate button's states and the note of an empty family in the device list.
 #include "presenter_fixture.h"
 #include "support/case_names.h"
 
@@ -12,10 +12,6 @@ using ::testing::ElementsAre;
 using ::testing::EndsWith;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
-
-const std::string kNoFilesStart =
-    "The tool could not find any include files for this family.\r\nThe following directory was searched: "
-    "\r\nVexlar IDE - ";
 
 class Catalogue : public PresenterTest {
  protected:
@@ -63,13 +59,36 @@ INSTANTIATE_TEST_SUITE_P(
                       FamilyCase{"33EP leaves 33EV out", 3, {"33EP64MC202"}}),
     ByName());
 
-TEST_F(Catalogue, AnEmptyFamilyNamesTheFolderSearched) {
+TEST_F(Catalogue, AnEmptyFamilySaysSoInsideTheDeviceListWithTheFolderSearched) {
   Start();
-  presenter->FamilyChosen(2);  // 24HJ: no include file
+  // Stepping through the families with the arrow keys: no box at any step.
+  for (std::size_t row : {1, 2, 3, 2}) presenter->FamilyChosen(row);  // 24HJ (2) has no include file
   EXPECT_THAT(view.devices, IsEmpty());
-  EXPECT_THAT(world.dialogs.Messages(), ElementsAre(kNoFilesStart + world.Text(world.includeDir) + "/\r\n"));
-  EXPECT_EQ(world.dialogs.shown[0].kind, MsgKind::Plain);
-  EXPECT_EQ(world.dialogs.shown[0].buttons, MsgButtons::Ok);
+  EXPECT_THAT(view.deviceNote,
+              ElementsAre("No include files of the family 24HJ in", world.Text(world.includeDir) + "/"));
+  EXPECT_THAT(world.dialogs.shown, IsEmpty());
+
+  presenter->FamilyChosen(3);
+  EXPECT_THAT(view.deviceNote, IsEmpty()) << "the devices replace the note";
+  EXPECT_THAT(view.devices, ElementsAre("33EP64MC202"));
+}
+
+TEST_F(Catalogue, AChoiceOrEnterOnTheNoteOfAnEmptyFamilyRunsNothing) {
+  world.AddInclude("P24FJ64GA002.PPI", {"CTL 0200"});
+  const fs::path bnf = world.outDir / "P24FJ64GA002.bnf";
+  WriteFile(bnf, "good file\r\n");
+  WriteFile(world.root / "ds.txt", "REGISTER 1-1: CTL: Control register\r\n");
+  world.dialogs.files = {world.Text(world.root / "ds.txt")};
+  StartAndShow();
+  ChooseDevice("24F", "24FJ64GA002");
+  presenter->FamilyChosen(2);
+  presenter->DeviceChosen(0);              // a click on the note's first row
+  presenter->DeviceDoubleClicked(1);       // a double click on its second
+  presenter->DeviceDoubleClicked(std::nullopt);  // Enter with nothing selected
+  presenter->GenerateClicked();
+  EXPECT_THAT(world.dialogs.shown, IsEmpty());
+  EXPECT_EQ(ReadFile(bnf), "good file\r\n");
+  EXPECT_FALSE(view.button.visible);
 }
 
 class WithoutIde : public PresenterTest {};
@@ -77,7 +96,8 @@ class WithoutIde : public PresenterTest {};
 TEST_F(WithoutIde, EveryFamilyIsEmpty) {
   Start();
   presenter->FamilyChosen(0);
-  EXPECT_THAT(world.dialogs.Messages(), ElementsAre(kNoFilesStart + "\r\n"));
+  EXPECT_THAT(view.deviceNote, ElementsAre("No include files of the family 24EP in", "(no include folder)"));
+  EXPECT_THAT(world.dialogs.shown, IsEmpty());
 }
 
 TEST_F(Catalogue, EveryChoiceReadsTheFolderAgain) {
@@ -98,7 +118,7 @@ TEST_F(Catalogue, NoFamilySelectedClearsTheDevicesWithoutMessage) {
   EXPECT_THAT(world.dialogs.shown, IsEmpty());
 }
 
-TEST_F(Catalogue, ADeviceChoiceBringsUpTheButtonAndAnotherFamilyKeepsIt) {
+TEST_F(Catalogue, ADeviceChoiceBringsUpTheButtonAndAnotherFamilyClearsIt) {
   Start();
   ChooseDevice("24F", "24FV16KM202");
   EXPECT_EQ(view.button, (GenerateButtonState{true, true, u"24FV16KM202"}));
@@ -106,14 +126,16 @@ TEST_F(Catalogue, ADeviceChoiceBringsUpTheButtonAndAnotherFamilyKeepsIt) {
 
   presenter->FamilyChosen(3);
   EXPECT_THAT(view.devices, ElementsAre("33EP64MC202"));
+  EXPECT_FALSE(view.button.visible) << "the device of the other family is no target any more";
   presenter->DeviceChosen(std::nullopt);  // a click where there is no item
-  EXPECT_EQ(view.button, (GenerateButtonState{true, true, u"24FV16KM202"}));
-  EXPECT_FALSE(view.openDatasheetEnabled) << "nothing enables it again";
+  presenter->GenerateClicked();
+  EXPECT_THAT(world.dialogs.shown, IsEmpty());
 
-  // The button still generates the device chosen earlier: its datasheet is asked for.
+  presenter->DeviceChosen(0);
+  EXPECT_EQ(view.button, (GenerateButtonState{true, true, u"33EP64MC202"}));
   presenter->GenerateClicked();
   ASSERT_EQ(world.dialogs.Count(ShownDialog::Type::OpenFile), 1);
-  EXPECT_THAT(world.dialogs.shown.back().filter, EndsWith("|Converted text of 24FV16KM202 (*24FV16KM202.txt)|*24FV16KM202.txt"));
+  EXPECT_THAT(world.dialogs.shown.back().filter, EndsWith("|Converted text of 33EP64MC202 (*33EP64MC202.txt)|*33EP64MC202.txt"));
 }
 
 }  // namespace

@@ -73,7 +73,8 @@ class FakeDialogs : public Dialogs {
       answers.pop_front();
       return answer;
     }
-    return buttons == MsgButtons::YesNo ? MsgAnswer::No : MsgAnswer::Ok;
+    if (buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoDefaultNo) return MsgAnswer::No;
+    return MsgAnswer::Ok;
   }
 
   u16 OpenFile(const u16& fileName, const u16& filter) override {

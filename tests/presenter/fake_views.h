@@ -31,13 +31,23 @@ class FakeMainView : public MainView {
   std::optional<WindowPlace> movedTo;  ///< the last place the presenter moved the window to
   int closes = 0;
   int quits = 0;
-  std::optional<SavedFileSummary> savedFile;  ///< the last summary shown
+  std::optional<SavedFileSummary> savedFile;  ///< the summary the result pane shows, when it shows one
+  std::string pane;                    ///< the result pane's first line ("Written: ...", ...); empty: cleared
+  std::vector<std::string> panes;      ///< every first line the pane was given, in order ("" for a clearing)
+  std::vector<std::string> deviceNote; ///< the note the device list shows in place of devices
   int broughtToFront = 0;
   MainPresenter* presenter = nullptr;  ///< told of a Close, as a real window's close handling would
 
   void SetTitle(const u16& caption) override { title = ToUtf8(caption); }
   void SetFamilies(const std::vector<u16>& items) override { families = Texts(items); }
-  void SetDevices(const std::vector<u16>& items) override { devices = Texts(items); }
+  void SetDevices(const std::vector<u16>& items) override {
+    devices = Texts(items);
+    deviceNote.clear();
+  }
+  void ShowDeviceListNote(const std::vector<u16>& lines) override {
+    devices.clear();
+    deviceNote = Texts(lines);
+  }
   void SetListsEnabled(bool enabled) override { listsEnabled = enabled; }
   void SetGenerateButton(const GenerateButtonState& state) override { button = state; }
   void SetOpenDatasheetEnabled(bool enabled) override { openDatasheetEnabled = enabled; }
@@ -51,7 +61,14 @@ class FakeMainView : public MainView {
     frame.top = top;
   }
   WindowFrame Frame() const override { return frame; }
-  void ShowSavedFile(const SavedFileSummary& summary) override { savedFile = summary; }
+  void ShowSavedFile(const SavedFileSummary& summary) override {
+    savedFile = summary;
+    Pane("Written: " + ToUtf8(summary.file));
+  }
+  void ShowRunStatus(const u16& line) override {
+    savedFile.reset();
+    Pane(ToUtf8(line));
+  }
   void BringToFront() override { ++broughtToFront; }
   void Close() override {
     ++closes;
@@ -68,6 +85,10 @@ class FakeMainView : public MainView {
   }
 
  private:
+  void Pane(std::string line) {
+    pane = line;
+    panes.push_back(std::move(line));
+  }
   static std::vector<std::string> Texts(const std::vector<u16>& items) {
     std::vector<std::string> texts;
     for (const u16& item : items) texts.push_back(ToUtf8(item));

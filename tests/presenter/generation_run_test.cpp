@@ -74,11 +74,13 @@ TEST_F(GenerationRun, AsksForTheDatasheetSaysWhereTheFileGoesAndWritesIt) {
             "Converted text of 24FJ64GA002 (*24FJ64GA002.txt)|*24FJ64GA002.txt");
   EXPECT_EQ(world.dialogs.shown[1].text, kCopied + world.Text(world.outDir));
   EXPECT_EQ(world.dialogs.shown[1].kind, MsgKind::Plain);
-  EXPECT_EQ(atMessage, (GenerateButtonState{true, false, u"Done"}));
+  EXPECT_EQ(atMessage, (GenerateButtonState{true, false, u"24FJ64GA002"})) << "Done only once the file is written";
+  EXPECT_EQ(world.dialogs.shown[1].buttons, MsgButtons::OkCancel);
   EXPECT_EQ(ReadFile(bnf), Expected());
   EXPECT_EQ(view.button, (GenerateButtonState{true, false, u"Done"}));
 
-  // The window names the file written and its counts.
+  // The window names the file written with its full path, and its counts; the pane was cleared first.
+  EXPECT_THAT(view.panes, ElementsAre("", "Written: " + bnf.string()));
   ASSERT_TRUE(view.savedFile);
   EXPECT_EQ(*view.savedFile, (SavedFileSummary{FromPath(bnf), FromPath(world.outDir), 4, 0, 0, 2, 2, 0}));
 
@@ -120,6 +122,7 @@ TEST_P(InstalledFile, IsAskedAboutFirstAndNeverTouched) {
   EXPECT_EQ(world.dialogs.Count(ShownDialog::Type::OpenFile), GetParam().written ? 1 : 0);
   EXPECT_EQ(fs::exists(bnf), GetParam().written);
   EXPECT_EQ(ReadFile(world.bitnamesDir / "P24FJ64GA002.bnf"), "installed");
+  EXPECT_EQ(view.pane, GetParam().written ? "Written: " + bnf.string() : "Cancelled: nothing written");
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, InstalledFile,
@@ -127,8 +130,8 @@ INSTANTIATE_TEST_SUITE_P(Answers, InstalledFile,
                                            QuestionCase{"Yes goes on", MsgAnswer::Yes, true}),
                          ByName());
 
-// The run's own error names the include file looked for and the folder; a failed run leaves the button disabled
-// until the next device choice. A prompt cancelled runs nothing, and says nothing.
+// The run's own error names the include file looked for and the folder; a failed run leaves the button ready for
+// the next one, and the pane says why nothing was written. A prompt cancelled writes nothing, and says so there.
 TEST_F(GenerationRun, AMissingIncludeFileIsNamedWithTheFolderSearched) {
   StartAndShow();
   ChooseDevice("24F", kDevice);
@@ -136,15 +139,17 @@ TEST_F(GenerationRun, AMissingIncludeFileIsNamedWithTheFolderSearched) {
   presenter->GenerateClicked();
   EXPECT_THAT(world.dialogs.Messages(), IsEmpty());
   EXPECT_EQ(view.button, (GenerateButtonState{true, true, u"24FJ64GA002"}));
+  EXPECT_EQ(view.pane, "Cancelled: nothing written");
 
   world.dialogs.files = {datasheet.string()};
   presenter->GenerateClicked();
-  EXPECT_THAT(world.dialogs.Messages(),
-              ElementsAre("no include file for device 24FJ64GA002: looked for P24FJ64GA002.PPI in '" +
-                          world.Text(world.includeDir) + "/'"));
+  const std::string error = "no include file for device 24FJ64GA002: looked for P24FJ64GA002.PPI in '" +
+                            world.Text(world.includeDir) + "/'";
+  EXPECT_THAT(world.dialogs.Messages(), ElementsAre(error));
   EXPECT_EQ(world.dialogs.shown.back().kind, MsgKind::Error);
   EXPECT_FALSE(fs::exists(bnf));
-  EXPECT_EQ(view.button, (GenerateButtonState{true, false, u"24FJ64GA002"}));
+  EXPECT_EQ(view.button, (GenerateButtonState{true, true, u"24FJ64GA002"}));
+  EXPECT_THAT(view.panes, ElementsAre("", "Cancelled: nothing written", "", "Not written: " + error));
 }
 
 TEST_F(GenerationRun, ACancelledPromptEndsTheRunWithoutMessageOrFile) {
@@ -155,6 +160,7 @@ TEST_F(GenerationRun, ACancelledPromptEndsTheRunWithoutMessageOrFile) {
   EXPECT_THAT(world.dialogs.Messages(), IsEmpty());
   EXPECT_TRUE(fs::is_empty(world.outDir));
   EXPECT_EQ(view.button, (GenerateButtonState{true, true, u"24FJ64GA002"}));
+  EXPECT_EQ(view.pane, "Cancelled: nothing written");
 }
 
 struct DatasheetCase {
@@ -166,7 +172,7 @@ struct DatasheetCase {
 
 class BadDatasheet : public GenerationRun, public ::testing::WithParamInterface<DatasheetCase> {};
 
-TEST_P(BadDatasheet, IsShownAndLeavesTheEarlierFileAndTheButtonDisabled) {
+TEST_P(BadDatasheet, IsShownAndLeavesTheEarlierFileAndTheButtonReady) {
   const std::string& kind = GetParam().kind;
   world.AddInclude("P24FJ64GA002.PPI", {"CTL 0200", "U1MODE 0220"});
   if (kind == "missing") fs::remove(datasheet);
@@ -191,7 +197,8 @@ TEST_P(BadDatasheet, IsShownAndLeavesTheEarlierFileAndTheButtonDisabled) {
   EXPECT_EQ(world.dialogs.shown.back().kind, MsgKind::Error);
   EXPECT_EQ(ReadFile(bnf), kOldBnf);
   EXPECT_THAT(Listing(world.outDir), ElementsAre(bnf.filename().string()));
-  EXPECT_EQ(view.button, (GenerateButtonState{true, false, u"24FJ64GA002"})) << "until a device is chosen again";
+  EXPECT_EQ(view.button, (GenerateButtonState{true, true, u"24FJ64GA002"})) << "never Done after a failure";
+  EXPECT_EQ(view.pane, "Not written: " + error);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -215,23 +222,28 @@ TEST_P(UnwritableOutput, IsShownAfterTheMessageAndKeepsWhatWasThere) {
   StartAndShow();
   fs::path target = bnf;
   std::string expected;
+  const fs::path blocker = world.root / "blocker";
   if (GetParam().kind == "below a file") {
-    WriteFile(world.root / "blocker", "a file, not a folder");
-    const fs::path out = world.root / "blocker" / "out";
-    world.dialogs.folders = {out.string()};
-    presenter->OutputFolderClicked();  // the menu does not test the folder
-    target = out / bnf.filename();
+    // A folder that could be written when it was chosen, and is a regular file by the time of the run.
+    fs::create_directories(blocker);
+    world.dialogs.folders = {blocker.string()};
+    presenter->OutputFolderClicked();
+    fs::remove(blocker);
+    WriteFile(blocker, "a file, not a folder");
+    target = blocker / bnf.filename();
     expected = "cannot create '" + target.string() + "': Not a directory";
   } else {
     fs::create_directories(bnf / "inside");
-    expected = "cannot replace '" + bnf.string() + "': Is a directory";
+    expected = "cannot replace '" + bnf.string() + "': Is a directory; the earlier " + bnf.filename().string() +
+               " is left as it was";
   }
   world.dialogs.shown.clear();
   RunInteractively();
-  const std::string folder = GetParam().kind == "below a file" ? (world.root / "blocker" / "out").string()
-                                                                : world.Text(world.outDir);
+  const std::string folder = GetParam().kind == "below a file" ? blocker.string() : world.Text(world.outDir);
   EXPECT_THAT(world.dialogs.Messages(), ElementsAre(kCopied + folder, expected));
   EXPECT_EQ(world.dialogs.shown.back().kind, MsgKind::Error);
+  EXPECT_EQ(view.pane, "Not written: " + expected);
+  EXPECT_NE(view.button.caption, u"Done");
   if (GetParam().kind != "below a file") {
     EXPECT_TRUE(fs::is_directory(bnf / "inside"));
     EXPECT_THAT(Listing(world.outDir), ElementsAre(bnf.filename().string()));
@@ -286,6 +298,17 @@ TEST_F(GenerationRun, PrivateDescriptionsAddToTheStandardOnesAndAReloadTakesAnEd
       << "a standard row comes before a private one of the same key";
 
   presenter->EditPrivateClicked();
+  WriteFile(world.userFiles / "PrivateSFR16.txt", "; edited\r\nWAIT=Edited\r\n");
+  world.dialogs.shown.clear();
+  presenter->ReloadPrivateClicked();
+  // The reload says what it read: the private file's descriptions, not the standard file's.
+  EXPECT_THAT(world.dialogs.Messages(), ElementsAre("Reloaded: 1 private description from " +
+                                                    (world.userFiles / "PrivateSFR16.txt").string()));
+  EXPECT_EQ(world.dialogs.shown.back().kind, MsgKind::Information);
+  WriteFile(world.userFiles / "PrivateSFR16.txt", "WAIT=Edited\r\nPIN=Pin\r\nX=Y\r\n");
+  presenter->ReloadPrivateClicked();
+  EXPECT_EQ(world.dialogs.Messages().back(),
+            "Reloaded: 3 private descriptions from " + (world.userFiles / "PrivateSFR16.txt").string());
   WriteFile(world.userFiles / "PrivateSFR16.txt", "WAIT=Edited\r\n");
   presenter->ReloadPrivateClicked();
   RunInteractively();
@@ -447,7 +470,7 @@ TEST_F(GenerationRun, UnattendedStartWithoutIncludeFileEndsWithStatus1) {
   EXPECT_EQ(presenter->exitStatus(), 1);
   EXPECT_THAT(world.dialogs.Messages(),
               ElementsAre("no include file for device DSPIC33EP512MU810: looked for PDSPIC33EP512MU810.PPI in '" +
-                          world.Text(world.includeDir) + "/'"));
+                          world.Text(world.includeDir) + "/'; did you mean 24FJ64GA002?"));
   EXPECT_TRUE(fs::is_empty(world.outDir));
 }
 
@@ -523,10 +546,9 @@ INSTANTIATE_TEST_SUITE_P(Counts, OtherArgumentCounts,
 TEST_F(GenerationRun, ADoubleClickWithoutSelectionRunsForTheDeviceChosenLast) {
   StartAndShow();
   world.dialogs.files = {datasheet.string()};
-  presenter->DeviceDoubleClicked(std::nullopt);  // nothing chosen yet: a run for an empty device name
-  EXPECT_EQ(world.dialogs.shown.at(0).filter,
-            "Datasheets (*.pdf *.txt)|*.pdf;*.txt|PDF datasheets (*.pdf)|*.pdf|Converted text (*.txt)|*.txt");
-  EXPECT_THAT(world.dialogs.Messages(), ElementsAre("the device name is empty"));
+  presenter->DeviceDoubleClicked(std::nullopt);  // nothing chosen yet: nothing to run for
+  EXPECT_THAT(world.dialogs.shown, IsEmpty());
+  EXPECT_TRUE(fs::is_empty(world.outDir));
 
   world.dialogs.shown.clear();
   ChooseDevice("24F", kDevice);

@@ -217,7 +217,7 @@ TEST_P(UnmatchedDatasheet, AsksWhetherToWriteItAnyway) {
   EXPECT_EQ(world.dialogs.Messages()[0], refusal + "\r\nWrite it anyway?");
   const ShownDialog& question = world.dialogs.shown[1];
   EXPECT_EQ(question.kind, MsgKind::Information);
-  EXPECT_EQ(question.buttons, MsgButtons::YesNo);
+  EXPECT_EQ(question.buttons, MsgButtons::YesNoDefaultNo);
   if (GetParam().answer == MsgAnswer::Yes) {
     EXPECT_THAT(world.dialogs.Messages(),
                 ElementsAre(refusal + "\r\nWrite it anyway?",
@@ -227,6 +227,7 @@ TEST_P(UnmatchedDatasheet, AsksWhetherToWriteItAnyway) {
   } else {
     EXPECT_EQ(world.dialogs.Messages().size(), 1u);
     EXPECT_EQ(ReadFile(bnf), kOldBnf);
+    EXPECT_EQ(view.pane, "Cancelled: nothing written");
   }
 }
 
@@ -235,15 +236,21 @@ INSTANTIATE_TEST_SUITE_P(Answers, UnmatchedDatasheet,
                                            AnywayCase{"Yes writes it", MsgAnswer::Yes}),
                          ByName());
 
-TEST_F(PdfRun, ADatasheetThatNeverNamesTheDeviceIsNotedInTheResultMessage) {
+TEST_F(PdfRun, ADatasheetThatNeverNamesTheDeviceIsAskedAboutThenNotedInTheResultMessage) {
   const fs::path unnamed = world.root / "docs" / "manual.txt";
   WriteFile(unnamed, CrLf({"A family reference manual", "REGISTER 1-1: RCON: Reset control register"}));
   StartAndShow();
+  world.dialogs.answers = {MsgAnswer::Yes};
   RunOn(unnamed);
   EXPECT_THAT(world.dialogs.Messages(),
-              ElementsAre(kCopied + world.Text(world.outDir) + "\r\n\r\ndatasheet '" + unnamed.string() +
-                          "' never names 24FJ128GA010: is it this device's datasheet? (A family reference manual "
-                          "names no device.)" + kNothingGiven));
+              ElementsAre("The datasheet never names 24FJ128GA010.\r\n\r\nRegisters and bit lines:\r\n"
+                          "  the new file: 1 from the datasheet, 0 from a family, 88 by default; 0 bit lines\r\n\r\n"
+                          "Write P24FJ128GA010.bnf all the same?",
+                          kCopied + world.Text(world.outDir) + "\r\n\r\ndatasheet '" + unnamed.string() +
+                              "' never names 24FJ128GA010: is it this device's datasheet? (A family reference manual "
+                              "names no device.)" + kNothingGiven));
+  ASSERT_GE(world.dialogs.shown.size(), 2u);
+  EXPECT_EQ(world.dialogs.shown[world.dialogs.shown.size() - 2].buttons, MsgButtons::YesNoDefaultNo);
   EXPECT_TRUE(fs::exists(bnf));
 }
 

@@ -1,6 +1,7 @@
 // Start-up, first showing and close: the tool's key, the output folder prompt and
 // its fallback, the settings kept across starts, the caption rule, the private
 // templates and the description files.
+#include "presenter/second_start.h"
 #include "presenter_fixture.h"
 #include "support/case_names.h"
 
@@ -171,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(Values, SavedPosition,
                                            PositionCase{"off screen", WindowPlace{5000, -40}, {5000, -40}}),
                          ByName());
 
-TEST_F(Startup, FolderChosenThroughTheMenuFollowsTheCaptionRuleAndIsNotTested) {
+TEST_F(Startup, FolderChosenThroughTheMenuFollowsTheCaptionRuleAndIsTestedWithoutATraceLeft) {
   world.SetToolKey(100, 100, world.outDir);
   StartAndShow();
   const fs::path other = world.root / "other";
@@ -189,6 +190,63 @@ TEST_F(Startup, FolderChosenThroughTheMenuFollowsTheCaptionRuleAndIsNotTested) {
   presenter->Closing();
   EXPECT_EQ(world.store->ReadString(kToolKey, u"BNFLocation16"), FromPath(other));
 }
+
+TEST_F(Startup, AFolderThatCannotBeWrittenIsRefusedWhenItIsChosen) {
+  world.SetToolKey(100, 100, world.outDir);
+  StartAndShow();
+  WriteFile(world.root / "blocker", "a file, not a folder");
+  const fs::path unwritable = world.root / "blocker" / "out";
+  const fs::path other = world.root / "other";
+  fs::create_directories(other);
+
+  // Refused, asked again, and the next choice taken.
+  world.dialogs.folders = {unwritable.string(), other.string()};
+  presenter->OutputFolderClicked();
+  EXPECT_THAT(world.dialogs.Messages(),
+              ElementsAre("The testfile could not be created, please select a different location"));
+  EXPECT_EQ(world.dialogs.Count(ShownDialog::Type::Folder), 2);
+  EXPECT_EQ(view.outputFolderCaption, MenuCaption(world.Text(other)));
+
+  // Refused, then cancelled: the folder of before stays.
+  world.dialogs.shown.clear();
+  world.dialogs.folders = {unwritable.string(), ""};
+  presenter->OutputFolderClicked();
+  EXPECT_EQ(world.dialogs.Messages().size(), 1u);
+  EXPECT_EQ(view.outputFolderCaption, MenuCaption(world.Text(other)));
+  presenter->Closing();
+  EXPECT_EQ(world.store->ReadString(kToolKey, u"BNFLocation16"), FromPath(other));
+}
+
+struct SecondStartCase {
+  std::string name;
+  friend void PrintTo(const SecondStartCase& c, std::ostream* os) { *os << c.name; }
+  std::vector<std::string> arguments;
+  int exitStatus;
+  bool bringForward;
+  std::string message;
+};
+
+class SecondStart : public ::testing::TestWithParam<SecondStartCase> {};
+
+// Only a start with a device and a datasheet is unattended: it writes nothing, and says so to its caller.
+TEST_P(SecondStart, WhileAnotherCopyRunsIsAnsweredByItsArguments) {
+  std::vector<u16> arguments;
+  for (const std::string& a : GetParam().arguments) arguments.push_back(FromUtf8(a));
+  const SecondStartAnswer answer = AnswerSecondStart(arguments);
+  EXPECT_EQ(answer.exitStatus, GetParam().exitStatus);
+  EXPECT_EQ(answer.bringForward, GetParam().bringForward);
+  EXPECT_EQ(ToUtf8(answer.message), GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Starts, SecondStart,
+    ::testing::Values(SecondStartCase{"no arguments", {}, 0, true, ""},
+                      SecondStartCase{"one argument", {"24FJ64GA002"}, 0, true, ""},
+                      SecondStartCase{"three arguments", {"24FJ64GA002", "a.pdf", "b.pdf"}, 0, true, ""},
+                      SecondStartCase{"device and datasheet", {"pic24fj64ga002", "ds.pdf"}, 1, false,
+                                      "Another copy of the program is running: nothing was written for 24FJ64GA002. "
+                                      "Close it, then start again."}),
+    ByName());
 
 TEST_F(Startup, KeyThatCannotBeMadeIsToldAndEndsTheProgramWithoutSaving) {
   WriteFile(world.root / "blocker", "a file, not a folder");

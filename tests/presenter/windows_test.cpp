@@ -79,7 +79,7 @@ TEST_F(Windows, ExitClosesTheMainWindowWhichSavesTheSettings) {
   EXPECT_EQ(world.store->ReadInteger(kToolKey, u"Top16"), 123);
 }
 
-TEST(HelpText, HasATitleAndNineSectionsSetOffByBlankLines) {
+TEST(HelpText, HasATitleAndNineSectionsSetOffByBlankLinesWithoutUnderlines) {
   std::vector<std::string> lines;
   std::istringstream text(ToUtf8(HelpText()));
   for (std::string line; std::getline(text, line);) lines.push_back(line);
@@ -88,14 +88,22 @@ TEST(HelpText, HasATitleAndNineSectionsSetOffByBlankLines) {
   EXPECT_NE(lines[0].find("16 bit"), std::string::npos);
   EXPECT_EQ(lines[1], "");
   std::vector<std::string> headings;
-  for (std::size_t i = 1; i + 1 < lines.size(); ++i)
-    if (lines[i + 1] == "=") {
-      EXPECT_EQ(lines[i - 1], "") << "before " << lines[i];
-      headings.push_back(lines[i]);
-    }
+  for (std::size_t i = 1; i + 1 < lines.size(); ++i) {
+    EXPECT_TRUE(lines[i].empty() || lines[i].find_first_not_of('=') != std::string::npos) << "an underline";
+    if (lines[i].empty()) headings.push_back(lines[i + 1]);
+  }
   EXPECT_THAT(headings, ElementsAre("Introduction.", "Requirements.", "Existing Bitname file.",
                                     "Location of the created BitName files.", "Private SFR Names and Bitnames.",
                                     "Use as a stand-alone tool.", "The Viewer.", "Note.", "Limitations."));
+}
+
+TEST(HelpText, TellsTheRoadFromThePdfWithoutCopyAndPaste) {
+  const std::string text = ToUtf8(HelpText());
+  const size_t road = text.find("\nUse as a stand-alone tool.\n");
+  ASSERT_NE(road, std::string::npos);
+  EXPECT_NE(text.find("1. Download the datasheet of the device, the PDF", road), std::string::npos);
+  for (const char* gone : {"paste", "copy and", "convert the datasheet"})
+    EXPECT_EQ(text.find(gone), std::string::npos) << gone;
 }
 
 }  // namespace

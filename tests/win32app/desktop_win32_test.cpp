@@ -35,6 +35,8 @@ constexpr DWORD kPatience = 60000;  // Wine's first window in a prefix can take 
 
 fs::path Bin() { return fs::path(VXT_BIN_DIR); }
 fs::path ExampleFolder() { return fs::path(VXT_SOURCE_DIR) / "examples"; }
+const fs::path kExampleExpected = fs::path(VXT_TEST_DATA) / "example" / "P24FJ128GA010.bnf.expected";
+const fs::path kReal = VXT_SHARED_REAL;
 
 std::optional<std::wstring> ReadText(const wchar_t* key, const wchar_t* name) {
   DWORD size = 0;
@@ -103,10 +105,13 @@ class DesktopUnderWine : public ::testing::Test {
   std::optional<std::wstring> savedAppData_;
 };
 
-/// A datasheet of the example device that the unattended start reads: its text, or its PDF.
+/// A device and its datasheet that the unattended start reads: the example's text or PDF, or the real device's PDF.
 struct UnattendedCase {
   const char* name;
+  std::wstring device;
+  fs::path includeFile;  // put into the IDE's include folder
   fs::path datasheet;
+  fs::path expected;  // the file it must give; empty: the command line's alone
 };
 
 class UnattendedStart : public DesktopUnderWine, public ::testing::WithParamInterface<UnattendedCase> {};
@@ -117,8 +122,14 @@ TEST_P(UnattendedStart, WritesWhatTheCommandLineWrites) {
   // The example's private descriptions, as the user keeps them: its expected file was worked out with them.
   fs::create_directories(privateFile().parent_path());
   fs::copy_file(ExampleFolder() / "PrivateSFR16.txt", privateFile());
-  const fs::path datasheet = GetParam().datasheet;
-  std::unique_ptr<ChildProcess> tool = StartTool({L"pic24fj128ga010", datasheet.native()});
+  const UnattendedCase& c = GetParam();
+  if (!fs::exists(c.datasheet)) GTEST_SKIP() << c.datasheet << " is not present";
+  const fs::path include = includeFolder() / c.includeFile.filename();
+  fs::copy_file(c.includeFile, include, fs::copy_options::skip_existing);
+  // A read-only copy (the real device's file is) could not be removed with the scratch folder.
+  fs::permissions(include, fs::perms::owner_write, fs::perm_options::add);
+  const fs::path datasheet = c.datasheet;
+  std::unique_ptr<ChildProcess> tool = StartTool({L"pic" + c.device, datasheet.native()});
 
   // The one stop of a run that finds its output folder set: the message that names that folder.
   HWND box = WaitForWindow(tool->id(), kDialogClass, kPatience);
@@ -133,18 +144,21 @@ TEST_P(UnattendedStart, WritesWhatTheCommandLineWrites) {
   ASSERT_TRUE(tool->EndsWithin(kPatience)) << "the program did not end after its unattended run";
   EXPECT_EQ(tool->Wait(), 0);
 
-  const fs::path written = outputFolder() / "P24FJ128GA010.bnf";
+  const std::wstring bnf = L"P" + c.device + L".bnf";
+  const fs::path written = outputFolder() / bnf;
   ASSERT_TRUE(fs::exists(written));
   const fs::path cliOutput = scratch_ / "cli";
   fs::create_directories(cliOutput);
   ChildProcess cli(Bin() / "vxt-bnf.exe",
                    {L"--include-dir", includeFolder().native(), L"--output-dir", cliOutput.native(), L"--standard",
-                    (Bin() / "StandardSFR16.txt").native(), L"--private", privateFile().native(), L"24FJ128GA010",
+                    (Bin() / "StandardSFR16.txt").native(), L"--private", privateFile().native(), c.device,
                     datasheet.native()});
   ASSERT_EQ(cli.Wait(), 0) << cli.err;
   const std::string bytes = ReadFile(written);
-  EXPECT_EQ(bytes, ReadFile(cliOutput / "P24FJ128GA010.bnf"));
-  EXPECT_EQ(bytes, ReadFile(fs::path(VXT_TEST_DATA) / "example" / "P24FJ128GA010.bnf.expected"));
+  EXPECT_EQ(bytes, ReadFile(cliOutput / bnf));
+  if (!c.expected.empty()) {
+    EXPECT_EQ(bytes, ReadFile(c.expected));
+  }
   // A program that ends after its unattended run saves nothing: the value left out stays absent.
   EXPECT_EQ(RegGetValueW(HKEY_CURRENT_USER, kToolKey, L"Left16", RRF_RT_ANY, nullptr, nullptr, nullptr),
             ERROR_FILE_NOT_FOUND);
@@ -152,9 +166,15 @@ TEST_P(UnattendedStart, WritesWhatTheCommandLineWrites) {
 
 INSTANTIATE_TEST_SUITE_P(
     Datasheets, UnattendedStart,
-    ::testing::Values(UnattendedCase{"Text", ExampleFolder() / "PIC24FJ128GA010-datasheet.txt"},
+    ::testing::Values(UnattendedCase{"Text", L"24FJ128GA010", ExampleFolder() / "include" / "P24FJ128GA010.PPI",
+                                     ExampleFolder() / "PIC24FJ128GA010-datasheet.txt", kExampleExpected},
                       // Read by the PDF reader's process on the progress window's worker thread.
-                      UnattendedCase{"Pdf", fs::path(VXT_TEST_DATA) / "pdf" / "datasheet.pdf"}),
+                      UnattendedCase{"Pdf", L"24FJ128GA010", ExampleFolder() / "include" / "P24FJ128GA010.PPI",
+                                     fs::path(VXT_TEST_DATA) / "pdf" / "datasheet.pdf", kExampleExpected},
+                      // The real device's PDF, when it is there: the command line's file (which scripts/windows.sh
+                      // compares with the Linux build's).
+                      UnattendedCase{"RealPdf", L"24FJ64GA002", kReal / "P24FJ64GA002.PPI",
+                                     kReal / "PIC24FJ64GA002.pdf", {}}),
     [](const ::testing::TestParamInfo<UnattendedCase>& info) { return std::string(info.param.name); });
 
 /// A datasheet that the unattended start cannot read, and what its last message says.
@@ -216,6 +236,30 @@ TEST_F(DesktopUnderWine, SecondStartLeavesAtOnceWhileTheFirstIsOpen) {
   ASSERT_NE(again, nullptr);
   PostMessageW(again, WM_CLOSE, 0, 0);
   ASSERT_TRUE(third->EndsWithin(20000));
+}
+
+TEST_F(DesktopUnderWine, UnattendedSecondStartWritesNothingAndSaysWhyInABox) {
+  SaveToolKey(100, 100);
+  std::unique_ptr<ChildProcess> first = StartTool();
+  HWND window = WaitForWindow(first->id(), kMainWindowClass, kPatience);
+  ASSERT_NE(window, nullptr);
+
+  const fs::path datasheet = ExampleFolder() / "PIC24FJ128GA010-datasheet.txt";
+  std::unique_ptr<ChildProcess> second = StartTool({L"pic24fj128ga010", datasheet.native()});
+  HWND box = WaitForWindow(second->id(), kDialogClass, kPatience);
+  ASSERT_NE(box, nullptr) << "no message box tells why nothing was written";
+  const std::wstring message = MessageOf(box);
+  EXPECT_NE(message.find(L"Another copy of the program is running: nothing was written for 24FJ128GA010"),
+            std::wstring::npos)
+      << std::string(message.begin(), message.end());
+  ASSERT_TRUE(Press(box, L"OK"));
+  ASSERT_TRUE(second->EndsWithin(20000)) << "the second copy is still running";
+  EXPECT_NE(second->Wait(), 0);
+  EXPECT_FALSE(fs::exists(outputFolder() / "P24FJ128GA010.bnf"));
+  EXPECT_TRUE(WindowsOf(first->id(), kMainWindowClass).size() == 1u);
+
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(first->EndsWithin(20000));
 }
 
 /// The values of the tool's key as the system's registry tool prints them: name to type and data
@@ -373,7 +417,7 @@ TEST_F(DesktopUnderWine, MenusAndWindowsShowTheirCaptions) {
   const HWND about = FindWindowW(L"VxtBnfAboutWindow", nullptr);
   ASSERT_NE(about, nullptr);
   EXPECT_EQ(TextOf(about), L"About");
-  EXPECT_EQ(ChildTexts(about, L"Static").back(), L"by Brimwick");
+  EXPECT_EQ(ChildTexts(about, L"Static").back(), L"by Brimwick - licence GPL-3.0-or-later");
 
   // The written file's summary: its path, its counts, and the button to its folder.
   SavedFileSummary summary{u"C:\\out\\P24FJ128GA010.bnf", u"C:\\out"};
@@ -389,6 +433,11 @@ TEST_F(DesktopUnderWine, MenusAndWindowsShowTheirCaptions) {
                                        L"7 registers: 3 from the datasheet, 1 from a family, 2 by default, 1 without; "
                                        L"12 bit lines"}));
   EXPECT_EQ(ChildTexts(window, L"Button").back(), L"Open folder");
+  // A run that wrote nothing puts its line in place of the summary, without the button to a folder.
+  desktop.main().ShowRunStatus(u"Not written: cannot create 'C:\\out\\P24FJ128GA010.bnf'");
+  EXPECT_EQ(ChildTexts(window, L"Static"),
+            (std::vector<std::wstring>{L"", L"Not written: cannot create 'C:\\out\\P24FJ128GA010.bnf'"}));
+  EXPECT_FALSE(IsWindowVisible(FindWindowExW(window, nullptr, L"Button", L"Open folder")));
   EXPECT_TRUE(dialogs.messages.empty()) << ToUtf8(dialogs.messages.front());
 }
 

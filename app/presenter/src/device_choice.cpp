@@ -1,21 +1,25 @@
 // The device catalogue as the user drives it: a family lists its devices from the
-// include folder, a device brings up the generate button.
+// include folder (or says inside the list that it has none, and where it looked),
+// and clears the device chosen before; a device brings up the generate button.
 #include "presenter/main_presenter.h"
 
 namespace vxt {
 
 void MainPresenter::FamilyChosen(std::optional<std::size_t> row) {
   Guarded([&] {
+    // The device of another family is no target any more: nothing runs until a device of this one is chosen.
     devices_.clear();
+    device_.clear();
+    button_ = {};
+    ShowButton();
     view_.SetDevices({});
     if (!row || *row >= kDeviceFamilies.size()) return;
     const u16v family = kDeviceFamilies[*row];
     const std::vector<std::filesystem::path> files = FamilyIncludeFiles(includeFolder_, family);
     if (files.empty()) {
-      services_.dialogs.Message(
-          u"The tool could not find any include files for this family.\r\nThe following directory was searched: "
-          u"\r\nVexlar IDE - " +
-          includeFolder_ + u"\r\n");
+      view_.ShowDeviceListNote({u"No include files of the family " + u16(family) + u" in", includeFolder_.empty()
+                                                                                          ? u16(u"(no include folder)")
+                                                                                          : includeFolder_});
       return;
     }
     devices_ = FamilyDevices(files, family);

@@ -1,10 +1,14 @@
 // One generation run from the main window: the question about an installed
 // BitName file, the datasheet prompt, the core's Generate (a PDF's pages read under a
 // progress dialog), the question about a datasheet that matched no register, the
-// "Done" caption and the message naming the output folder, then the save. And the
-// datasheet's text saved on request.
+// question about a doubtful file (No unless the user says Yes), the message naming
+// the output folder (only its OK writes), then the save; the result pane tells how
+// the run ended. And the datasheet's text saved on request.
+#include "core/device_names.h"
 #include "core/generation.h"
+#include "core/run_doubt.h"
 #include "platform/files.h"
+#include "presenter/captions.h"
 #include "presenter/main_presenter.h"
 
 #include <functional>
@@ -84,6 +88,24 @@ u16 BitCheckSummary(const BitCrossCheck& check) {
   return text;
 }
 
+/// The counts of a BitName file on one line: registers by source, then bit lines.
+u16 CountsText(const BitNameCounts& c) {
+  return IntToText(c.byDatasheet) + u" from the datasheet, " + IntToText(c.byGenericFamily) + u" from a family, " +
+         IntToText(c.byDefault) + u" by default; " + IntToText(c.bitLines) + (c.bitLines == 1 ? u" bit line" : u" bit lines");
+}
+
+/// The question before a doubtful file is written: why, the counts of the file there beside the new one's, and
+/// whether to write all the same.
+u16 DoubtQuestion(const RunDoubt& doubt, const std::filesystem::path& file) {
+  u16 reason = FromUtf8(doubt.reason);
+  if (!reason.empty() && reason[0] >= u'a' && reason[0] <= u'z') reason[0] = static_cast<char16_t>(reason[0] - 32);
+  const u16 name = FromPath(file.filename());
+  u16 text = reason + u".\r\n\r\nRegisters and bit lines:\r\n";
+  if (doubt.existing) text += u"  " + name + u" now: " + CountsText(*doubt.existing) + u"\r\n";
+  text += u"  the new file: " + CountsText(doubt.fresh) + u"\r\n\r\n";
+  return text + (doubt.existing ? u"Replace " + name + u" with the new file?" : u"Write " + name + u" all the same?");
+}
+
 }  // namespace
 
 void MainPresenter::GenerateClicked() {
@@ -147,9 +169,11 @@ bool MainPresenter::ConfirmDespiteInstalledFile() {
 
 bool MainPresenter::Run() {
   wroteFile_ = false;
-  if (!ConfirmDespiteInstalledFile()) return true;
+  if (device_.empty()) return true;  // no device chosen (or its family left): nothing to run for
+  view_.ShowRunStatus({});
+  if (!ConfirmDespiteInstalledFile()) return EndCancelled();
   if (services_.arguments.empty() && !datasheetDropped_) AskForDatasheet();
-  if (documents_.empty()) return true;
+  if (documents_.empty()) return EndCancelled();
 
   GenerationRequest request;
   request.device = device_;
@@ -164,38 +188,46 @@ bool MainPresenter::Run() {
   request.codepage = services_.codepage;
   request.pdf = services_.pdf;
   ReadPdfsUnderProgress(services_.dialogs, request);
-  button_.enabled = false;  // while the datasheet is read; a failed run leaves it so until the next device choice
+  button_.enabled = false;  // while the datasheet is read
   ShowButton();
   const Expected<GenerationResult, GenerationError> outcome = Generate(request);
-  if (!outcome && outcome.error().kind == GenerationErrorKind::Cancelled) {
-    button_.enabled = true;  // nothing is written, and the run may start again
-    ShowButton();
-    return false;
-  }
+  if (!outcome && outcome.error().kind == GenerationErrorKind::Cancelled) return EndCancelled();
   const GenerationResult* result = outcome ? &outcome.value() : nullptr;
+  bool writeAsked = false;  // the user has said Yes to writing a refused datasheet's file
   if (!result) {
     const GenerationError& error = outcome.error();
     if (error.kind != GenerationErrorKind::NotADatasheet || !error.refused) {
-      ShowError(error.message);
-      return false;
+      u16 reason = FromUtf8(error.message);
+      if (error.kind == GenerationErrorKind::MissingInput)
+        if (const u16 hint = DidYouMean(request.includeFolder, NormaliseDeviceName(device_)); !hint.empty())
+          reason += u"; " + hint;
+      return EndNotWritten(reason);
     }
     if (services_.dialogs.Message(FromUtf8(error.message) + u"\r\nWrite it anyway?", MsgKind::Information,
-                                  MsgButtons::YesNo) != MsgAnswer::Yes)
-      return false;
+                                  MsgButtons::YesNoDefaultNo) != MsgAnswer::Yes)
+      return EndCancelled();
     result = error.refused.get();
+    writeAsked = true;
   }
-  button_.caption = u"Done";
-  ShowButton();
+  const std::filesystem::path file = BitNameFilePath(outputFolder_, result->device);
+  // A file that would be replaced is asked about even after Yes to a refused datasheet: that Yes did not see it.
+  if (const std::optional<RunDoubt> doubt = DoubtAbout(*result, file); doubt && (!writeAsked || doubt->existing))
+    if (services_.dialogs.Message(DoubtQuestion(*doubt, file), MsgKind::Information, MsgButtons::YesNoDefaultNo) !=
+        MsgAnswer::Yes)
+      return EndCancelled();
   u16 copied = u"The BitName file will be copied to the specified save location " + outputFolder_;
   for (const std::string& note : result->coverage.datasheetNotes) copied += u"\r\n\r\n" + FromUtf8(note);
   copied += BitCheckSummary(result->coverage.bitCheck);
-  services_.dialogs.Message(copied);
-  const std::filesystem::path file = BitNameFilePath(outputFolder_, result->device);
-  if (std::optional<GenerationError> failed = SaveBitNameFile(result->lines, file, services_.codepage)) {
-    ShowError(failed->message);
-    return false;
-  }
+  // Only OK writes: Cancel, Escape and the close box leave the folder as it was.
+  if (services_.dialogs.Message(copied, MsgKind::Plain, MsgButtons::OkCancel) != MsgAnswer::Ok) return EndCancelled();
+  const bool replacing = FileExists(file);
+  if (std::optional<GenerationError> failed = SaveBitNameFile(result->lines, file, services_.codepage))
+    return EndNotWritten(FromUtf8(failed->message) +
+                         (replacing ? u"; the earlier " + FromPath(file.filename()) + u" is left as it was" : u""));
   wroteFile_ = true;
+  button_.caption = u"Done";
+  button_.enabled = false;
+  ShowButton();
   ShowSavedFile(file, result->coverage);
   for (const std::string& warning : result->inputWarnings)
     services_.dialogs.Message(FromUtf8(warning), MsgKind::Information);
@@ -203,6 +235,24 @@ bool MainPresenter::Run() {
     services_.dialogs.Message(FromPath(file.filename()) + u" is incomplete: " + FromUtf8(warning),
                               MsgKind::Information);
   return true;
+}
+
+bool MainPresenter::EndCancelled() {
+  ReadyButton();
+  view_.ShowRunStatus(u16(captions::kCancelledLine));
+  return false;
+}
+
+bool MainPresenter::EndNotWritten(const u16& reason) {
+  ShowError(ToUtf8(reason));
+  ReadyButton();
+  view_.ShowRunStatus(captions::NotWrittenLine(reason));
+  return false;
+}
+
+void MainPresenter::ReadyButton() {
+  button_ = {true, true, device_};  // a run that wrote nothing may start again at once
+  ShowButton();
 }
 
 void MainPresenter::ShowSavedFile(const std::filesystem::path& file, const Coverage& coverage) {

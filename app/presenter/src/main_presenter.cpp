@@ -71,13 +71,15 @@ void MainPresenter::LoadToolKey() {
   view_.SetIncludeNamesChecked(includeNames_);
 }
 
-void MainPresenter::LoadDescriptionFiles() {
+size_t MainPresenter::LoadDescriptionFiles() {
   defaults_.Clear();
   const std::filesystem::path standard =
       FindStandardDescriptionFile(ToPath(workingFolder_), services_.programFolder);
   if (!standard.empty()) defaults_.Load(standard, services_.codepage);
+  const size_t standardRows = defaults_.rows().size();
   if (!userFilesFolder_.empty())
     defaults_.Load(ToPath(userFilesFolder_) / ToPath(kPrivateDescriptionFile), services_.codepage);
+  return defaults_.rows().size() - standardRows;
 }
 
 void MainPresenter::Shown() {
@@ -161,7 +163,14 @@ void MainPresenter::OpenOutputFolderClicked() {
 void MainPresenter::AnotherStartRequested() { view_.BringToFront(); }
 
 void MainPresenter::ReloadPrivateClicked() {
-  Guarded([&] { LoadDescriptionFiles(); });
+  Guarded([&] {
+    const size_t read = LoadDescriptionFiles();
+    const u16 file = userFilesFolder_.empty() ? u16(kPrivateDescriptionFile)
+                                              : userFilesFolder_ + kFolderSeparator + kPrivateDescriptionFile;
+    services_.dialogs.Message(u"Reloaded: " + IntToText(static_cast<long long>(read)) +
+                                  (read == 1 ? u" private description from " : u" private descriptions from ") + file,
+                              MsgKind::Information);
+  });
 }
 
 void MainPresenter::AboutClicked() {

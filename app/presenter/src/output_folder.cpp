@@ -1,5 +1,6 @@
-// The output folder: the folder dialog, the write test of the first showing with
-// its fallback to the temporary folder, and the menu caption that names the folder.
+// The output folder: the folder dialog, which takes only a folder that a test file
+// can be written to, the write test of the first showing with its fallback to the
+// temporary folder, and the menu caption that names the folder.
 #include "platform/files.h"
 #include "presenter/captions.h"
 #include "presenter/main_presenter.h"
@@ -17,11 +18,26 @@ void MainPresenter::OutputFolderClicked() {
   Guarded([&] { ChooseOutputFolder(); });
 }
 
-void MainPresenter::ChooseOutputFolder() {
-  u16 folder = services_.dialogs.BrowseForFolder(kFolderPrompt, outputFolder_);
-  if (folder.empty()) return;
-  outputFolder_ = std::move(folder);
-  ShowOutputFolder();
+namespace {
+
+constexpr const char16_t* kNotWritable = u"The testfile could not be created, please select a different location";
+
+/// A test file of a fresh name: a file or link that stands in the folder is never written or removed.
+bool Writable(const u16& folder) { return ProbeWithTestFile(ToPath(folder), u"_____test", "test accessibility\r\n"); }
+
+}  // namespace
+
+bool MainPresenter::ChooseOutputFolder() {
+  for (;;) {
+    u16 folder = services_.dialogs.BrowseForFolder(kFolderPrompt, outputFolder_);
+    if (folder.empty()) return false;
+    if (Writable(folder)) {
+      outputFolder_ = std::move(folder);
+      ShowOutputFolder();
+      return true;
+    }
+    services_.dialogs.Message(kNotWritable);
+  }
 }
 
 void MainPresenter::ShowOutputFolder() {
@@ -30,14 +46,11 @@ void MainPresenter::ShowOutputFolder() {
 
 bool MainPresenter::CheckUserDir() {
   const u16 temporary = services_.temporaryFolder();
-  if (outputFolder_.empty()) ChooseOutputFolder();
-  while (!outputFolder_.empty()) {
-    // A test file of a fresh name: a file or link that stands in the folder is never written or removed.
-    if (ProbeWithTestFile(ToPath(outputFolder_), u"_____test", "test accessibility\r\n")) break;
-    services_.dialogs.Message(u"The testfile could not be created, please select a different location");
+  if (!outputFolder_.empty() && !Writable(outputFolder_)) {
+    services_.dialogs.Message(kNotWritable);
     outputFolder_.clear();
-    ChooseOutputFolder();
   }
+  if (outputFolder_.empty()) ChooseOutputFolder();
   if (outputFolder_.empty()) {
     services_.dialogs.Message(u"You did not choose a location for the BitName files\rThey will be stored in " +
                               temporary);

@@ -49,8 +49,8 @@ AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Fra
   creditLabel = new QLabel(Q(captions::kCreditLine), this);
   creditLabel->setObjectName(QStringLiteral("creditLabel"));
   creditLabel->setFont(font);
-  creditLabel->move(111, 30);
-  creditLabel->adjustSize();  // sized to its text
+  creditLabel->adjustSize();  // sized to its text, centred under the program line
+  creditLabel->move(std::max(0, (316 - creditLabel->width()) / 2), 30);
 
   programLabel->installEventFilter(this);
   creditLabel->installEventFilter(this);

@@ -1,7 +1,8 @@
 // The desktop program: one instance per user; it creates its three windows, shows
 // the main window (whose first showing performs an unattended run when exactly two
 // arguments are given) and runs until the main window is closed or the program is
-// asked to end. A second start brings the running window to the front and leaves.
+// asked to end. A second start brings the running window to the front and leaves;
+// an unattended second start writes nothing and ends with a non-zero status.
 #include "common/version.h"
 #include "desktop/desktop.h"
 #include "desktop/instance_beacon.h"
@@ -11,12 +12,14 @@
 #include "desktop/settings_file.h"
 #include "platform/files.h"
 #include "platform/single_instance.h"
+#include "presenter/second_start.h"
 
 #include <QApplication>
 
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -45,10 +48,17 @@ int main(int argc, char* argv[]) {
 
   vxt::SingleInstanceGuard guard;
   if (guard.state() == vxt::SingleInstanceGuard::State::HeldElsewhere) {
-    // Another copy runs: it is asked to come to the front, and this one leaves without a window.
+    // Another copy runs: this one leaves without a window. A start without the unattended arguments asks it to
+    // come to the front; an unattended one writes nothing and says so to its caller.
     QCoreApplication app(argc, argv);
-    vxt::InstanceBeacon::AskToComeForward(guard.lockFile());
-    return 0;
+    std::vector<vxt::u16> arguments;
+    const QStringList given = QCoreApplication::arguments();
+    for (qsizetype i = 1; i < given.size(); ++i) arguments.push_back(vxt::FromQ(given[i]));
+    const vxt::SecondStartAnswer answer = vxt::AnswerSecondStart(arguments);
+    if (answer.bringForward) vxt::InstanceBeacon::AskToComeForward(guard.lockFile());
+    if (!answer.message.empty())
+      std::fprintf(stderr, "vxt-bnf-tool: %s\n", vxt::Q(answer.message).toLocal8Bit().constData());
+    return answer.exitStatus;
   }
   if (guard.state() == vxt::SingleInstanceGuard::State::Unavailable)
     std::fprintf(stderr, "vxt-bnf-tool: no single-instance guard: %s\n", guard.error().c_str());

@@ -227,11 +227,23 @@ void MainWindow::SetOutputFolderCaption(const u16& caption) { outputFolderAction
 
 void MainWindow::ShowSavedFile(const SavedFileSummary& summary) {
   const QString file = Q(summary.file);
-  savedFileLabel->setText(Q(captions::WrittenLine(FromQ(QFileInfo(file).fileName()))) + QLatin1Char('\n') +
-                          Q(captions::CountsLine(summary)));
+  savedFileLabel->setText(Q(captions::WrittenLine(summary.file)) + QLatin1Char('\n') + Q(captions::CountsLine(summary)));
   savedFileLabel->setToolTip(file);
   openFolderButton->setToolTip(Q(summary.folder));
+  openFolderButton->setVisible(true);
   savedFilePane->setVisible(true);
+}
+
+void MainWindow::ShowRunStatus(const u16& line) {
+  savedFileLabel->setText(Q(line));
+  savedFileLabel->setToolTip({});
+  openFolderButton->setVisible(false);
+  savedFilePane->setVisible(!line.empty());
+}
+
+void MainWindow::ShowDeviceListNote(const std::vector<u16>& lines) {
+  FillList(deviceList, lines);
+  for (int i = 0; i < deviceList->count(); ++i) deviceList->item(i)->setFlags(Qt::NoItemFlags);  // never chosen
 }
 
 void MainWindow::BringToFront() {

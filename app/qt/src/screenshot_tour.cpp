@@ -1,15 +1,20 @@
 #include "desktop/screenshot_tour.h"
 
 #include "desktop/desktop.h"
+#include "presenter/main_presenter.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 
@@ -55,6 +60,57 @@ void WhileOpen(MainWindow* main, QMenu* menu, const QString& file, const std::fu
   });
 }
 
+/// Saves the modal window that is up after delayMs as file, then presses its button (or closes it) and goes on
+/// with next, if any.
+void AnswerModal(QWidget* main, const QString& file, int delayMs, QMessageBox::StandardButton button,
+                 const std::function<void()>& next = {}) {
+  QTimer::singleShot(delayMs, main, [=] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) return;
+    if (!file.isEmpty()) Save(modal, file);
+    if (next) next();
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    if (box && box->button(button)) box->button(button)->click();
+    else modal->close();
+  });
+}
+
+/// The runs that write nothing, after the first one wrote the file: a doubtful datasheet (VXT_SCREENSHOT_DOUBTFUL,
+/// one that names the device and describes one register) answered with the question's default No, a save that
+/// fails (a folder in the file's place, for the picture only), then a family without include files.
+void RunsThatWriteNothing(MainWindow* main, MainPresenter* presenter, const QString& dir, const QString& datasheet) {
+  const QString doubtful = qEnvironmentVariable("VXT_SCREENSHOT_DOUBTFUL");
+  const QString written = main->savedFileLabel->toolTip();
+  if (doubtful.isEmpty() || written.isEmpty()) {
+    QCoreApplication::exit(0);
+    return;
+  }
+  AnswerModal(main, dir + QStringLiteral("/doubtful.png"), 400, QMessageBox::No);
+  presenter->DatasheetDropped(doubtful.toStdU16String());
+  QTimer::singleShot(300, main, [=] {
+    Save(main, dir + QStringLiteral("/main-doubtful-no.png"));
+    // The file written stands aside while a folder of its name makes the save fail; it comes back afterwards.
+    const QString aside = written + QStringLiteral(".aside");
+    QFile::rename(written, aside);
+    QDir().mkdir(written);
+    AnswerModal(main, {}, 400, QMessageBox::Ok, [=] {
+      AnswerModal(main, dir + QStringLiteral("/failed-save.png"), 400, QMessageBox::Ok);
+    });
+    presenter->DatasheetDropped(datasheet.toStdU16String());
+    QDir().rmdir(written);
+    QFile::rename(aside, written);
+    QTimer::singleShot(300, main, [=] {
+      Save(main, dir + QStringLiteral("/main-failed-save.png"));
+      const QList<QListWidgetItem*> empty = main->familyList->findItems(QStringLiteral("24HJ"), Qt::MatchExactly);
+      if (!empty.isEmpty()) main->familyList->setCurrentItem(empty.first());
+      QTimer::singleShot(300, main, [=] {
+        Save(main, dir + QStringLiteral("/empty-family.png"));
+        QCoreApplication::exit(0);
+      });
+    });
+  });
+}
+
 }  // namespace
 
 void StartScreenshotTour(Desktop& desktop, const QString& dir, const QString& family, const QString& device,
@@ -84,19 +140,14 @@ void StartScreenshotTour(Desktop& desktop, const QString& dir, const QString& fa
     }
     // A run with the datasheet dropped on the window: its message, then the window with the file's summary,
     // then the same window made larger.
-    QTimer::singleShot(400, main, [=] {
-      if (QWidget* message = QApplication::activeModalWidget()) {
-        Save(message, dir + QStringLiteral("/message.png"));
-        message->close();
-      }
-    });
+    AnswerModal(main, dir + QStringLiteral("/message.png"), 400, QMessageBox::Ok);  // OK writes the file
     presenter->DatasheetDropped(datasheet.toStdU16String());
     QTimer::singleShot(300, main, [=] {
       Save(main, dir + QStringLiteral("/main-run.png"));
       main->resize(main->width() + 220, main->height() + 140);
       QTimer::singleShot(300, main, [=] {
         Save(main, dir + QStringLiteral("/main-resized.png"));
-        QCoreApplication::exit(0);
+        RunsThatWriteNothing(main, presenter, dir, datasheet);
       });
     });
   };

@@ -18,7 +18,7 @@ constexpr int kClientHeight = 60;
 constexpr int kFontHeight = 13;
 constexpr POINT kProgramLabel{16, 8};
 constexpr SIZE kProgramLabelSize{281, 16};
-constexpr POINT kCreditLabel{111, 30};
+constexpr int kCreditTop = 30;
 
 /// The size of a label's text in its font, in pixels.
 SIZE TextSize(HWND label, HFONT font) {
@@ -99,7 +99,9 @@ void AboutWindow::LayOut() {
   programFont_ = narrowed;
   MoveWindow(programLabel_, s(kProgramLabel.x), s(kProgramLabel.y), room, s(kProgramLabelSize.cy), TRUE);
   const SIZE credit = TextSize(creditLabel_, font_);  // sized to its text
-  MoveWindow(creditLabel_, s(kCreditLabel.x), s(kCreditLabel.y), credit.cx, credit.cy, TRUE);
+  // Centred under the program line: the line names the maker and the licence.
+  MoveWindow(creditLabel_, std::max(0, (s(kClientWidth) - static_cast<int>(credit.cx)) / 2), s(kCreditTop), credit.cx,
+             credit.cy, TRUE);
 }
 
 void AboutWindow::SetProgramLine(const u16& text) {

@@ -1,13 +1,15 @@
 // The desktop program for Windows: one instance per user; it creates its three
 // windows, shows the main window (whose first showing performs an unattended run
 // when exactly two arguments are given) and runs until the main window is closed
-// or the program is asked to end.
+// or the program is asked to end. A second start brings the running window to the
+// front, or, when unattended, writes nothing and ends with a non-zero status.
 #include "desktop.h"
 #include "main_window.h"
 #include "native_dialogs.h"
 #include "platform/files.h"
 #include "platform/single_instance.h"
 #include "platform/user_settings.h"
+#include "presenter/second_start.h"
 #include "window_support.h"
 
 #include <windows.h>
@@ -15,6 +17,7 @@
 #include <objbase.h>
 #include <shellapi.h>
 
+#include <cstdio>
 #include <exception>
 #include <memory>
 
@@ -70,12 +73,22 @@ int RunProgram(HINSTANCE instance, int showCommand) {
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   vxt::SingleInstanceGuard guard;
   if (guard.state() == vxt::SingleInstanceGuard::State::HeldElsewhere) {
-    // Another copy runs: it comes to the front, and this one leaves silently.
-    if (const HWND running = FindWindowW(vxt::win32::kMainWindowClass, nullptr)) {
-      PostMessageW(running, vxt::win32::kAnotherStartMessage, 0, 0);
-      SetForegroundWindow(running);  // allowed here: a program just started may give the foreground away
+    // Another copy runs. A start without the unattended arguments brings it to the front and leaves silently; an
+    // unattended one writes nothing and says why, on the standard error and in a box, as a program with a window
+    // has no console that would show it.
+    const vxt::SecondStartAnswer answer = vxt::AnswerSecondStart(Arguments());
+    if (answer.bringForward)
+      if (const HWND running = FindWindowW(vxt::win32::kMainWindowClass, nullptr)) {
+        PostMessageW(running, vxt::win32::kAnotherStartMessage, 0, 0);
+        SetForegroundWindow(running);  // allowed here: a program just started may give the foreground away
+      }
+    if (!answer.message.empty()) {
+      std::fprintf(stderr, "vxt-bnf-tool: %s\n", vxt::ToUtf8(answer.message).c_str());
+      std::fflush(stderr);
+      vxt::win32::NativeDialogs dialogs;
+      dialogs.Message(answer.message, vxt::MsgKind::Error, vxt::MsgButtons::Ok);
     }
-    return 0;
+    return answer.exitStatus;
   }
 
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS};

@@ -151,7 +151,8 @@ MainWindow::MainWindow(HINSTANCE instance) {
   SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&MainWindow::Procedure));
   // Created in the keyboard focus order: device list, family list, bottom panel.
-  deviceList_ = NewControl(window_, L"LISTBOX", LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP,
+  deviceList_ = NewControl(window_, L"LISTBOX",
+                           LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP,
                            kDeviceListId, instance);
   familyList_ = NewControl(window_, L"LISTBOX", LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP,
                            kFamilyListId, instance);
@@ -212,7 +213,7 @@ void MainWindow::LayOut() {
   const int width = client.right;
   const int panelTop = client.bottom - s(kPanelHeight);
   const int deviceWidth = std::max(0, width - s(kDeviceLeft) - s(kRightMargin));
-  const bool paneShown = IsWindowVisible(savedFilePath_);
+  const bool paneShown = IsWindowVisible(savedFilePath_) || IsWindowVisible(savedFileCounts_);
   const int paneTop = panelTop - s(kDeviceBottomGap) - s(kSavedPaneHeight);
   const int deviceBottom = paneShown ? paneTop - s(kSavedPaneGap) : panelTop - s(kDeviceBottomGap);
   const int deviceHeight = std::max(0, deviceBottom - s(kDeviceTop));
@@ -221,8 +222,12 @@ void MainWindow::LayOut() {
   HDWP moves = BeginDeferWindowPos(6);
   moves = DeferWindowPos(moves, savedFilePath_, nullptr, s(kFamilyList.left), paneTop, textWidth, s(kSavedLineHeight),
                          SWP_NOZORDER | SWP_NOACTIVATE);
-  moves = DeferWindowPos(moves, savedFileCounts_, nullptr, s(kFamilyList.left), paneTop + s(kSavedLineHeight),
-                         textWidth, s(kSavedPaneHeight - kSavedLineHeight), SWP_NOZORDER | SWP_NOACTIVATE);
+  // Without the path's line (a run that wrote nothing) the text takes the pane from its top.
+  const bool pathShown = IsWindowVisible(savedFilePath_);
+  const int countsTop = pathShown ? paneTop + s(kSavedLineHeight) : paneTop;
+  moves = DeferWindowPos(moves, savedFileCounts_, nullptr, s(kFamilyList.left), countsTop, textWidth,
+                         s(pathShown ? kSavedPaneHeight - kSavedLineHeight : kSavedPaneHeight),
+                         SWP_NOZORDER | SWP_NOACTIVATE);
   moves = DeferWindowPos(moves, openFolderButton_, nullptr, s(kFamilyList.left) + paneWidth - s(kOpenFolderWidth),
                          paneTop + (s(kSavedPaneHeight) - s(kOpenFolderHeight)) / 2, s(kOpenFolderWidth),
                          s(kOpenFolderHeight), SWP_NOZORDER | SWP_NOACTIVATE);
@@ -248,7 +253,10 @@ void MainWindow::SetTitle(const u16& caption) { SetWindowTextW(window_, Wide(cap
 
 void MainWindow::SetFamilies(const std::vector<u16>& families) { FillList(familyList_, families); }
 
-void MainWindow::SetDevices(const std::vector<u16>& devices) { FillList(deviceList_, devices); }
+void MainWindow::SetDevices(const std::vector<u16>& devices) {
+  SendMessageW(deviceList_, LB_SETHORIZONTALEXTENT, 0, 0);  // device names fit: no sideways scrolling
+  FillList(deviceList_, devices);
+}
 
 void MainWindow::SetListsEnabled(bool enabled) {
   EnableWindow(familyList_, enabled);
@@ -285,6 +293,35 @@ void MainWindow::ShowSavedFile(const SavedFileSummary& summary) {
   ShowWindow(savedFileCounts_, SW_SHOWNA);
   ShowWindow(openFolderButton_, SW_SHOWNA);
   LayOut();
+}
+
+void MainWindow::ShowRunStatus(const u16& line) {
+  // The line wraps over the pane's lines (a reason can be long); the path's line, cut in its middle, stays empty.
+  SetWindowTextW(savedFilePath_, L"");
+  SetWindowTextW(savedFileCounts_, Wide(line).c_str());
+  ShowWindow(savedFilePath_, SW_HIDE);
+  ShowWindow(savedFileCounts_, line.empty() ? SW_HIDE : SW_SHOWNA);
+  ShowWindow(openFolderButton_, SW_HIDE);
+  LayOut();
+  UpdateWindow(window_);  // a run blocks the window: the cleared pane is drawn before it goes on
+}
+
+void MainWindow::ShowDeviceListNote(const std::vector<u16>& lines) {
+  // The rows are text only: the presenter takes no choice of a row beyond its devices. A folder longer than the
+  // list can be scrolled to.
+  FillList(deviceList_, lines);
+  HDC dc = GetDC(deviceList_);
+  const HGDIOBJ old = SelectObject(dc, font_);
+  int widest = 0;
+  for (const u16& line : lines) {
+    const std::wstring text = Wide(line);
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    widest = std::max(widest, static_cast<int>(size.cx));
+  }
+  SelectObject(dc, old);
+  ReleaseDC(deviceList_, dc);
+  SendMessageW(deviceList_, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(widest + Scaled(6, dpi_)), 0);
 }
 
 void MainWindow::BringToFront() {

@@ -48,6 +48,8 @@ class MainWindow : public MainView {
   void SetIncludeNamesChecked(bool checked) override;
   void SetOutputFolderCaption(const u16& caption) override;
   void ShowSavedFile(const SavedFileSummary& summary) override;
+  void ShowRunStatus(const u16& line) override;
+  void ShowDeviceListNote(const std::vector<u16>& lines) override;
   void BringToFront() override;
   void MoveTo(int left, int top) override;
   WindowFrame Frame() const override;

@@ -79,6 +79,7 @@ MsgAnswer NativeDialogs::Message(const u16& text, MsgKind kind, MsgButtons butto
     case MsgButtons::Ok: style |= MB_OK; break;
     case MsgButtons::OkCancel: style |= MB_OKCANCEL; break;
     case MsgButtons::YesNo: style |= MB_YESNO; break;
+    case MsgButtons::YesNoDefaultNo: style |= MB_YESNO | MB_DEFBUTTON2; break;
   }
   // A box without an owner on the screen is a task-modal one of its own, so that a start without a shown
   // window (the unattended one) still has it on the task bar.
@@ -88,7 +89,8 @@ MsgAnswer NativeDialogs::Message(const u16& text, MsgKind kind, MsgButtons butto
     case IDOK: return MsgAnswer::Ok;
     case IDYES: return MsgAnswer::Yes;
     case IDNO: return MsgAnswer::No;
-    default: return buttons == MsgButtons::YesNo ? MsgAnswer::No : MsgAnswer::Cancel;
+    default:
+      return buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoDefaultNo ? MsgAnswer::No : MsgAnswer::Cancel;
   }
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "common/text.h"
+#include "core/device_names.h"
 
 #include <cstddef>
 #include <filesystem>
@@ -24,13 +25,9 @@ struct DeviceOperand {
 /// 24FJ64GA002), without one it loses that ending; anything else is the device as given.
 DeviceOperand ReadDeviceOperand(const std::string& given);
 
-/// The devices of the include files ("p*.ppi") in the folder: each file name without its first letter and from
-/// its first "." on, upper-cased; sorted, each once.
-std::vector<u16> IncludeFolderDevices(const std::filesystem::path& folder);
-
-/// At most count of the names, those nearest to wanted (fewest single-letter edits, letter case ignored) first,
-/// names equally near in list order.
-std::vector<u16> ClosestNames(const std::vector<u16>& names, u16v wanted, std::size_t count);
+/// The devices of an include folder and the nearest names, as the core finds them.
+using vxt::ClosestNames;
+using vxt::IncludeFolderDevices;
 
 /// The devices of the include folder by family, as the desktop program lists them: each family with devices,
 /// then its devices indented by two spaces, one a line. Empty when there are none.

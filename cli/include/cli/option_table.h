@@ -26,6 +26,8 @@ inline constexpr OptionValue kFileValue{"FILE", "a file", "file"};
 inline constexpr OptionValue kMebibytesValue{"MIB", "a number of MiB", "number"};
 /// A number of seconds.
 inline constexpr OptionValue kSecondsValue{"SECONDS", "a number of seconds", "number"};
+/// A pattern of device names.
+inline constexpr OptionValue kPatternValue{"PATTERN", "a pattern of device names", "pattern"};
 /// A code page's name.
 inline constexpr OptionValue kCodepageValue{"NAME", "a code page name", "codepage"};
 

@@ -19,7 +19,7 @@ struct Options {
   bool help = false;
   bool version = false;
   bool report = false;
-  bool force = false;                    ///< write even when no heading of the datasheet matched a register
+  bool force = false;                    ///< write even when no heading matched a register; replace a file with a doubtful one
   bool includeBits = false;              ///< add the include file's bits that no datasheet line gives
   bool includeNames = false;             ///< bit lines take the include file's names for their bits
   std::optional<std::string> dumpText;   ///< write the datasheet's text to this file instead of the BitName file
@@ -33,6 +33,7 @@ struct Options {
   std::optional<std::string> standardFile;
   std::optional<std::string> privateFile;
   std::optional<std::string> codepage;
+  std::optional<std::string> devicesLike;  ///< --devices-like: patterns of device names, comma-separated, as given
   std::optional<std::string> pdfMemory;  ///< --pdf-memory: the PDF reader's memory limit in MiB, as given
   std::optional<std::string> pdfTime;    ///< --pdf-time: the PDF reader's processor time limit in seconds, as given
   unsigned long long pdfMemoryMiB = 0;   ///< pdfMemory's number; 0 when not given
@@ -44,9 +45,10 @@ struct Options {
 
 /// Parses the arguments (without the program's name) by the option table; "--name VALUE" and "--name=VALUE" both
 /// work, options may stand before and after the operands, "--" ends the options. The operands are the device and
-/// one or more documents. With --help, --version or --list-options the operands may be missing, with
-/// --list-devices they must be. Short names may share an argument ("-qv" is "-q -v"); one that takes a value takes
-/// the rest of its argument ("-oDIR"), or the next argument when it stands last ("-qo DIR"). Throws UsageError.
+/// one or more documents; with --devices-like every operand is a document. With --help, --version or --list-options
+/// the operands may be missing, with --list-devices they must be. Short names may share an argument ("-qv" is
+/// "-q -v"); one that takes a value takes the rest of its argument ("-oDIR"), or the next argument when it stands
+/// last ("-qo DIR"). Throws UsageError.
 Options ParseOptions(const std::vector<std::string>& args);
 
 /// The text of --help: settingsPlace says where the settings are kept, defaultCodepage names the code page used

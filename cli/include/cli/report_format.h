@@ -69,4 +69,7 @@ std::string FormatReport(const Report& report, int width = 78);
 /// The report as one JSON document (UTF-8, ending with a line feed), for scripts.
 std::string FormatReportJson(const Report& report);
 
+/// A text as a JSON string, quotes and escapes included.
+std::string JsonString(const std::string& text);
+
 }  // namespace vxt::cli

@@ -14,7 +14,7 @@ enum ExitCode : int {
   kExitOk = 0,
   kExitUsage = 1,        ///< the command line cannot be used (unknown option, bad device name, unknown code page)
   kExitInput = 2,        ///< an input is missing or unreadable (include file, datasheet, description or settings file)
-  kExitScan = 3,         ///< the datasheet stopped the scan at one of its lines, or none of its headings matched
+  kExitScan = 3,         ///< the scan stopped at a line, no heading matched, or a doubtful file would replace one
   kExitOutput = 4,       ///< the BitName file cannot be written (or its folder does not exist), or its path cannot be printed
   kExitCancelled = 5,    ///< the reading of a PDF was cancelled
 };

@@ -23,6 +23,7 @@
 namespace vxt {
 
 class DocumentReader;
+struct DocumentsRead;
 
 /// A description file to read, standard first.
 struct DescriptionFile {
@@ -46,6 +47,9 @@ struct GenerationRequest {
   /// Opens the documents, tells a PDF from a text and reads their text; null: the program's
   /// (DocumentReader::OfProgram), whose PDF reader module lies beside the program or in its install.
   std::shared_ptr<const DocumentReader> documentReader;
+  /// The documents already read (ReadDocumentsOnce), scanned instead of opening datasheet and moreDocuments,
+  /// which still name them in messages; null: the run opens and reads them itself.
+  std::shared_ptr<const DocumentsRead> documentsRead;
   ReadProgress progress;                 ///< the pages of a PDF document read, whether to stop, and where to read
   PdfReadOptions pdf;                    ///< how a PDF is read: its threads, and its reader's limits
   bool acceptUnmatched = false;          ///< a datasheet none of whose headings matched a register is taken all the same
@@ -79,6 +83,11 @@ std::optional<GenerationError> DeviceNameError(u16v given);
 /// register headings matches a register of the device (an empty one among them) is refused (NotADatasheet)
 /// unless acceptUnmatched is set. Every failure is answered as a GenerationError; no exception leaves it.
 Expected<GenerationResult, GenerationError> Generate(const GenerationRequest& request);
+
+/// The checks that Generate makes before it reads anything: the device name, the include folder, the output
+/// folder, the description files the user named, and the device's include file; the first error, or nothing.
+/// No exception leaves it.
+std::optional<GenerationError> CheckBeforeReading(const GenerationRequest& request);
 
 /// The documents' text as the scan reads it, UTF-8, each line ended by a line feed (a PDF's text, or a text
 /// file decoded), the datasheet first. Only the documents, their reader, the codepage, the progress and the PDF

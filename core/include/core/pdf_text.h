@@ -49,7 +49,8 @@ inline constexpr unsigned kDefaultPdfCpuSeconds = 120;
 struct PdfReadOptions {
   unsigned threads = 0;  ///< 0: one per processor this process may run on, up to 4
   std::uint64_t memoryLimit = kDefaultPdfMemoryLimit;  ///< bytes; also the largest file that is read
-  unsigned cpuSeconds = kDefaultPdfCpuSeconds;         ///< processor time; a reader silent twice as long is stopped
+  /// Processor time; a reader silent for twice as long and a minute more is stopped.
+  unsigned cpuSeconds = kDefaultPdfCpuSeconds;
 };
 
 /// The text of a PDF, and the errors the PDF library reported while it read it.

@@ -51,8 +51,8 @@ inline constexpr u16v kHelpTitle = u"Help";
 inline constexpr u16v kCloseButton = u"Close";
 /// The About window's title (the window has no title bar; the system's window lists show it).
 inline constexpr u16v kAboutTitle = u"About";
-/// The About window's line under the program line.
-inline constexpr u16v kCreditLine = u"by Brimwick";
+/// The About window's line under the program line: who made it, and its licence.
+inline constexpr u16v kCreditLine = u"by Brimwick - licence GPL-3.0-or-later";
 
 /// The title of every message box and of the progress dialog.
 inline constexpr u16v kMessageTitle = u"Vexlar BitName file creator";
@@ -64,9 +64,14 @@ inline constexpr u16v kCancellingLine = u"Cancelling...";
 /// The file type that a file dialog offers when it is given none; each toolkit adds its own mask of all files.
 inline constexpr u16v kAllFilesType = u"All files";
 
-/// The first line of the written file's summary: "Written: " and the file as the window names it (its name, or
-/// its full path).
+/// The first line of the written file's summary: "Written: " and the file's full path.
 u16 WrittenLine(u16v file);
+
+/// The result pane after a run that wrote nothing because the user said no or cancelled.
+inline constexpr u16v kCancelledLine = u"Cancelled: nothing written";
+
+/// The result pane after a run that could not write its file: "Not written: " and why.
+u16 NotWrittenLine(u16v reason);
 
 /// The second line of the written file's summary: the registers by where their descriptions came from, and the
 /// bit lines ("2 registers: 0 from the datasheet, 0 from a family, 1 by default, 1 without; 0 bit lines").

@@ -12,8 +12,8 @@ namespace vxt {
 
 /// Icon of a message box.
 enum class MsgKind { Plain, Information, Error };
-/// Buttons of a message box.
-enum class MsgButtons { Ok, OkCancel, YesNo };
+/// Buttons of a message box; with YesNoDefaultNo, Enter answers No, as Escape and the close box do.
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoDefaultNo };
 /// The button that closed a message box.
 enum class MsgAnswer { Ok, Cancel, Yes, No };
 

@@ -109,15 +109,23 @@ class MainPresenter {
 
  private:
   void LoadToolKey();
-  void LoadDescriptionFiles();
+  /// Reads the standard, then the private description file; the number of private descriptions read.
+  size_t LoadDescriptionFiles();
   bool CheckUserDir();
-  void ChooseOutputFolder();
+  /// Asks for a folder until a writable one is chosen (true) or the dialog is cancelled (false, folder kept).
+  bool ChooseOutputFolder();
   void ShowOutputFolder();
   void UnattendedStart();
   bool ConfirmDespiteInstalledFile();
   void AskForDatasheet();
   void SaveDatasheetText();
   bool Run();
+  /// Ends a run that wrote nothing at the user's word: the pane says so, the button is ready again. False.
+  bool EndCancelled();
+  /// Ends a run whose file could not be made or saved: the error box, the pane's "Not written: ", the button
+  /// ready again. False.
+  bool EndNotWritten(const u16& reason);
+  void ReadyButton();
   void ShowButton();
   void ShowSavedFile(const std::filesystem::path& file, const Coverage& coverage);
   void RequestTerminate();

@@ -57,8 +57,15 @@ class MainView {
   virtual void SetIncludeNamesChecked(bool /*checked*/) {}
   /// Sets the caption of Settings > "Directory for BitName files...".
   virtual void SetOutputFolderCaption(const u16& caption) = 0;
-  /// Shows, until the next one, the file that a run wrote and its counts, with a way to open its folder.
+  /// Shows, until the next one, the file that a run wrote ("Written: " and its full path) and its counts, with a
+  /// way to open its folder.
   virtual void ShowSavedFile(const SavedFileSummary& summary) = 0;
+  /// Shows a run's outcome that wrote nothing ("Cancelled: nothing written", "Not written: " and why) in the result
+  /// pane in place of what it showed; the empty text clears the pane, as a run's start does.
+  virtual void ShowRunStatus(const u16& line) = 0;
+  /// Shows a note in the device list in place of any devices, a line per row that cannot be chosen (a family
+  /// without include files); the next SetDevices replaces it.
+  virtual void ShowDeviceListNote(const std::vector<u16>& lines) = 0;
   /// Brings the window to the front (a second start of the program asked for it).
   virtual void BringToFront() = 0;
   /// Moves the window's outer frame to left, top (screen pixels), unchecked against the screen.

@@ -33,7 +33,7 @@ class MainWindow : public QMainWindow, public MainView {
   QLabel* deviceLabel;
   QListWidget* familyList;
   QListWidget* deviceList;
-  QWidget* savedFilePane;  ///< hidden until a run has written its file
+  QWidget* savedFilePane;  ///< hidden until a run has ended, and while one runs
   QLabel* savedFileLabel;
   QPushButton* openFolderButton;
   QWidget* bottomPanel;
@@ -63,6 +63,8 @@ class MainWindow : public QMainWindow, public MainView {
   void SetIncludeNamesChecked(bool checked) override;
   void SetOutputFolderCaption(const u16& caption) override;
   void ShowSavedFile(const SavedFileSummary& summary) override;
+  void ShowRunStatus(const u16& line) override;
+  void ShowDeviceListNote(const std::vector<u16>& lines) override;
   void BringToFront() override;
   void MoveTo(int left, int top) override;
   WindowFrame Frame() const override;

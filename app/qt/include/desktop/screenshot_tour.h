@@ -14,7 +14,8 @@ class Desktop;
 
 /// Plans the walk on the running event loop; the pictures go into dir as main.png, file-menu.png,
 /// settings-menu.png, about.png, help.png and folder.png, and with a datasheet also message.png, main-run.png
-/// and main-resized.png. family and device choose the entries of the lists (the first device when device is
+/// and main-resized.png; with VXT_SCREENSHOT_DOUBTFUL (a datasheet that makes a doubtful run) also doubtful.png,
+/// main-doubtful-no.png, failed-save.png, main-failed-save.png and empty-family.png. family and device choose the entries of the lists (the first device when device is
 /// empty).
 void StartScreenshotTour(Desktop& desktop, const QString& dir, const QString& family, const QString& device,
                          const QString& datasheet);

@@ -1,0 +1,96 @@
+#include "core/run_doubt.h"
+
+#include "common/errors.h"
+#include "common/text_helpers.h"
+#include "platform/files.h"
+
+#include <string_view>
+#include <vector>
+
+namespace vxt {
+
+namespace {
+
+/// The lines of a file's bytes, without their line ends.
+std::vector<std::string_view> LinesOf(std::string_view bytes) {
+  std::vector<std::string_view> lines;
+  while (!bytes.empty()) {
+    const size_t end = bytes.find('\n');
+    std::string_view line = bytes.substr(0, end);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.push_back(line);
+    if (end == std::string_view::npos) break;
+    bytes.remove_prefix(end + 1);
+  }
+  return lines;
+}
+
+/// A register line: its name, "=", then the quoted description (a bit line has its register after "=").
+bool IsRegisterLine(std::string_view line) {
+  const size_t equals = line.find('=');
+  return equals != std::string_view::npos && equals + 1 < line.size() && line[equals + 1] == '"';
+}
+
+bool IsBitLine(std::string_view line) { return line.find('=') != std::string_view::npos && !IsRegisterLine(line); }
+
+/// The register line ends with a page part after its address: "... 0x0200 (page 42)".
+bool HasPagePart(std::string_view line) {
+  const size_t address = line.rfind("\" 0x");
+  return address != std::string_view::npos && line.find(" (page ", address) != std::string_view::npos &&
+         line.ends_with(')');
+}
+
+std::string Count(int n, const char* what) { return std::to_string(n) + " " + what; }
+
+}  // namespace
+
+BitNameCounts CountsOfRun(const Coverage& coverage) {
+  BitNameCounts counts;
+  for (const RegisterCoverage& r : coverage.registers) {
+    if (r.source == DescriptionSource::Datasheet) ++counts.byDatasheet;
+    if (r.source == DescriptionSource::Generic) ++counts.byGenericFamily;
+    if (r.source == DescriptionSource::Default) ++counts.byDefault;
+  }
+  counts.bitLines = coverage.bitLines;
+  return counts;
+}
+
+std::optional<BitNameCounts> CountsOfFile(const std::filesystem::path& file) {
+  if (!FileExists(file)) return std::nullopt;
+  std::string bytes;
+  try {
+    bytes = ReadFileBytes(file);
+  } catch (const FileError&) {
+    return std::nullopt;
+  }
+  const std::vector<std::string_view> lines = LinesOf(bytes);
+  BitNameCounts counts;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (IsBitLine(lines[i])) ++counts.bitLines;
+    if (!IsRegisterLine(lines[i])) continue;
+    if (HasPagePart(lines[i])) ++counts.byDatasheet;
+    else if (i + 1 < lines.size() && IsBitLine(lines[i + 1])) ++counts.byGenericFamily;
+    else ++counts.byDefault;
+  }
+  return counts;
+}
+
+std::optional<RunDoubt> DoubtAbout(const GenerationResult& result, const std::filesystem::path& file) {
+  RunDoubt doubt;
+  doubt.fresh = CountsOfRun(result.coverage);
+  doubt.existing = CountsOfFile(file);
+  doubt.neverNamesDevice = !result.coverage.datasheet.namesDevice;
+  doubt.fewerFromDatasheet = doubt.existing && doubt.existing->byDatasheet > doubt.fresh.byDatasheet;
+  if (!doubt.neverNamesDevice && !doubt.fewerFromDatasheet) return std::nullopt;
+  const std::string name = PathText(file.filename());
+  if (doubt.neverNamesDevice)
+    doubt.reason = (result.coverage.documents.size() > 1 ? "none of the documents names " : "the datasheet never names ") +
+                   ToUtf8(result.device);
+  if (doubt.fewerFromDatasheet)
+    doubt.reason += (doubt.reason.empty() ? "" : ", and ") + std::string("it would replace ") + name + ", which has " +
+                    Count(doubt.existing->byDatasheet, "registers from the datasheet") + ", with one that has " +
+                    std::to_string(doubt.fresh.byDatasheet);
+  return doubt;
+}
+
+}  // namespace vxt
