@@ -4,6 +4,7 @@
 #include "cli/report_format.h"
 #include "cli/run.h"
 #include "common/errors.h"
+#include "common/quoted_text.h"
 #include "common/text_helpers.h"
 #include "core/device_set.h"
 #include "core/documents_read.h"
@@ -63,14 +64,16 @@ std::vector<u16> ListedDevices(const Options& o, const fs::path& includeFolder) 
     for (const std::string& part : CommaParts(o.device)) {
       const DeviceOperand operand = ReadDeviceOperand(part);
       if (operand.includeFile)
-        throw Stop{kExitUsage, "a list of devices takes device names, not the include file '" + part + "'"};
+        throw Stop{kExitUsage, "a list of devices takes device names, not the include file " + QuotedText(part)};
       add(operand.device);
     }
     return devices;
   }
-  if (!IsFolder(includeFolder)) throw Stop{kExitInput, "include folder '" + PathText(includeFolder) + "' does not exist"};
+  if (!IsFolder(includeFolder))
+    throw Stop{kExitInput, "include folder " + QuotedText(PathText(includeFolder)) +
+                               (IsNoFolder(includeFolder) ? " is a file, not a folder" : " does not exist")};
   const std::vector<u16> folderDevices = IncludeFolderDevices(includeFolder);
-  if (folderDevices.empty()) throw Stop{kExitInput, "no include files in '" + PathText(includeFolder) + "'"};
+  if (folderDevices.empty()) throw Stop{kExitInput, "no include files in " + QuotedText(PathText(includeFolder))};
   if (!o.devicesLike) return folderDevices;
   for (const std::string& pattern : CommaParts(*o.devicesLike)) {
     const u16 wanted = FromUtf8(pattern);
@@ -78,7 +81,8 @@ std::vector<u16> ListedDevices(const Options& o, const fs::path& includeFolder) 
     for (const u16& device : folderDevices)
       if (FitsDevicePattern(wanted, device)) add(device), ++fitting;
     if (fitting == 0)
-      throw Stop{kExitInput, "no device of include folder '" + PathText(includeFolder) + "' fits '" + pattern + "'"};
+      throw Stop{kExitInput, "no device of include folder " + QuotedText(PathText(includeFolder)) + " fits " +
+                                 QuotedText(pattern)};
   }
   return devices;
 }
@@ -206,8 +210,8 @@ int Run(DeviceSetRun& run, std::ostream& out, std::ostream& err) {
   if (named) {
     devices = DevicesNamedIn(*read.value(), devices);
     if (devices.empty())
-      throw Stop{kExitScan, "the documents name no device of include folder '" + PathText(run.request.includeFolder) +
-                                "' (as \"PIC\" or \"dsPIC\" and its name)"};
+      throw Stop{kExitScan, "the documents name no device of include folder " +
+                                QuotedText(PathText(run.request.includeFolder)) + " (as \"PIC\" or \"dsPIC\" and its name)"};
   }
   if (o.verbose) {
     std::string list;

@@ -96,6 +96,16 @@ TEST_F(DeviceSetCliTest, DevicesLikeTakesTheDevicesThatFitAndEveryOperandIsADocu
   EXPECT_EQ(OutFiles(), (std::vector<std::string>{"P24TEST1.bnf", "P24TEST2.bnf"}));
 }
 
+TEST_F(DeviceSetCliTest, AnIncludeFolderThatIsAFileSaysSo) {
+  fs::remove_all(dir / "inc");
+  WriteFile(dir / "inc", "not a folder");
+  for (const char* devices : {"named", "--devices-like=*"}) {
+    const CliResult r = Run({devices, ds()});
+    EXPECT_EQ(r.code, 2) << devices;
+    EXPECT_EQ(r.err, "vxt-bnf: include folder '" + (dir / "inc").string() + "/' is a file, not a folder\n") << devices;
+  }
+}
+
 TEST_F(DeviceSetCliTest, AnUnknownOrBadDeviceStopsTheRunBeforeAnythingIsRead) {
   // The datasheet does not exist: the device is what the run stops at.
   const std::string missing = (dir / "missing.pdf").string();

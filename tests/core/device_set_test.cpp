@@ -3,10 +3,12 @@
 #include "core/device_set.h"
 #include "core/documents_read.h"
 #include "core/generation.h"
+#include "support/build_documents.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -96,6 +98,41 @@ TEST_F(DeviceSetTest, EachDeviceGetsWhatItsOwnRunGivesFromDocumentsReadOnce) {
       EXPECT_EQ(each[i]->coverage.datasheetNotUtf8At, single[i]->coverage.datasheetNotUtf8At);
     }
     EXPECT_FALSE(single[0]->inputWarnings.empty());
+  }
+}
+
+// Read once, a later document keeps the name that messages give it, and a text that grew while an earlier PDF was
+// read keeps its warning for every device.
+TEST_F(DeviceSetTest, DocumentsReadOnceKeepTheirNamesAndWhetherTheyGrew) {
+  request.moreDocuments = {""};
+  auto missing = ReadDocumentsOnce(request);
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().message, "document 2 '' does not exist");
+
+  if (!test::BuildReadsPdfs()) GTEST_SKIP() << "this build reads no PDFs";
+  const std::string bytes = test::ReadFile(request.datasheet);
+  request.moreDocuments = {request.datasheet};
+  request.datasheet = fs::path(VXT_TEST_DATA) / "pdf" / "datasheet.pdf";
+  request.documentReader = test::BuildDocumentReader();
+  request.pdf.threads = 1;
+  request.progress.pageRead = [&](int done, int) {
+    if (done == 1) WriteFile(request.moreDocuments[0], bytes + CrLf({"bit 2 LATE: Written while the PDF was read"}));
+  };
+  auto read = ReadDocumentsOnce(request);
+  ASSERT_TRUE(read) << read.error().message;
+  ASSERT_EQ(read.value()->documents.size(), 2u);
+  EXPECT_EQ(read.value()->documents[0].name, "datasheet");
+  EXPECT_EQ(read.value()->documents[1].name, "document 2");
+  EXPECT_EQ(read.value()->documents[1].grewPast, bytes.size());
+  GenerationRequest shared = request;
+  shared.documentsRead = read.value();
+  const auto each = GenerateEach(shared, {u"24TEST1", u"24TEST2"});
+  const std::string grew = "document 2 '" + request.moreDocuments[0].string() + "' grew while it was read: its first " +
+                           std::to_string(bytes.size()) + " bytes were read";
+  for (const auto& outcome : each) {
+    ASSERT_TRUE(outcome) << outcome.error().message;
+    EXPECT_NE(std::find(outcome->inputWarnings.begin(), outcome->inputWarnings.end(), grew),
+              outcome->inputWarnings.end());
   }
 }
 
