@@ -73,11 +73,18 @@ void MainPresenter::LoadToolKey() {
 
 void MainPresenter::LoadDescriptionFiles() {
   defaults_.Clear();
+  descriptionFiles_.clear();
   const std::filesystem::path standard =
       FindStandardDescriptionFile(ToPath(workingFolder_), services_.programFolder);
-  if (!standard.empty()) defaults_.Load(standard, services_.codepage);
-  if (!userFilesFolder_.empty())
-    defaults_.Load(ToPath(userFilesFolder_) / ToPath(kPrivateDescriptionFile), services_.codepage);
+  if (!standard.empty()) {
+    descriptionFiles_.push_back({standard, false, false});
+    defaults_.Load(standard, services_.codepage);
+  }
+  if (!userFilesFolder_.empty()) {
+    const std::filesystem::path privateFile = ToPath(userFilesFolder_) / ToPath(kPrivateDescriptionFile);
+    descriptionFiles_.push_back({privateFile, true, false});
+    defaults_.Load(privateFile, services_.codepage);
+  }
 }
 
 void MainPresenter::Shown() {
