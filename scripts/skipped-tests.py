@@ -75,7 +75,7 @@ def main(args):
             print("!!   %s: %s" % (name, why))
         names = "|".join(re.escape(name) for name, _ in as_root)
         print("!! Run them as root after this build:")
-        print("!!   sudo ctest --test-dir %s -R %s" % (shlex.quote(build), shlex.quote("^(" + names + ")$")))
+        print("!!   sudo -E ctest --test-dir %s -R %s" % (shlex.quote(build), shlex.quote("^(" + names + ")$")))
         print(bar)
     return 0
 

@@ -12,6 +12,7 @@
 #include "core/generation.h"
 #include "core/include_reader.h"
 #include "core/run_doubt.h"
+#include "core/output_clash.h"
 #include "dictionaries/default_descriptions.h"
 #include "platform/files.h"
 #include "platform/line_end_on_interrupt.h"
@@ -141,6 +142,26 @@ std::string DeviceHint(const std::filesystem::path& includeFolder, u16v device) 
   return hint.empty() ? std::string() : ToUtf8(hint) + " (vxt-bnf --list-devices lists them all)";
 }
 
+/// Names in the request the files besides the documents that the run reads: the include folder (of the include
+/// file's path or --include-dir, else the settings'), the standard and the private description file.
+void NameReadFiles(const Options& o, const DeviceOperand& operand, LazySettings& settings, GenerationRequest& request) {
+  if (operand.includeFile && !AsksForSeveralDevices(o)) {
+    if (o.includeDir) Fail(kExitUsage, "give the include file's path or --include-dir, not both");
+    if (!FileExists(*operand.includeFile)) Fail(kExitInput, "include file " + QuotedText(o.device) + " does not exist");
+    request.includeFolder = operand.includeFile->parent_path() / "";
+  } else {
+    request.includeFolder = IncludeFolderOf(o, settings);
+  }
+  const fs::path standard =
+      o.standardFile ? ArgumentPath(*o.standardFile) : FindStandardDescriptionFile(fs::current_path(), ProgramFolder());
+  if (!standard.empty()) request.descriptionFiles.push_back({standard, false, o.standardFile.has_value()});
+  fs::path privateFile;
+  if (o.privateFile) privateFile = ArgumentPath(*o.privateFile);
+  else if (const u16 folder = UserFilesFolder(settings.Get(), false); !folder.empty())
+    privateFile = ToPath(folder) / ToPath(kPrivateDescriptionFile);
+  if (!privateFile.empty()) request.descriptionFiles.push_back({privateFile, true, o.privateFile.has_value()});
+}
+
 int Generate(const Options& o, std::ostream& out, std::ostream& err, bool errIsTerminal) {
   LazySettings settings;
   GenerationRequest request;
@@ -161,11 +182,20 @@ int Generate(const Options& o, std::ostream& out, std::ostream& err, bool errIsT
   }
 
   if (o.dumpText) {
+    const fs::path dump = ToPath(FromUtf8(*o.dumpText));
+    // The dump reads only the documents, but replaces none of the files that the run would read either: those
+    // that cannot be found (an include folder that the settings lack, say) are none to keep.
+    try {
+      NameReadFiles(o, operand, settings, request);
+    } catch (const Failure&) {
+    } catch (const SettingsError&) {
+    }
+    if (auto clash = OutputClash(dump, "the text dump", InputsOf(request))) return Refused(err, *clash, clash->message);
     auto text = DatasheetText(request);
     progress.reset();
     if (!text) return Refused(err, text.error(), text.error().message);
     try {
-      WriteFileAtomically(ToPath(FromUtf8(*o.dumpText)), text.value());
+      WriteFileAtomically(dump, text.value());
     } catch (const FileError& e) {
       Fail(kExitOutput, e.what());
     }
@@ -173,27 +203,14 @@ int Generate(const Options& o, std::ostream& out, std::ostream& err, bool errIsT
     return kExitOk;
   }
 
-  if (operand.includeFile && !AsksForSeveralDevices(o)) {
-    if (o.includeDir) Fail(kExitUsage, "give the include file's path or --include-dir, not both");
-    if (!FileExists(*operand.includeFile)) Fail(kExitInput, "include file " + QuotedText(o.device) + " does not exist");
-    request.includeFolder = operand.includeFile->parent_path() / "";
-  } else {
-    request.includeFolder = IncludeFolderOf(o, settings);
-  }
-
+  NameReadFiles(o, operand, settings, request);
   // The BitName file goes to the current folder unless -o names another, taken exactly as given.
   const fs::path outputFolder =
       o.outputDir && !o.outputDir->empty() ? ArgumentPath(*o.outputDir) : ToPath(FolderWithSeparator(WorkingFolder()));
   request.outputFolder = outputFolder;
-
-  const fs::path standard =
-      o.standardFile ? ArgumentPath(*o.standardFile) : FindStandardDescriptionFile(fs::current_path(), ProgramFolder());
-  if (!standard.empty()) request.descriptionFiles.push_back({standard, false, o.standardFile.has_value()});
   fs::path privateFile;
-  if (o.privateFile) privateFile = ArgumentPath(*o.privateFile);
-  else if (const u16 folder = UserFilesFolder(settings.Get(), false); !folder.empty())
-    privateFile = ToPath(folder) / ToPath(kPrivateDescriptionFile);
-  if (!privateFile.empty()) request.descriptionFiles.push_back({privateFile, true, o.privateFile.has_value()});
+  for (const DescriptionFile& d : request.descriptionFiles)
+    if (d.isPrivate) privateFile = d.path;
 
   if (o.verbose) {
     err << "vxt-bnf: include folder: " << PathText(request.includeFolder) << "\n";
@@ -252,6 +269,7 @@ ExitCode ExitCodeOf(GenerationErrorKind kind) {
     case GenerationErrorKind::MissingInput: return kExitInput;
     case GenerationErrorKind::ScanStopped: return kExitScan;
     case GenerationErrorKind::OutputFailed: return kExitOutput;
+    case GenerationErrorKind::OutputIsInput: return kExitUsage;
     case GenerationErrorKind::NotADatasheet: return kExitScan;
     case GenerationErrorKind::Cancelled: return kExitCancelled;
     case GenerationErrorKind::OutOfMemory: return kExitInput;

@@ -10,6 +10,7 @@
 #include "core/document_reader.h"
 #include "core/documents_read.h"
 #include "core/include_reader.h"
+#include "core/output_clash.h"
 #include "core/register_table.h"
 #include "entry_point.h"
 #include "input_checks.h"
@@ -236,13 +237,17 @@ Expected<fs::path, GenerationError> IncludeFileOf(const fs::path& folder, const 
                                                          " in " + Quoted(folder));
 }
 
-/// The checks of every input before any is read: the device name, the include folder, the output folder, the
-/// description files the user named; then the documents, opened.
+/// The checks of every input before any is read: the device name, the include folder, the output folder and
+/// its BitName file (no input), the description files the user named; then the documents, opened.
 Expected<std::vector<Document>, GenerationError> CheckInputs(const GenerationRequest& request, const u16& device) {
   if (auto error = CheckDevice(device, request.device)) return *error;
   if (auto error = CheckIncludeFolder(request.includeFolder)) return *error;
-  if (request.outputFolder)
+  if (request.outputFolder) {
     if (auto error = CheckOutputFolder(*request.outputFolder)) return *error;
+    if (auto error = OutputClash(*request.outputFolder / ToPath(BitNameFileName(device)), "the BitName file",
+                                 InputsOf(request)))
+      return *error;
+  }
   if (!request.defaults)
     for (const DescriptionFile& f : request.descriptionFiles)
       if (f.required)

@@ -77,6 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{"not a datasheet", GenerationErrorKind::NotADatasheet, 3,
                  "none of its register headings matched a register of the device (an empty datasheet has none)"},
         KindCase{"output failed", GenerationErrorKind::OutputFailed, 4, "the BitName file cannot be written"},
+        KindCase{"output is input", GenerationErrorKind::OutputIsInput, 1, "an output would replace one of the inputs"},
         KindCase{"cancelled", GenerationErrorKind::Cancelled, 5, "the reading of a PDF was cancelled"}),
     test::ByName());
 

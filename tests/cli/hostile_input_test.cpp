@@ -4,6 +4,7 @@
 // program writes the file it is asked for, or nothing, with one line and its documented exit status.
 #include "cli_runner.h"
 #include "small_device.h"
+#include "support/shared_folders.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +29,6 @@ using test::kProgram;
 using test::ReadFile;
 using test::WriteFile;
 
-constexpr unsigned kNobody = 65534;
 const std::string kEarlier = "earlier file\r\n";
 
 /// Lines joined with a carriage return after each and no line feed at all.
@@ -83,32 +83,39 @@ class HostileInputTest : public ::testing::Test {
   test::ScratchDir dir;
 };
 
-// A link at the file's name in a folder that every user may write into (sticky, as /tmp) is written through
-// only when it is the user's own; one that another user planted is refused with exit 4, and its target is
-// left alone.
+// A link at the file's name in a folder that others than its owner may write into (world-writable, sticky as /tmp
+// or not, or group-writable) is written through only when it is the user's own; one that another user planted is
+// refused with exit 4, and its target is left alone. In a folder that its owner alone writes into, a link is
+// followed whoever owns it.
 TEST_F(HostileInputTest, ALinkAnotherUserPlantedInASharedFolderIsNotWrittenThrough) {
-  if (::geteuid() != 0) GTEST_SKIP() << "giving a link to another user needs root";
-  const fs::path shared = dir / "shared";
-  fs::create_directories(shared);
-  ::chmod(shared.c_str(), 01777);
-  WriteFile(dir / "home" / "profile", "export PATH=/usr/bin\n");
-  const fs::path link = shared / "P24TEST1.bnf";
-  fs::create_symlink(dir / "home" / "profile", link);
-  ASSERT_EQ(::lchown(link.c_str(), kNobody, kNobody), 0);
+  if (!test::MayGiveFilesAway()) GTEST_SKIP() << test::kNeedsRoot;
+  fs::permissions(dir.path(), fs::perms(0755));
+  int n = 0;
+  for (const test::SharedFolderMode& m : test::kSharedFolderModes) {
+    for (const bool otherUsers : {true, false}) {
+      const std::string what = std::string(m.name) + (otherUsers ? ", another user's link" : ", the user's own link");
+      const fs::path shared = dir / ("shared" + std::to_string(n)), profile = dir / "home" / ("profile" + std::to_string(n));
+      ++n;
+      ASSERT_TRUE(test::MakeSharedFolder(shared, m)) << what;
+      WriteFile(profile, "export PATH=/usr/bin\n");
+      const fs::path link = shared / "P24TEST1.bnf";
+      ASSERT_TRUE(test::MakeLink(profile, link, otherUsers)) << what;
 
-  CliResult planted = Run(Args({"24TEST1", Datasheet()}, shared));
-  EXPECT_EQ(planted.code, 4);
-  EXPECT_EQ(planted.err, "vxt-bnf: '" + link.string() + "' is a symbolic link owned by another user: not written\n");
-  EXPECT_EQ(planted.out, "");
-  EXPECT_EQ(ReadFile(dir / "home" / "profile"), "export PATH=/usr/bin\n");
-  EXPECT_EQ(Entries(shared), std::vector<std::string>{"P24TEST1.bnf"});
-  EXPECT_TRUE(fs::is_symlink(link));
-
-  ASSERT_EQ(::lchown(link.c_str(), ::geteuid(), ::getegid()), 0);
-  CliResult own = Run(Args({"24TEST1", Datasheet()}, shared));
-  EXPECT_EQ(own.code, 0) << own.err;
-  EXPECT_EQ(ReadFile(dir / "home" / "profile"), kExpected);
-  EXPECT_TRUE(fs::is_symlink(link));
+      CliResult r = Run(Args({"24TEST1", Datasheet()}, shared));
+      EXPECT_TRUE(fs::is_symlink(link)) << what;
+      EXPECT_EQ(Entries(shared), std::vector<std::string>{"P24TEST1.bnf"}) << what;
+      if (otherUsers && m.othersMayWrite) {
+        EXPECT_EQ(r.code, 4) << what;
+        EXPECT_EQ(r.err, "vxt-bnf: '" + link.string() + "' is a symbolic link owned by another user: not written\n")
+            << what;
+        EXPECT_EQ(r.out, "") << what;
+        EXPECT_EQ(ReadFile(profile), "export PATH=/usr/bin\n") << what;
+      } else {
+        EXPECT_EQ(r.code, 0) << what << ": " << r.err;
+        EXPECT_EQ(ReadFile(profile), kExpected) << what;
+      }
+    }
+  }
 }
 
 // A code page in which the ASCII letters are not themselves would read every input as nothing: it is refused

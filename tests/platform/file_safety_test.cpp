@@ -6,6 +6,7 @@
 
 #include "common/errors.h"
 #include "common/quoted_text.h"
+#include "support/shared_folders.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -52,70 +53,106 @@ std::string ErrorOf(const std::function<void()>& write) {
 
 // ------------------------------------------------------------------------------------------ links
 
-/// A folder of its own for each case: its owner and mode, the links in it and their owners.
-struct LinkCase {
-  const char* name;
-  mode_t folderMode;
-  bool folderOfAnotherUser;
-  bool linkOfAnotherUser;
-  bool writtenThrough;
+/// The message of a link that is not written through.
+std::string ForeignLink(const fs::path& path) {
+  return "'" + path.string() + "' is a symbolic link owned by another user: not written";
+}
+
+/// A scratch folder that the other user may enter, with the victim's file in it.
+struct LinkScene {
+  ScratchDir dir;
+  fs::path target = dir / "victim.txt";
+  LinkScene() {
+    fs::permissions(dir.path(), fs::perms(0755));
+    WriteFile(target, "victim's file\n");
+  }
 };
 
-// The rule of the system's protected links: a link in a folder that every user may write into, with the sticky
-// bit, is followed only when it belongs to the user who follows it or to the folder's owner.
-TEST(LinkPolicyTest, ALinkThatAnotherUserMayHavePlantedIsNotWrittenThrough) {
-  if (::geteuid() != 0) GTEST_SKIP() << "links of another user can only be made as root";
-  const LinkCase cases[] = {
-      {"own link, own folder", 0700, false, false, true},
-      {"own link, shared sticky folder", 01777, false, false, true},
-      {"another user's link, folder not shared", 0755, false, true, true},
-      {"another user's link, shared folder without sticky bit", 0777, false, true, true},
-      {"another user's link, shared sticky folder", 01777, false, true, false},
-      {"link of the folder's owner, shared sticky folder", 01777, true, true, true},
-  };
-  for (const LinkCase& c : cases) {
-    ScratchDir dir;
-    fs::permissions(dir.path(), fs::perms(0755));
-    const fs::path shared = dir / "shared", target = dir / "victim.txt", link = shared / "P24TEST1.bnf";
-    fs::create_directories(shared);
-    WriteFile(target, "victim's file\n");
-    fs::create_symlink(target, link);
-    if (c.linkOfAnotherUser) {
-      ASSERT_EQ(::lchown(link.c_str(), kNobody, kNobody), 0);
-    }
-    if (c.folderOfAnotherUser) {
-      ASSERT_EQ(::chown(shared.c_str(), kNobody, kNobody), 0);
-    }
-    ASSERT_EQ(::chmod(shared.c_str(), c.folderMode), 0);
+// A link in a folder that others than its owner may write into, with the sticky bit or without, is written
+// through only when it is the user's own: another user may have planted it there. In a folder that its owner
+// alone writes into, every link is followed.
+TEST(LinkPolicyTest, ALinkOfAnotherUserInAFolderThatOthersMayWriteIsNotWrittenThrough) {
+  if (!test::MayGiveFilesAway()) GTEST_SKIP() << test::kNeedsRoot;
+  for (const test::SharedFolderMode& m : test::kSharedFolderModes) {
+    for (const bool otherUsers : {true, false}) {
+      const std::string what = std::string(m.name) + (otherUsers ? ", another user's link" : ", the user's own link");
+      LinkScene scene;
+      const fs::path shared = scene.dir / "shared", link = shared / "P24TEST1.bnf";
+      ASSERT_TRUE(test::MakeSharedFolder(shared, m)) << what;
+      ASSERT_TRUE(test::MakeLink(scene.target, link, otherUsers)) << what;
 
-    const std::string error = ErrorOf([&] { WriteFileAtomically(link, "new\r\n"); });
-    EXPECT_TRUE(fs::is_symlink(link)) << c.name;
-    EXPECT_EQ(Entries(shared), std::vector<std::string>{"P24TEST1.bnf"}) << c.name << ": a temporary was left";
-    if (c.writtenThrough) {
-      EXPECT_EQ(error, "") << c.name;
-      EXPECT_EQ(ReadFile(target), "new\r\n") << c.name;
-    } else {
-      EXPECT_EQ(error, "'" + link.string() + "' is a symbolic link owned by another user: not written") << c.name;
-      EXPECT_EQ(ReadFile(target), "victim's file\n") << c.name;
+      const std::string error = ErrorOf([&] { WriteFileAtomically(link, "new\r\n"); });
+      EXPECT_TRUE(fs::is_symlink(link)) << what;
+      EXPECT_EQ(Entries(shared), std::vector<std::string>{"P24TEST1.bnf"}) << what << ": a temporary was left";
+      if (otherUsers && m.othersMayWrite) {
+        EXPECT_EQ(error, ForeignLink(link)) << what;
+        EXPECT_EQ(ReadFile(scene.target), "victim's file\n") << what;
+      } else {
+        EXPECT_EQ(error, "") << what;
+        EXPECT_EQ(ReadFile(scene.target), "new\r\n") << what;
+      }
     }
   }
 }
 
+// The owner of a folder that others may write into is one of those others to the user: its links are not
+// followed either, in a world-writable folder with the sticky bit as in one that a group shares.
+TEST(LinkPolicyTest, ALinkOfTheFoldersOwnerIsNotWrittenThroughWhereOthersMayWrite) {
+  if (!test::MayGiveFilesAway()) GTEST_SKIP() << test::kNeedsRoot;
+  for (const mode_t mode : {mode_t{01777}, mode_t{02775}}) {
+    LinkScene scene;
+    const fs::path shared = scene.dir / "shared", link = shared / "P24TEST1.bnf";
+    fs::create_directories(shared);
+    ASSERT_EQ(::chown(shared.c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), mode), 0);
+    ASSERT_TRUE(test::MakeLink(scene.target, link, true));
+    EXPECT_EQ(ErrorOf([&] { WriteFileAtomically(link, "new"); }), ForeignLink(link)) << std::oct << mode;
+    EXPECT_EQ(ReadFile(scene.target), "victim's file\n") << std::oct << mode;
+  }
+}
+
+// Each link of a chain is judged in its own folder: the user's own link that leads to a planted one, and a
+// planted link on the way to the file's folder, are refused as the planted link at the file's name is.
 TEST(LinkPolicyTest, EveryLinkOfAChainIsJudged) {
-  if (::geteuid() != 0) GTEST_SKIP() << "links of another user can only be made as root";
-  ScratchDir dir;
-  fs::permissions(dir.path(), fs::perms(0755));
-  const fs::path shared = dir / "shared", mine = dir / "mine";
-  fs::create_directories(shared);
-  fs::create_directories(mine);
-  WriteFile(dir / "victim.txt", "victim's file\n");
-  fs::create_symlink(dir / "victim.txt", shared / "planted");
-  ASSERT_EQ(::lchown((shared / "planted").c_str(), kNobody, kNobody), 0);
-  ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
-  fs::create_symlink(shared / "planted", mine / "P24TEST1.bnf");  // the user's own link leads to the planted one
-  EXPECT_EQ(ErrorOf([&] { WriteFileAtomically(mine / "P24TEST1.bnf", "new"); }),
-            "'" + (mine / "P24TEST1.bnf").string() + "' is a symbolic link owned by another user: not written");
-  EXPECT_EQ(ReadFile(dir / "victim.txt"), "victim's file\n");
+  if (!test::MayGiveFilesAway()) GTEST_SKIP() << test::kNeedsRoot;
+  for (const test::SharedFolderMode& m : test::kSharedFolderModes) {
+    if (!m.othersMayWrite) continue;
+    LinkScene scene;
+    const fs::path shared = scene.dir / "shared", mine = scene.dir / "mine";
+    ASSERT_TRUE(test::MakeSharedFolder(shared, m)) << m.name;
+    fs::create_directories(mine);
+    ASSERT_TRUE(test::MakeLink(scene.target, shared / "planted", true)) << m.name;
+    fs::create_symlink(shared / "planted", mine / "P24TEST1.bnf");  // the user's own link leads to the planted one
+    EXPECT_EQ(ErrorOf([&] { WriteFileAtomically(mine / "P24TEST1.bnf", "new"); }), ForeignLink(mine / "P24TEST1.bnf"))
+        << m.name;
+    // A planted link to a folder of the user's, on the way to the file: the file would land in that folder.
+    ASSERT_TRUE(test::MakeLink(mine, shared / "out", true)) << m.name;
+    EXPECT_EQ(ErrorOf([&] { WriteFileAtomically(shared / "out" / "P24TEST2.bnf", "new"); }),
+              ForeignLink(shared / "out" / "P24TEST2.bnf"))
+        << m.name;
+    EXPECT_FALSE(fs::exists(mine / "P24TEST2.bnf")) << m.name;
+    EXPECT_EQ(ReadFile(scene.target), "victim's file\n") << m.name;
+  }
+}
+
+// The user's own links are followed wherever they lie and whatever they lead through, ".." after a link
+// included, which goes up from the folder the link named.
+TEST(LinkPolicyTest, TheUsersOwnLinksAreFollowedAllTheWay) {
+  LinkScene scene;
+  const fs::path deep = scene.dir / "a" / "b", out = scene.dir / "out";
+  fs::create_directories(deep);
+  fs::create_directories(out);
+  fs::create_symlink(deep, scene.dir / "to-b");                              // a folder link
+  fs::create_symlink(fs::path("..") / ".." / "out" / "P.bnf", deep / "P.bnf");  // relative, through ".."
+  fs::create_symlink(scene.dir / "to-b" / "P.bnf", scene.dir / "P.bnf");     // a chain
+  WriteFile(out / "P.bnf", "old");
+  WriteFileAtomically(scene.dir / "P.bnf", "new");
+  EXPECT_EQ(ReadFile(out / "P.bnf"), "new");
+  WriteFileAtomically(scene.dir / "to-b" / ".." / "b" / "P.bnf", "newer");
+  EXPECT_EQ(ReadFile(out / "P.bnf"), "newer");
+  EXPECT_TRUE(fs::is_symlink(scene.dir / "P.bnf"));
+  EXPECT_TRUE(fs::is_symlink(deep / "P.bnf"));
+  EXPECT_EQ(Entries(out), std::vector<std::string>{"P.bnf"});
 }
 
 TEST(LinkPolicyTest, ALoopOfLinksIsToldAsSuch) {

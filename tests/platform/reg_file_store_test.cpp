@@ -2,6 +2,7 @@
 
 #include "support/case_names.h"
 #include "support/env_guard.h"
+#include "support/shared_folders.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -577,27 +578,41 @@ TEST_F(RegFileStoreTest, AFileIsWrittenBackInItsOwnFormAndANewOneIsTheUsersAlone
   EXPECT_EQ(ReadFile(file), "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\K]\n\n");
 }
 
-// The settings file written through a link that another user planted in a shared folder would write the link's
-// target: such a link is refused and nothing is written.
-TEST_F(RegFileStoreTest, ALinkAnotherUserPlantedIsNotWrittenThrough) {
-  if (::geteuid() != 0) GTEST_SKIP() << "giving a link to another user needs root";
-  const std::filesystem::path shared = dir / "shared";
-  std::filesystem::create_directories(shared);
-  ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+// The settings file written through a link that another user planted in a folder that others may write into
+// would write the link's target: such a link is refused and nothing is written, whether the folder has the
+// sticky bit or is shared by a group. The user's own link, and any link in a folder that its owner alone writes
+// into, is written through.
+TEST_F(RegFileStoreTest, ALinkAnotherUserMayHavePlantedIsNotWrittenThrough) {
+  if (!test::MayGiveFilesAway()) GTEST_SKIP() << test::kNeedsRoot;
   const std::string victim = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Mine]\n";
-  WriteFile(dir / "victim", victim);
-  const std::filesystem::path link = shared / "registry.reg";
-  std::filesystem::create_symlink(dir / "victim", link);
-  ASSERT_EQ(::lchown(link.c_str(), 65534, 65534), 0);
-  RegFileSettingsStore store(link);
-  try {
-    store.CreateKey(u"K");
-    FAIL() << "no error";
-  } catch (const SettingsError& e) {
-    EXPECT_EQ(std::string(e.what()), link.string() + ": cannot be written: it is a symbolic link owned by another user");
+  std::filesystem::permissions(dir.path(), std::filesystem::perms(0755));
+  int n = 0;
+  for (const test::SharedFolderMode& m : test::kSharedFolderModes) {
+    for (const bool otherUsers : {true, false}) {
+      const std::string what = std::string(m.name) + (otherUsers ? ", another user's link" : ", the user's own link");
+      const std::filesystem::path shared = dir / ("shared" + std::to_string(n)), target = dir / ("victim" + std::to_string(n));
+      ++n;
+      ASSERT_TRUE(test::MakeSharedFolder(shared, m)) << what;
+      WriteFile(target, victim);
+      const std::filesystem::path link = shared / "registry.reg";
+      ASSERT_TRUE(test::MakeLink(target, link, otherUsers)) << what;
+      RegFileSettingsStore store(link);
+      std::string error;
+      try {
+        store.CreateKey(u"K");
+      } catch (const SettingsError& e) {
+        error = e.what();
+      }
+      EXPECT_TRUE(std::filesystem::is_symlink(link)) << what;
+      if (otherUsers && m.othersMayWrite) {
+        EXPECT_EQ(error, link.string() + ": cannot be written: it is a symbolic link owned by another user") << what;
+        EXPECT_EQ(ReadFile(target), victim) << what;
+      } else {
+        EXPECT_EQ(error, "") << what;
+        EXPECT_EQ(ReadFile(target), victim + "\n[HKEY_CURRENT_USER\\K]\n\n") << what;
+      }
+    }
   }
-  EXPECT_EQ(ReadFile(dir / "victim"), victim);
-  EXPECT_TRUE(std::filesystem::is_symlink(link));
 }
 
 // No settings file is that large: one over 16 MiB is refused before it is decoded.

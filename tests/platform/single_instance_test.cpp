@@ -1,6 +1,7 @@
 #include "platform/single_instance.h"
 
 #include "support/env_guard.h"
+#include "support/shared_folders.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -194,6 +195,33 @@ TEST_F(SingleInstanceTest, ALinkPlantedUnderTheGuardsNameIsNotFollowed) {
   EXPECT_EQ(guard.error(), "cannot open '" + (dir / "VexlarKeldaneCreator.lock").string() +
                                "': Too many levels of symbolic links");
   EXPECT_EQ(test::ReadFile(dir / "target"), "keep");
+}
+
+// The guard follows no link at its name, the user's own neither: a link that another user planted, in a folder
+// that others may write into or not, never makes the guard open or lock the file it names.
+TEST_F(SingleInstanceTest, NoLinkAtTheGuardsNameIsFollowedInAnyFolder) {
+  if (!test::MayGiveFilesAway()) GTEST_SKIP() << test::kNeedsRoot;
+  fs::permissions(dir.path(), fs::perms(0755));
+  test::WriteFile(dir / "target", "keep");
+  int n = 0;
+  for (const test::SharedFolderMode& m : test::kSharedFolderModes) {
+    for (const bool otherUsers : {true, false}) {
+      const std::string what = std::string(m.name) + (otherUsers ? ", another user's link" : ", the user's own link");
+      const fs::path shared = dir / ("shared" + std::to_string(n++)), lock = shared / "VexlarKeldaneCreator.lock";
+      ASSERT_TRUE(test::MakeSharedFolder(shared, m)) << what;
+      ASSERT_TRUE(test::MakeLink(dir / "target", lock, otherUsers)) << what;
+      env.Set("XDG_RUNTIME_DIR", shared.string());
+      SingleInstanceGuard guard;
+      EXPECT_EQ(guard.state(), SingleInstanceGuard::State::Unavailable) << what;
+      // The system's own protection of links in a sticky folder (fs.protected_symlinks) may refuse it first.
+      const std::string refused = "cannot open '" + lock.string() + "': ";
+      EXPECT_TRUE(guard.error() == refused + "Too many levels of symbolic links" ||
+                  (m.mode == 01777 && otherUsers && guard.error() == refused + "Permission denied"))
+          << what << ": " << guard.error();
+      EXPECT_EQ(test::ReadFile(dir / "target"), "keep") << what;
+      EXPECT_TRUE(fs::is_symlink(lock)) << what;
+    }
+  }
 }
 
 TEST_F(SingleInstanceTest, ANameThatCouldLeaveTheFolderIsRefused) {

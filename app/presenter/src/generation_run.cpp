@@ -7,6 +7,7 @@
 #include "core/device_names.h"
 #include "core/generation.h"
 #include "core/run_doubt.h"
+#include "core/output_clash.h"
 #include "platform/files.h"
 #include "presenter/captions.h"
 #include "presenter/main_presenter.h"
@@ -151,6 +152,15 @@ void MainPresenter::SaveDatasheetText() {
   request.documentReader = services_.documentReader;
   request.codepage = services_.codepage;
   request.pdf = services_.pdf;
+  // No file that a generation run reads is replaced by the text: the include file and the description files
+  // neither.
+  request.device = device_;
+  request.includeFolder = IncludeFolderOfRun();
+  request.descriptionFiles = descriptionFiles_;
+  if (auto clash = OutputClash(ToPath(target), "the text file", InputsOf(request))) {
+    ShowError(clash->message);
+    return;
+  }
   ReadPdfsUnderProgress(services_.dialogs, request);
   const Expected<std::string, GenerationError> text = DatasheetText(request);
   if (!text) {
@@ -159,6 +169,11 @@ void MainPresenter::SaveDatasheetText() {
   }
   WriteFileAtomically(ToPath(target), text.value());
   services_.dialogs.Message(u"The text of the datasheet was saved to " + target);
+}
+
+std::filesystem::path MainPresenter::IncludeFolderOfRun() const {
+  // Without an include folder the include file is looked for in the current folder.
+  return includeFolder_.empty() ? std::filesystem::path(".") : ToPath(includeFolder_);
 }
 
 bool MainPresenter::ConfirmDespiteInstalledFile() {
@@ -177,16 +192,23 @@ bool MainPresenter::Run() {
 
   GenerationRequest request;
   request.device = device_;
-  // Without an include folder the include file is looked for in the current folder.
-  request.includeFolder = includeFolder_.empty() ? std::filesystem::path(".") : ToPath(includeFolder_);
+  request.includeFolder = IncludeFolderOfRun();
   request.datasheet = ToPath(documents_.front());
   for (size_t i = 1; i < documents_.size(); ++i) request.moreDocuments.push_back(ToPath(documents_[i]));
   request.addIncludeBits = includeBits_;
   request.takeIncludeNames = includeNames_;
   request.defaults = &defaults_;
+  request.descriptionFiles = descriptionFiles_;
   request.documentReader = services_.documentReader;
   request.codepage = services_.codepage;
   request.pdf = services_.pdf;
+  // Before anything is read: the BitName file must be none of the files the run reads.
+  if (!DeviceNameError(device_))
+    if (auto clash = OutputClash(BitNameFilePath(outputFolder_, NormaliseDeviceName(device_)), "the BitName file",
+                                 InputsOf(request))) {
+      ShowError(clash->message);
+      return false;
+    }
   ReadPdfsUnderProgress(services_.dialogs, request);
   button_.enabled = false;  // while the datasheet is read
   ShowButton();

@@ -73,12 +73,19 @@ void MainPresenter::LoadToolKey() {
 
 size_t MainPresenter::LoadDescriptionFiles() {
   defaults_.Clear();
+  descriptionFiles_.clear();
   const std::filesystem::path standard =
       FindStandardDescriptionFile(ToPath(workingFolder_), services_.programFolder);
-  if (!standard.empty()) defaults_.Load(standard, services_.codepage);
+  if (!standard.empty()) {
+    descriptionFiles_.push_back({standard, false, false});
+    defaults_.Load(standard, services_.codepage);
+  }
   const size_t standardRows = defaults_.rows().size();
-  if (!userFilesFolder_.empty())
-    defaults_.Load(ToPath(userFilesFolder_) / ToPath(kPrivateDescriptionFile), services_.codepage);
+  if (!userFilesFolder_.empty()) {
+    const std::filesystem::path privateFile = ToPath(userFilesFolder_) / ToPath(kPrivateDescriptionFile);
+    descriptionFiles_.push_back({privateFile, true, false});
+    defaults_.Load(privateFile, services_.codepage);
+  }
   return defaults_.rows().size() - standardRows;
 }
 

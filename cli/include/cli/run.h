@@ -12,7 +12,8 @@ namespace vxt::cli {
 /// Exit statuses of vxt-bnf.
 enum ExitCode : int {
   kExitOk = 0,
-  kExitUsage = 1,        ///< the command line cannot be used (unknown option, bad device name, unknown code page)
+  kExitUsage = 1,        ///< the command line cannot be used (unknown option, bad device name, unknown code page,
+                         ///< an output that is one of the inputs)
   kExitInput = 2,        ///< an input is missing or unreadable (include file, datasheet, description or settings file)
   kExitScan = 3,         ///< the scan stopped at a line, no heading matched, or a doubtful file would replace one
   kExitOutput = 4,       ///< the BitName file cannot be written (or its folder does not exist), or its path cannot be printed
@@ -20,7 +21,8 @@ enum ExitCode : int {
 };
 
 /// The exit status of a run that ended with an error of kind: a missing or unreadable input, memory that ran out
-/// and a fault of the program itself kExitInput, a refused device name kExitUsage, a stopped scan and a datasheet
+/// and a fault of the program itself kExitInput, a refused device name and an output that is one of the inputs
+/// kExitUsage, a stopped scan and a datasheet
 /// none of whose headings matched kExitScan, an output that cannot be written kExitOutput, a cancel kExitCancelled.
 ExitCode ExitCodeOf(GenerationErrorKind kind);
 

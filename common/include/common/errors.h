@@ -44,8 +44,8 @@ class FileError : public std::runtime_error {
   std::string reason_;
 };
 
-/// A symbolic link that is not written through: it belongs to another user and lies in a folder that every user
-/// may write into (with the sticky bit), where another user may have planted it.
+/// A symbolic link that is not written through: it belongs to another user and lies in a folder that others than
+/// its owner may write into (group- or world-writable), where another user may have planted it.
 class ForeignLinkError : public FileError {
  public:
   explicit ForeignLinkError(const std::string& path)

@@ -41,8 +41,12 @@ struct GenerationRequest {
   /// in this order into the same tables: the first heading of a register, in any document, describes it.
   std::vector<std::filesystem::path> moreDocuments;
   const DefaultDescriptions* defaults = nullptr;  ///< the loaded default descriptions; null: read descriptionFiles
-  std::vector<DescriptionFile> descriptionFiles;  ///< read in order when defaults is null
-  std::optional<std::filesystem::path> outputFolder;  ///< when given, checked (as it is) before anything is read
+  /// Read in order when defaults is null; those that defaults were loaded from otherwise, for the check that no
+  /// output replaces one.
+  std::vector<DescriptionFile> descriptionFiles;
+  /// When given, checked (as it is) before anything is read, and the device's BitName file in it held against
+  /// every input (OutputClash): a BitName file that is one of them ends the run (OutputIsInput).
+  std::optional<std::filesystem::path> outputFolder;
   Codepage codepage = Codepage::SystemDefault();  ///< of the include, description and BitName files
   /// Opens the documents, tells a PDF from a text and reads their text; null: the program's
   /// (DocumentReader::OfProgram), whose PDF reader module lies beside the program or in its install.

@@ -15,6 +15,7 @@ enum class GenerationErrorKind {
   MissingInput,
   ScanStopped,    ///< a line of the datasheet stopped the scan
   OutputFailed,   ///< the output folder is missing, or the BitName file cannot be written
+  OutputIsInput,  ///< the BitName file or a text dump would replace a file that the run reads
   NotADatasheet,  ///< no register heading of the datasheet matched a register of the device (or it is empty)
   Cancelled,      ///< the reading of a PDF datasheet was cancelled
   OutOfMemory,    ///< memory ran out (an input larger than memory holds)

@@ -35,8 +35,9 @@ void WriteFileBytes(const std::filesystem::path& path, std::string_view bytes);
 /// was at path untouched. On Linux a replaced file keeps its permissions, a new one gets newFileMode less the
 /// umask; on Windows the file takes the permissions its folder gives, and a read-only file is not replaced.
 /// A symbolic link at path stays, and the file it names is replaced, unless another user may have planted it: a
-/// link of another user in a folder that every user may write into (with the sticky bit) throws ForeignLinkError
-/// and nothing is written. The temporary file is removed when the write fails or the program is interrupted, and
+/// link of another user in a folder that others than its owner may write into (group- or world-writable, with
+/// the sticky bit or without) throws ForeignLinkError and nothing is written. Every link on the way is judged so
+/// in its own folder, those of path's folders and each one of a chain of links. The temporary file is removed when the write fails or the program is interrupted, and
 /// those of earlier writes whose program was killed are removed. Throws FileError.
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes, unsigned newFileMode = 0666);
 /// WriteFileAtomically with the bytes that source hands out, block by block up to its end, so that a large file

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -165,31 +166,66 @@ namespace {
 /// The folder of a path; "." for a bare name.
 fs::path FolderOf(const fs::path& path) { return path.has_parent_path() ? path.parent_path() : fs::path("."); }
 
-/// The file that a write to path replaces: path itself, or the file that its chain of symbolic links names. A link
-/// is followed as the system's protection of links in shared folders lets it be followed: when it belongs to the
-/// user, or to the owner of its folder, or its folder is not one that every user may write into with the sticky
-/// bit; any other link throws ForeignLinkError. A chain that ends at a missing file gives path itself, whose link
-/// the new file then replaces.
+/// True when users other than its owner may write into the folder: it is group- or world-writable, with the
+/// sticky bit or without.
+bool OthersMayWrite(const struct stat& folder) { return (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0; }
+
+/// Refuses the link (link, its lstat) that lies in folder on the way of a write to path when another user may
+/// have planted it there: it is not the user's own, and others than its folder's owner may write into the folder.
+/// The folder's owner is no exception: in a folder that a group shares, its owner is one member among others.
+void JudgeLink(const fs::path& path, const struct stat& link, const fs::path& folder) {
+  if (link.st_uid == ::geteuid()) return;
+  struct stat dir {};
+  if (::stat(folder.c_str(), &dir) != 0) throw FileError(path.string(), "cannot create", Reason());
+  if (OthersMayWrite(dir)) throw ForeignLinkError(path.string());
+}
+
+/// The folder above reached, a path without symbolic links ("" is the current folder).
+fs::path Above(const fs::path& reached) {
+  if (reached.empty() || reached.filename() == "..") return reached / "..";
+  if (reached == reached.root_path()) return reached;
+  return reached.parent_path();
+}
+
+/// The file that a write to path replaces: path itself, or the file that its symbolic links lead to. Every link
+/// on the way is judged by JudgeLink in its own folder, those of the path's folders as well as those of a chain
+/// at its end: a link that another user may have planted throws ForeignLinkError. A way that ends at a missing
+/// file gives path itself, whose last link the new file then replaces.
 fs::path WriteTarget(const fs::path& path) {
-  fs::path current = path;
-  for (int links = 0;; ++links) {
+  std::vector<fs::path> ahead(path.begin(), path.end());  // the names still to walk, the next one last
+  std::reverse(ahead.begin(), ahead.end());
+  fs::path reached;  // the way walked so far, its links resolved
+  int links = 0;
+  while (!ahead.empty()) {
+    const fs::path step = std::move(ahead.back());
+    ahead.pop_back();
+    if (step.empty() || step == ".") continue;
+    if (step == step.root_path()) {
+      reached = step;
+      continue;
+    }
+    if (step == "..") {
+      reached = Above(reached);
+      continue;
+    }
+    const fs::path next = reached / step;
     struct stat link {};
-    if (::lstat(current.c_str(), &link) != 0) {
+    if (::lstat(next.c_str(), &link) != 0) {
       if (errno == ENOENT) return path;
       throw FileError(path.string(), "cannot create", Reason());
     }
-    if (!S_ISLNK(link.st_mode)) return current;
-    if (links == 40) throw FileError(path.string(), "cannot create", Reason(ELOOP));
-    const fs::path folder = FolderOf(current);
-    struct stat dir {};
-    if (::stat(folder.c_str(), &dir) != 0) throw FileError(path.string(), "cannot create", Reason());
-    const bool shared = (dir.st_mode & S_ISVTX) != 0 && (dir.st_mode & S_IWOTH) != 0;
-    if (shared && link.st_uid != ::geteuid() && link.st_uid != dir.st_uid) throw ForeignLinkError(path.string());
+    if (!S_ISLNK(link.st_mode)) {
+      reached = next;
+      continue;
+    }
+    if (++links > 40) throw FileError(path.string(), "cannot create", Reason(ELOOP));
+    JudgeLink(path, link, reached.empty() ? fs::path(".") : reached);
     std::error_code ec;
-    const fs::path named = fs::read_symlink(current, ec);
+    const fs::path named = fs::read_symlink(next, ec);
     if (ec) throw FileError(path.string(), "cannot create", ec.message());
-    current = named.is_absolute() ? named : folder / named;
+    for (auto p = named.end(); p != named.begin();) ahead.push_back(*--p);
   }
+  return links == 0 ? path : reached;
 }
 
 }  // namespace

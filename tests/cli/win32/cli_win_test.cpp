@@ -101,6 +101,21 @@ TEST_F(CliWinTest, DefaultsComeFromTheRegistry) {
   EXPECT_TRUE(fs::is_empty(root / L"saved"));
 }
 
+// An output that is one of the inputs, by another spelling of its path, is refused before anything is read or
+// written, with exit status 1.
+TEST_F(CliWinTest, AnOutputThatIsAnInputIsNotWritten) {
+  std::string out, err;
+  EXPECT_EQ(RunHere({"--dump-text", "..\\INC\\..\\DS.TXT", "24TEST1", "..\\ds.txt"}, out, err), kExitUsage);
+  EXPECT_EQ(err, "vxt-bnf: the text dump '..\\INC\\..\\DS.TXT' is the datasheet '..\\ds.txt': nothing written\n");
+  EXPECT_EQ(ReadFile(root / L"ds.txt"), CrLf(test::kDatasheet));
+  fs::create_hard_link(root / L"inc" / L"P24TEST1.PPI", root / L"work" / L"P24TEST1.bnf");
+  EXPECT_EQ(RunHere({"--include-dir", "..\\inc", "24TEST1", "..\\ds.txt"}, out, err), kExitUsage);
+  EXPECT_EQ(err, "vxt-bnf: the BitName file '" + Text(root / L"work" / L"P24TEST1.bnf") +
+                     "' is the include file '..\\inc\\P24TEST1.PPI': nothing written\n");
+  EXPECT_EQ(ReadFile(root / L"inc" / L"P24TEST1.PPI"), CrLf(test::kInclude));
+  EXPECT_EQ(out, "");
+}
+
 struct RegistryCase {
   const char* name;
   std::vector<std::string> args;

@@ -10,6 +10,7 @@
 #include "common/text.h"
 #include "core/coverage.h"
 #include "core/device_catalogue.h"
+#include "core/generation.h"
 #include "core/pdf_text.h"
 #include "dictionaries/default_descriptions.h"
 #include "platform/files.h"
@@ -126,6 +127,7 @@ class MainPresenter {
   /// ready again. False.
   bool EndNotWritten(const u16& reason);
   void ReadyButton();
+  std::filesystem::path IncludeFolderOfRun() const;
   void ShowButton();
   void ShowSavedFile(const std::filesystem::path& file, const Coverage& coverage);
   void RequestTerminate();
@@ -149,6 +151,7 @@ class MainPresenter {
   bool includeNames_ = false;   // bit lines take the include file's names for their bits
   std::vector<CatalogueDevice> devices_;  // the device list's entries
   DefaultDescriptions defaults_;
+  std::vector<DescriptionFile> descriptionFiles_;  // the files defaults_ was loaded from
   GenerateButtonState button_;
   bool firstShowing_ = false;
   bool terminateRequested_ = false;
