@@ -74,7 +74,7 @@ class FileByteSource : public ByteSource {
       replay_ = Replay::None;
       return End(true);
     }
-    // The file is read up to the size it had when it was opened: what is written to it meanwhile is no part of it.
+    // The file is read up to the size it had when it was opened: what is written to it meanwhile is left out.
     const off_t left = size_ - offset_;
     if (left <= 0) return End(true);
     for (;;) {

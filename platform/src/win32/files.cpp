@@ -67,7 +67,7 @@ class FileByteSource : public ByteSource {
   FileByteSource& operator=(const FileByteSource&) = delete;
 
   std::string_view NextBlock() override {
-    // The file is read up to the size it had when it was opened: what is written to it meanwhile is no part of it.
+    // The file is read up to the size it had when it was opened: what is written to it meanwhile is left out.
     if (offset_ >= size_) {
       if (!grewPast_ && SizeOf(handle_, path_) > size_) grewPast_ = size_;
       return {};
