@@ -101,14 +101,14 @@ TEST_F(Catalogue, NoFamilySelectedClearsTheDevicesWithoutMessage) {
 TEST_F(Catalogue, ADeviceChoiceBringsUpTheButtonAndAnotherFamilyKeepsIt) {
   Start();
   ChooseDevice("24F", "24FV16KM202");
-  EXPECT_EQ(view.button, (GenerateButtonState{true, true, u"24FV16KM202"}));
-  EXPECT_FALSE(view.openDatasheetEnabled);
+  EXPECT_EQ(view.button, (GenerateButtonState{true, true, u"Write P24FV16KM202.bnf"}));
+  EXPECT_TRUE(view.openDatasheetEnabled) << "the datasheet can be chosen at any time";
 
   presenter->FamilyChosen(3);
   EXPECT_THAT(view.devices, ElementsAre("33EP64MC202"));
   presenter->DeviceChosen(std::nullopt);  // a click where there is no item
-  EXPECT_EQ(view.button, (GenerateButtonState{true, true, u"24FV16KM202"}));
-  EXPECT_FALSE(view.openDatasheetEnabled) << "nothing enables it again";
+  EXPECT_EQ(view.button, (GenerateButtonState{true, true, u"Write P24FV16KM202.bnf"}));
+  EXPECT_TRUE(view.openDatasheetEnabled);
 
   // The button still generates the device chosen earlier: its datasheet is asked for.
   presenter->GenerateClicked();

@@ -33,6 +33,12 @@ class FakeMainView : public MainView {
   int quits = 0;
   std::optional<SavedFileSummary> savedFile;  ///< the last summary shown
   int broughtToFront = 0;
+  std::vector<std::string> datasheetField;    ///< the documents of the datasheet field
+  std::vector<std::string> recentDatasheets;  ///< the File menu's recent list
+  std::optional<std::size_t> familySelected;  ///< the row the presenter selected in the family list
+  std::optional<std::size_t> deviceSelected;  ///< the row the presenter selected in the device list
+  std::optional<ResultDisplay> result;        ///< the result view, while shown
+  std::vector<WindowFrame> screens;           ///< the screens' usable areas; none: unknown
   MainPresenter* presenter = nullptr;  ///< told of a Close, as a real window's close handling would
 
   void SetTitle(const u16& caption) override { title = ToUtf8(caption); }
@@ -51,6 +57,17 @@ class FakeMainView : public MainView {
     frame.top = top;
   }
   WindowFrame Frame() const override { return frame; }
+  void ResizeTo(int width, int height) override {
+    frame.width = width;
+    frame.height = height;
+  }
+  std::vector<WindowFrame> Screens() const override { return screens; }
+  void SetDatasheetField(const std::vector<u16>& documents) override { datasheetField = Texts(documents); }
+  void SetRecentDatasheets(const std::vector<u16>& files) override { recentDatasheets = Texts(files); }
+  void SelectFamily(std::optional<std::size_t> row) override { familySelected = row; }
+  void SelectDevice(std::optional<std::size_t> row) override { deviceSelected = row; }
+  void ShowResult(const ResultDisplay& shown) override { result = shown; }
+  void ClearResult() override { result.reset(); }
   void ShowSavedFile(const SavedFileSummary& summary) override { savedFile = summary; }
   void BringToFront() override { ++broughtToFront; }
   void Close() override {

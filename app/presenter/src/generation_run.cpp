@@ -1,11 +1,12 @@
 // One generation run from the main window: the question about an installed
 // BitName file, the datasheet prompt, the core's Generate (a PDF's pages read under a
 // progress dialog), the question about a datasheet that matched no register, the
-// "Done" caption and the message naming the output folder, then the save. And the
+// message naming the output folder, then the save and the result view. And the
 // datasheet's text saved on request.
 #include "core/generation.h"
 #include "platform/files.h"
 #include "presenter/main_presenter.h"
+#include "read_under_progress.h"
 
 #include <functional>
 #include <optional>
@@ -26,9 +27,11 @@ u16 DatasheetFilter(const u16& device) {
   return u16(kDatasheetFilter) + u"|Converted text of " + device + u" (" + mask + u")|" + mask;
 }
 
-/// Has the request read a PDF's pages, which takes a while, under a progress dialog that shows the pages read and
-/// can stop them; a text is read at once. Cancel pressed while the dialog was up ends the reading as cancelled,
-/// even when it came after the last page. The dialogs must outlive the request.
+}  // namespace
+
+// Has the request read a PDF's pages, which takes a while, under a progress dialog that shows the pages read and
+// can stop them; a text is read at once. Cancel pressed while the dialog was up ends the reading as cancelled,
+// even when it came after the last page. The dialogs must outlive the request.
 void ReadPdfsUnderProgress(Dialogs& dialogs, GenerationRequest& request) {
   struct Shown {
     WorkProgress* dialog = nullptr;  // while one is up
@@ -54,67 +57,23 @@ void ReadPdfsUnderProgress(Dialogs& dialogs, GenerationRequest& request) {
   request.progress.cancelled = [shown] { return shown->cancelled || (shown->dialog && shown->dialog->Cancelled()); };
 }
 
-/// The bit lines held against the include file's bits, for the message after a run; empty when the include file
-/// lists no bits.
-u16 BitCheckSummary(const BitCrossCheck& check) {
-  if (check.includeBits == 0) return {};
-  constexpr size_t kShown = 10;  // misnamed and renamed bits named in the message; the report has them all
-  u16 text = u"\r\n\r\nBits of the include file: " + IntToText(check.includeBits) + u", given by the datasheet: " +
-             IntToText(check.givenByDatasheet) + u", added from the include file: " + IntToText(check.addedFromInclude) +
-             u", given by no bit line: " + IntToText(check.MissingCount()) + u" (in " +
-             IntToText(static_cast<long long>(check.missing.size())) + u" registers).";
-  text += u"\r\nBit lines whose name differs from the include file's: " +
-          IntToText(static_cast<long long>(check.misnamed.size()));
-  for (size_t i = 0; i < check.misnamed.size() && i < kShown; ++i) {
-    const MisnamedBit& m = check.misnamed[i];
-    text += u"\r\n  " + m.bitName + u"=" + m.registerName + u"." + IntToText(m.number) + u" vs ";
-    for (size_t n = 0; n < m.includeNames.size(); ++n) text += (n == 0 ? u"" : u", ") + m.includeNames[n];
-  }
-  if (check.misnamed.size() > kShown)
-    text += u"\r\n  and " + IntToText(static_cast<long long>(check.misnamed.size() - kShown)) + u" more";
-  if (!check.namesTaken) return text;
-  text += u"\r\nBit lines renamed to the include file's names: " +
-          IntToText(static_cast<long long>(check.renamed.size()));
-  for (size_t i = 0; i < check.renamed.size() && i < kShown; ++i) {
-    const RenamedBit& r = check.renamed[i];
-    text += u"\r\n  " + r.datasheetName + u"=" + r.registerName + u"." + IntToText(r.number) + u" now " + r.includeName;
-  }
-  if (check.renamed.size() > kShown)
-    text += u"\r\n  and " + IntToText(static_cast<long long>(check.renamed.size() - kShown)) + u" more";
-  return text;
-}
-
-}  // namespace
 
 void MainPresenter::GenerateClicked() {
   Guarded([&] { Run(); });
-}
-
-void MainPresenter::DatasheetDropped(const u16& file) {
-  if (unattended_) return;
-  if (device_.empty()) {
-    Guarded([&] {
-      services_.dialogs.Message(u"Choose a device first: the dropped file is read as the datasheet of the device "
-                                u"chosen in the list.",
-                                MsgKind::Information);
-    });
-    return;
-  }
-  documents_ = {file};
-  datasheetDropped_ = true;
-  Guarded([&] { Run(); });
-  datasheetDropped_ = false;
-}
-
-void MainPresenter::OpenDatasheetClicked() {
-  Guarded([&] { AskForDatasheet(); });
 }
 
 void MainPresenter::SaveDatasheetTextClicked() {
   Guarded([&] { SaveDatasheetText(); });
 }
 
-void MainPresenter::AskForDatasheet() { documents_ = services_.dialogs.OpenFiles(u"", DatasheetFilter(device_)); }
+void MainPresenter::AskForDatasheet() {
+  // Within a run the device stays as it is, even when none was chosen.
+  TakeDocuments(services_.dialogs.OpenFiles(u"", DatasheetFilter(device_)), false);
+}
+
+void MainPresenter::OpenDatasheetClicked() {
+  Guarded([&] { TakeDocuments(services_.dialogs.OpenFiles(u"", DatasheetFilter(device_))); });
+}
 
 void MainPresenter::SaveDatasheetText() {
   const u16 datasheet = services_.dialogs.OpenFile(u"", DatasheetFilter(device_));
@@ -147,8 +106,20 @@ bool MainPresenter::ConfirmDespiteInstalledFile() {
 
 bool MainPresenter::Run() {
   wroteFile_ = false;
+  lastFile_.clear();
+  view_.ClearResult();
+  // Whatever its end, the button stays usable for the next run of the device.
+  struct ButtonBack {
+    MainPresenter& presenter;
+    ~ButtonBack() {
+      if (presenter.device_.empty()) return;
+      presenter.button_.enabled = true;
+      presenter.ShowButton();
+    }
+  } buttonBack{*this};
   if (!ConfirmDespiteInstalledFile()) return true;
-  if (services_.arguments.empty() && !datasheetDropped_) AskForDatasheet();
+  // The older way: a run without documents in the field asks for them.
+  if (documents_.empty() && services_.arguments.empty()) AskForDatasheet();
   if (documents_.empty()) return true;
 
   GenerationRequest request;
@@ -164,14 +135,10 @@ bool MainPresenter::Run() {
   request.codepage = services_.codepage;
   request.pdf = services_.pdf;
   ReadPdfsUnderProgress(services_.dialogs, request);
-  button_.enabled = false;  // while the datasheet is read; a failed run leaves it so until the next device choice
+  button_.enabled = false;  // while the datasheet is read
   ShowButton();
   const Expected<GenerationResult, GenerationError> outcome = Generate(request);
-  if (!outcome && outcome.error().kind == GenerationErrorKind::Cancelled) {
-    button_.enabled = true;  // nothing is written, and the run may start again
-    ShowButton();
-    return false;
-  }
+  if (!outcome && outcome.error().kind == GenerationErrorKind::Cancelled) return false;
   const GenerationResult* result = outcome ? &outcome.value() : nullptr;
   if (!result) {
     const GenerationError& error = outcome.error();
@@ -184,11 +151,8 @@ bool MainPresenter::Run() {
       return false;
     result = error.refused.get();
   }
-  button_.caption = u"Done";
-  ShowButton();
   u16 copied = u"The BitName file will be copied to the specified save location " + outputFolder_;
   for (const std::string& note : result->coverage.datasheetNotes) copied += u"\r\n\r\n" + FromUtf8(note);
-  copied += BitCheckSummary(result->coverage.bitCheck);
   services_.dialogs.Message(copied);
   const std::filesystem::path file = BitNameFilePath(outputFolder_, result->device);
   if (std::optional<GenerationError> failed = SaveBitNameFile(result->lines, file, services_.codepage)) {
@@ -197,6 +161,7 @@ bool MainPresenter::Run() {
   }
   wroteFile_ = true;
   ShowSavedFile(file, result->coverage);
+  ShowResultOf(file, *result);
   for (const std::string& warning : result->inputWarnings)
     services_.dialogs.Message(FromUtf8(warning), MsgKind::Information);
   for (const std::string& warning : result->warnings)
