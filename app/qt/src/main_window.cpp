@@ -170,6 +170,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
                                QStringLiteral("Page"), QStringLiteral("Source"), QStringLiteral("Description"),
                                QStringLiteral("Include file's name")});
   resultTree->setUniformRowHeights(true);
+  // The width of the names counts only the rows shown: an unfolded register's bits widen it.
+  connect(resultTree, &QTreeWidget::itemExpanded, this, [this] { resultTree->resizeColumnToContents(kNameColumn); });
   resultTree->setAlternatingRowColors(true);
   resultTree->header()->setStretchLastSection(false);
   resultTree->header()->setSectionResizeMode(kDescriptionColumn, QHeaderView::Stretch);
@@ -391,7 +393,8 @@ void MainWindow::ShowResult(const ResultDisplay& result) {
     items << item;
   }
   resultTree->addTopLevelItems(items);
-  for (int c : {kNameColumn, kAddressColumn, kPageColumn, kSourceColumn}) resultTree->resizeColumnToContents(c);
+  for (int c : {kNameColumn, kAddressColumn, kPageColumn, kSourceColumn, kIncludeColumn})
+    resultTree->resizeColumnToContents(c);
   resultTree->setUpdatesEnabled(true);
   resultHeading->setText(Q(captions::ResultHeading(result)));
   QStringList check;

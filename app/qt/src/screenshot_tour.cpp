@@ -9,12 +9,17 @@
 #include <QGuiApplication>
 #include <QListWidget>
 #include <QMenu>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 namespace vxt {
 
@@ -55,16 +60,99 @@ void WhileOpen(MainWindow* main, QMenu* menu, const QString& file, const std::fu
   });
 }
 
+/// Chooses the run's device and gives it its document, as a drop on the window would.
+void Prepare(MainWindow* main, MainPresenter* presenter, const TourRun& run) {
+  Choose(main->familyList, run.family);
+  Choose(main->deviceList, run.device);
+  presenter->DatasheetsDropped({run.document.toStdU16String()});
+}
+
+/// Presses the write button and answers each message box of the run with its default button; the first box is
+/// saved into messageFile unless that is empty. next follows once the run has ended.
+void Write(MainWindow* main, const QString& messageFile, const std::function<void()>& next) {
+  auto* answerer = new QTimer(main);
+  auto saved = std::make_shared<bool>(messageFile.isEmpty());
+  QObject::connect(answerer, &QTimer::timeout, main, [=] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible()) return;
+    if (!*saved) Save(box, messageFile);
+    *saved = true;
+    if (QAbstractButton* answer = box->defaultButton()) answer->click();
+    else box->close();
+  });
+  answerer->start(400);
+  QTimer::singleShot(0, main, [=] {
+    main->generateButton->click();  // returns once the run has ended, its boxes answered
+    answerer->deleteLater();
+    QTimer::singleShot(300, main, next);
+  });
+}
+
+/// Unfolds the result view's registers with marked bits (their last column says so), or the first register when
+/// none has any; the first one unfolded is scrolled to.
+void Unfold(MainWindow* main) {
+  QTreeWidget* tree = main->resultTree;
+  QTreeWidgetItem* shown = nullptr;
+  for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* item = tree->topLevelItem(i);
+    if (item->text(tree->columnCount() - 1).isEmpty()) continue;
+    item->setExpanded(true);
+    if (!shown) shown = item;
+  }
+  if (!shown && tree->topLevelItemCount() > 0) (shown = tree->topLevelItem(0))->setExpanded(true);
+  if (!shown) return;
+  tree->setCurrentItem(shown);
+  tree->scrollToItem(shown, QAbstractItemView::PositionAtTop);
+  tree->setFocus();
+}
+
 }  // namespace
 
-void StartScreenshotTour(Desktop& desktop, const QString& dir, const QString& family, const QString& device,
-                         const QString& datasheet) {
+void StartScreenshotTour(Desktop& desktop, const QString& dir, const TourRun& first, const TourRun& second,
+                         const QString& markedFilter) {
   QDir().mkpath(dir);
   MainWindow* main = &desktop.main();
   QWidget* about = &desktop.about();
   QWidget* help = &desktop.help();
   MainPresenter* presenter = &desktop.presenter();
-  // The About and Help windows, the folder dialog, then, with a datasheet, a run.
+  const auto finish = [=] {
+    main->resize(main->width() + 220, main->height() + 140);
+    QTimer::singleShot(300, main, [=] {
+      Save(main, dir + QStringLiteral("/main-resized.png"));
+      QCoreApplication::exit(0);
+    });
+  };
+  // The File menu's recent datasheets, open beside it.
+  const auto recent = [=] {
+    main->menuBar()->setActiveAction(main->fileMenu->menuAction());
+    QTimer::singleShot(300, main, [=] {
+      QMenu* file = main->fileMenu;
+      file->setActiveAction(main->recentMenu->menuAction());
+      main->recentMenu->popup(file->mapToGlobal(file->actionGeometry(main->recentMenu->menuAction()).topRight()));
+      QTimer::singleShot(300, main, [=] {
+        Save(main, dir + QStringLiteral("/recent-menu.png"),
+             main->frameGeometry().united(file->geometry()).united(main->recentMenu->geometry()));
+        main->recentMenu->close();
+        file->close();
+        QTimer::singleShot(100, main, finish);
+      });
+    });
+  };
+  // A second run, on a document whose bit names differ from the include file's: the filter keeps those registers.
+  const auto marked = [=] {
+    if (second.document.isEmpty()) return recent();
+    Prepare(main, presenter, second);
+    Write(main, QString(), [=] {
+      main->filterField->setText(markedFilter);
+      Unfold(main);
+      QTimer::singleShot(300, main, [=] {
+        Save(main, dir + QStringLiteral("/marked.png"));
+        main->filterField->clear();
+        recent();
+      });
+    });
+  };
+  // The About and Help windows, the folder dialog, then, with a datasheet, the run.
   const auto windows = [=] {
     WhileShown(about, dir + QStringLiteral("/about.png"), 300);
     main->aboutAction->trigger();
@@ -78,31 +166,26 @@ void StartScreenshotTour(Desktop& desktop, const QString& dir, const QString& fa
       }
     });
     main->outputFolderAction->trigger();
-    if (datasheet.isEmpty()) {
+    if (first.document.isEmpty()) {
       QCoreApplication::exit(0);
       return;
     }
-    // A run with the datasheet dropped on the window: its message, then the window with the file's summary,
-    // then the same window made larger.
-    QTimer::singleShot(400, main, [=] {
-      if (QWidget* message = QApplication::activeModalWidget()) {
-        Save(message, dir + QStringLiteral("/message.png"));
-        message->close();
-      }
-    });
-    presenter->DatasheetDropped(datasheet.toStdU16String());
-    QTimer::singleShot(300, main, [=] {
-      Save(main, dir + QStringLiteral("/main-run.png"));
-      main->resize(main->width() + 220, main->height() + 140);
+    // The run on the datasheet in the field: its message, then the window with the file written and its result.
+    Write(main, dir + QStringLiteral("/message.png"), [=] {
+      Unfold(main);
       QTimer::singleShot(300, main, [=] {
-        Save(main, dir + QStringLiteral("/main-resized.png"));
-        QCoreApplication::exit(0);
+        Save(main, dir + QStringLiteral("/result.png"));
+        marked();
       });
     });
   };
   QTimer::singleShot(300, main, [=] {
-    Choose(main->familyList, family);
-    Choose(main->deviceList, device);
+    if (first.document.isEmpty()) {
+      Choose(main->familyList, first.family);
+      Choose(main->deviceList, first.device);
+    } else {
+      Prepare(main, presenter, first);
+    }
     QTimer::singleShot(300, main, [=] {
       Save(main, dir + QStringLiteral("/main.png"));
       WhileOpen(main, main->fileMenu, dir + QStringLiteral("/file-menu.png"), [=] {
