@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <filesystem>
 #include <functional>
@@ -415,6 +416,71 @@ RECT PlaceInParent(HWND child) {
   return r;
 }
 
+/// Width and height of a place.
+SIZE SizeOf(const RECT& r) { return {r.right - r.left, r.bottom - r.top}; }
+
+/// The child windows of window whose class is className, in their order.
+std::vector<HWND> Children(HWND window, const wchar_t* className) {
+  std::vector<HWND> children;
+  for (HWND child = FindWindowExW(window, nullptr, className, nullptr); child;
+       child = FindWindowExW(window, child, className, nullptr))
+    children.push_back(child);
+  return children;
+}
+
+TEST_F(DesktopUnderWine, TheResultViewStacksBelowTheFileWrittenWithoutOverlap) {
+  SaveToolKey(100, 100);
+  RegistrySettingsStore store;
+  AnsweringDialogs dialogs;
+  PresenterServices services(store, dialogs);
+  services.workingFolder = [this] { return FromPath(scratch_.path()) + u"\\"; };
+  win32::Desktop desktop(GetModuleHandleW(nullptr), services);
+  const HWND window = desktop.main().handle();
+  SavedFileSummary summary{u"C:\\out\\P24FJ128GA010.bnf", u"C:\\out"};
+  summary.registers = 1;
+  summary.byDatasheet = 1;
+  summary.bitLines = 1;
+  desktop.main().ShowSavedFile(summary);
+  ResultDisplay result;
+  result.file = summary.file;
+  result.registers = {ResultRegister{u"T3CON", u"TIMER3 CONTROL REGISTER", u"0x0112", u"140",
+                                     DescriptionSource::Datasheet, {ResultBit{u"TON", 15, u"Timer3 On bit", {}}}}};
+  result.allRegisters = 1;
+  result.crossCheck = {u"Bits of the include file: 1, given by the datasheet: 1, added from the include file: 0, "
+                       u"given by no bit line: 0 (in 0 registers).",
+                       u"Bit lines whose name differs from the include file's: 0"};
+  desktop.main().ShowResult(result);
+
+  // The window has grown for the view; from the top down: the datasheet row, the file written over its lines, the
+  // filter row, the tree, the bit check over its lines, the result's buttons, the write button.
+  RECT client{};
+  GetClientRect(window, &client);
+  EXPECT_GE(client.right, 500);
+  const std::vector<HWND> statics = Children(window, L"Static");
+  const std::vector<HWND> edits = Children(window, L"Edit");
+  ASSERT_EQ(statics.size(), 7u);
+  ASSERT_EQ(edits.size(), 2u);
+  const HWND tree = FindWindowExW(window, nullptr, WC_TREEVIEWW, nullptr);
+  ASSERT_NE(tree, nullptr);
+  EXPECT_EQ(TreeView_GetCount(tree), 2u);
+  const HWND openFile = FindWindowExW(window, nullptr, L"Button", L"&Open file");
+  const HWND write = GetWindow(FindWindowExW(window, nullptr, L"Button", L"&Browse\u2026"), GW_HWNDNEXT);
+  const std::vector<std::pair<const char*, HWND>> stack = {
+      {"datasheet field", edits[0]}, {"file written", statics[3]}, {"counts", statics[4]},
+      {"filter field", edits[1]},    {"tree", tree},               {"bit check", statics[6]},
+      {"Open file", openFile},       {"write button", write}};
+  for (size_t i = 1; i < stack.size(); ++i) {
+    const RECT above = PlaceInParent(stack[i - 1].second);
+    const RECT below = PlaceInParent(stack[i].second);
+    EXPECT_LE(above.bottom, below.top) << stack[i - 1].first << " overlaps " << stack[i].first;
+  }
+  EXPECT_GE(SizeOf(PlaceInParent(statics[4])).cy, 2 * 14);  // the counts wrap over two lines
+  EXPECT_GE(SizeOf(PlaceInParent(statics[6])).cy, 4 * 14);  // the rows shown and the check's lines
+  EXPECT_GE(SizeOf(PlaceInParent(tree)).cy, 100);
+  EXPECT_LE(PlaceInParent(write).bottom, client.bottom);
+  EXPECT_TRUE(dialogs.messages.empty()) << ToUtf8(dialogs.messages.front());
+}
+
 /// Chooses the row of list that reads text, as a click on it would: the window hears of the change.
 void ChooseRow(HWND window, HWND list, const std::wstring& text) {
   const LRESULT row = SendMessageW(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.c_str()));
@@ -422,9 +488,6 @@ void ChooseRow(HWND window, HWND list, const std::wstring& text) {
   SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
   SendMessageW(window, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(list), LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
 }
-
-/// Width and height of a place.
-SIZE SizeOf(const RECT& r) { return {r.right - r.left, r.bottom - r.top}; }
 
 TEST_F(DesktopUnderWine, ListsAndButtonFollowAResizeOfTheWindow) {
   SaveToolKey(100, 100);

@@ -72,7 +72,7 @@ constexpr int kRowHeight = 23;
 constexpr int kLabelWidth = 60;
 constexpr int kBrowseWidth = 75;
 constexpr int kResultButtonWidth = 110;
-constexpr int kCrossCheckHeight = 28;
+constexpr int kCrossCheckHeight = 4 * 14;  // the rows shown and three lines of the bit check
 constexpr int kLabelHeight = 14;
 
 /// A menu caption shows "&" as itself, not as a shortcut mark.
@@ -284,19 +284,20 @@ void MainWindow::LayOut() {
   const int panelTop = client.bottom - s(kPanelHeight);
   const int deviceWidth = std::max(0, width - s(kDeviceLeft) - s(kRightMargin));
   const int listTop = s(kDeviceTop) + s(kLabelHeight);
-  const bool paneShown = IsWindowVisible(savedFilePath_);
-  // From the bottom up: the panel, the result view, the pane of the file written, the datasheet row.
-  int bottom = panelTop - s(kDeviceBottomGap);
-  const int resultBottom = bottom;
-  if (resultShown_) bottom = std::max(listTop + s(kFamilyList.bottom - kFamilyList.top) + s(kRowHeight) * 2,
-                                      listTop + s(120)) + s(kRowHeight) + s(kSavedPaneGap);
-  const int resultTop = bottom + (resultShown_ ? s(kSavedPaneGap) : 0);
-  if (!resultShown_ && paneShown) bottom -= s(kSavedPaneHeight) / 2 + s(kSavedPaneGap);
-  const int paneTop = resultShown_ ? resultTop - s(kSavedPaneHeight) / 2 - s(kSavedPaneGap) : bottom + s(kSavedPaneGap);
-  int datasheetTop = (paneShown ? paneTop : (resultShown_ ? resultTop : bottom + s(kSavedPaneGap))) -
-                     s(kRowHeight) - s(kSavedPaneGap);
-  if (resultShown_ && paneShown) datasheetTop = paneTop - s(kRowHeight) - s(kSavedPaneGap);
-  const int deviceHeight = std::max(0, datasheetTop - s(kSavedPaneGap) - listTop);
+  const int gap = s(kSavedPaneGap);
+  const int row = s(kRowHeight);
+  // Its own style, not IsWindowVisible: the pane counts while the window itself is still hidden.
+  const bool paneShown = (GetWindowLongW(savedFilePath_, GWL_STYLE) & WS_VISIBLE) != 0;
+  const int paneHeight = paneShown ? s(kSavedPaneHeight) + gap : 0;  // its lines and the gap above them
+  // The lowest row of the window's upper part, the datasheet row, ends just above the bottom panel; the pane of the
+  // file written sits between them. With the result view the upper part keeps the lists' least height, and the
+  // result view takes the room between the pane and the panel.
+  const int resultBottom = panelTop - s(kDeviceBottomGap);
+  int datasheetTop = resultBottom - paneHeight - row;
+  if (resultShown_) datasheetTop = listTop + std::max(s(kFamilyList.bottom - kFamilyList.top), s(120)) + gap;
+  const int paneTop = datasheetTop + row + gap;
+  const int resultTop = paneTop + paneHeight;
+  const int deviceHeight = std::max(0, datasheetTop - gap - listTop);
   const int fieldWidth = std::max(0, fullWidth - s(kLabelWidth) - s(kBrowseWidth) - s(12));
 
   constexpr UINT kFlags = SWP_NOZORDER | SWP_NOACTIVATE;
@@ -313,14 +314,14 @@ void MainWindow::LayOut() {
   place(browseButton_, left + fullWidth - s(kBrowseWidth), datasheetTop, s(kBrowseWidth), s(kRowHeight));
   // The file written, its full path wrapped over the pane's width, and the counts.
   place(savedFilePath_, left, paneTop, fullWidth, s(kSavedLineHeight) * 2);
-  place(savedFileCounts_, left, paneTop + s(kSavedLineHeight) * 2, fullWidth, s(kSavedLineHeight));
+  place(savedFileCounts_, left, paneTop + s(kSavedLineHeight) * 2, fullWidth, s(kSavedLineHeight) * 2);
   if (resultShown_) {
-    const int treeTop = resultTop + s(kRowHeight) + s(kSavedPaneGap);
-    const int buttonsTop = resultBottom - s(kRowHeight);
-    const int checkTop = buttonsTop - s(kCrossCheckHeight) - s(kSavedPaneGap);
+    const int treeTop = resultTop + row + gap;
+    const int buttonsTop = resultBottom - row;
+    const int checkTop = buttonsTop - s(kCrossCheckHeight) - gap;
     place(filterLabel_, left, resultTop + s(4), s(kLabelWidth), s(kLabelHeight));
-    place(filterField_, left + s(kLabelWidth) + s(6), resultTop, fullWidth - s(kLabelWidth) - s(6), s(kRowHeight));
-    place(resultTree_, left, treeTop, fullWidth, checkTop - s(kSavedPaneGap) - treeTop);
+    place(filterField_, left + s(kLabelWidth) + s(6), resultTop, fullWidth - s(kLabelWidth) - s(6), row);
+    place(resultTree_, left, treeTop, fullWidth, checkTop - gap - treeTop);
     place(crossCheck_, left, checkTop, fullWidth, s(kCrossCheckHeight));
     place(openFileButton_, left, buttonsTop, s(kResultButtonWidth), s(kRowHeight));
     place(openFolderButton_, left + s(kResultButtonWidth) + s(6), buttonsTop, s(kResultButtonWidth), s(kRowHeight));
@@ -423,13 +424,25 @@ void MainWindow::ShowResult(const ResultDisplay& result) {
     for (HWND control : {filterLabel_, filterField_, resultTree_, crossCheck_, openFileButton_, openFolderButton_,
                          copyToIdeButton_})
       ShowWindow(control, SW_SHOWNA);
-    // Room for the result: the window grows when it is smaller than the view needs.
+    // Room for the result: the window grows when it is smaller than the view needs, within its screen's work area.
     RECT frame{};
     GetWindowRect(window_, &frame);
-    const int least = Scaled(620, dpi_);
-    if (frame.bottom - frame.top < least || frame.right - frame.left < Scaled(560, dpi_))
-      SetWindowPos(window_, nullptr, 0, 0, std::max<int>(frame.right - frame.left, Scaled(560, dpi_)),
-                   std::max<int>(frame.bottom - frame.top, least), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const int width = frame.right - frame.left;
+    const int height = frame.bottom - frame.top;
+    const int leastWidth = Scaled(560, dpi_);
+    const int leastHeight = Scaled(620, dpi_);
+    if (height < leastHeight || width < leastWidth) {
+      MONITORINFO screen{};
+      screen.cbSize = sizeof screen;
+      GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST), &screen);
+      const RECT& work = screen.rcWork;
+      const int newWidth = std::max<int>(width, std::min<int>(leastWidth, work.right - work.left));
+      const int newHeight = std::max<int>(height, std::min<int>(leastHeight, work.bottom - work.top));
+      // Moved back as far as needed for the larger window to stay on the screen.
+      const int newLeft = std::max<int>(work.left, std::min<int>(frame.left, work.right - newWidth));
+      const int newTop = std::max<int>(work.top, std::min<int>(frame.top, work.bottom - newHeight));
+      SetWindowPos(window_, nullptr, newLeft, newTop, newWidth, newHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
   }
   LayOut();
 }
