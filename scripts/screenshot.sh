@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
-# Runs the desktop program under a virtual X display with the bundled example device as the IDE's
-# include folder, and saves pictures of the main window (family and device chosen), its File and
-# Settings menus open, the About window, the Help window, the folder dialog, the message of a run, the
-# main window after the run (the file written and its counts), the main window made larger, the question of a
-# doubtful run and the window after its No, a save that fails and the window after it, and a family without
-# include files, into out/screenshots/.
+# Runs the desktop program under a virtual X display with a stand-in IDE, and saves pictures into
+# out/screenshots/: the main window with a device and its datasheet chosen (main), its File and Settings
+# menus open, the About window, the Help window, the folder dialog, the message of a run, the main window
+# after the run with its result view and its first register unfolded (result), the question of a doubtful
+# run and the window after its No (doubtful, main-doubtful-no), a save that fails and the window after it
+# (failed-save, main-failed-save), a family without include files (empty-family), a run on a document whose
+# bit names differ from the include file's with those bits marked (marked), the File menu's recent
+# datasheets (recent-menu) and the main window made larger (main-resized).
+# The device is the real one of REAL_DIR (default ../shared/real: P24FJ64GA002.PPI with PIC24FJ64GA002.pdf,
+# and P33FJ128MC802.PPI with the family reference manual's interrupts section for the marked bits), copied
+# into the run's scratch folder; without it the bundled example device stands in and "marked" is left out.
+# The Settings item "Bit Names from the Include File" is off: the documents' own bit names are written.
 #   scripts/screenshot.sh            uses build/ (BUILD_DIR overrides, relative to the project or absolute)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,6 +29,25 @@ mkdir -p "$work/ide/bin/VXT/Includes/PPI" "$work/ide/plugin/CompilerBitnames" "$
          "$work/data" "$work/run" "$work/out"
 chmod 700 "$work/run"
 ln -s "$root/examples/include/P24FJ128GA010.PPI" "$work/ide/bin/VXT/Includes/PPI/P24FJ128GA010.PPI"
+real=${REAL_DIR:-../shared/real}
+mkdir -p "$work/docs"
+marked=
+if [ -f "$real/P24FJ64GA002.PPI" ] && [ -f "$real/PIC24FJ64GA002.pdf" ]; then
+  cp "$real/P24FJ64GA002.PPI" "$work/ide/bin/VXT/Includes/PPI/"
+  cp "$real/PIC24FJ64GA002.pdf" "$work/docs/"
+  device=24F/24FJ64GA002
+  datasheet="$work/docs/PIC24FJ64GA002.pdf"
+  if [ -f "$real/P33FJ128MC802.PPI" ] && [ -f "$real/FRM-Interrupts-DS70214B.txt" ]; then
+    cp "$real/P33FJ128MC802.PPI" "$work/ide/bin/VXT/Includes/PPI/"
+    cp "$real/FRM-Interrupts-DS70214B.txt" "$work/docs/"
+    marked="33FJ/33FJ128MC802/$work/docs/FRM-Interrupts-DS70214B.txt"
+  fi
+else
+  echo "No real device in $real: the example device stands in"
+  cp examples/PIC24FJ128GA010-datasheet.txt "$work/docs/"
+  device=24F/24FJ128GA010
+  datasheet="$work/docs/PIC24FJ128GA010-datasheet.txt"
+fi
 cat > "$work/config/vxt-bnf-tool/registry.reg" <<REG
 Windows Registry Editor Version 5.00
 
@@ -34,20 +59,24 @@ Windows Registry Editor Version 5.00
 "Top16"=dword:00000014
 "Left16"=dword:00000014
 "BNFLocation16"="$work/out"
+"IncludeNames16"=dword:00000000
 
 [HKEY_CURRENT_USER\\Volatile Environment]
 "APPDATA"="$work/data"
 REG
 
 mkdir -p out/screenshots
-# A datasheet that names the device but describes one register: a run on it after the first is doubtful.
-printf 'PIC24FJ128GA010 FAMILY\r\nREGISTER 5-1: RCON: RESET CONTROL REGISTER\r\nbit 0 POR: Power-on Reset Flag bit\r\n' \
-  >"$work/poor.txt"
-shots=(main file-menu settings-menu about help folder message main-run main-resized doubtful main-doubtful-no
-  failed-save main-failed-save empty-family)
+# A document that names the device but describes one register: a run on it after the first is doubtful.
+printf 'PIC%s FAMILY\r\nREGISTER 5-1: RCON: RESET CONTROL REGISTER\r\nbit 0 POR: Power-on Reset Flag bit\r\n' \
+  "${device#*/}" >"$work/docs/poor.txt"
+shots=(main file-menu settings-menu about help folder message result doubtful main-doubtful-no failed-save
+  main-failed-save empty-family recent-menu main-resized)
+[ -z "$marked" ] || shots+=(marked)
+rm -f out/screenshots/{main-run,marked}.png
 for s in "${shots[@]}"; do rm -f "out/screenshots/$s.png"; done
 (cd "$work" && XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run" \
-  VXT_SCREENSHOT_DIR="$root/out/screenshots" VXT_SCREENSHOT_DEVICE="24F/24FJ128GA010" \
-  VXT_SCREENSHOT_DATASHEET="$root/examples/PIC24FJ128GA010-datasheet.txt" VXT_SCREENSHOT_DOUBTFUL="$work/poor.txt" \
-  timeout 60 xvfb-run -a -s "-screen 0 1024x768x24" "$bin/vxt-bnf-tool")
+  VXT_SCREENSHOT_DIR="$root/out/screenshots" VXT_SCREENSHOT_DEVICE="$device" \
+  VXT_SCREENSHOT_DATASHEET="$datasheet" VXT_SCREENSHOT_MARKED="$marked" VXT_SCREENSHOT_FILTER=IPL2 \
+  VXT_SCREENSHOT_DOUBTFUL="$work/docs/poor.txt" \
+  timeout 240 xvfb-run -a -s "-screen 0 1280x1024x24" "$bin/vxt-bnf-tool")
 for s in "${shots[@]}"; do ls -l "out/screenshots/$s.png"; done

@@ -1,12 +1,22 @@
 #!/usr/bin/env bash
-# Pictures of the Windows desktop program under Wine on a virtual X display: the main window with a family and
-# a device chosen, the same after a run with the file written in its status pane, the File and the Settings menu
-# open, the About window and the Help window, the progress window while a long PDF is read and the main window
-# after its Cancel, the question of a doubtful run and the window after its No, a save that fails and the window
-# after it, and a family without include files, saved into out/screenshots-win/. The program runs in a
-# Wine desktop of its own (Wine draws the window frames there), with the bundled example device as the IDE's
-# include folder; it is driven with the mouse and keyboard as a user would, and closed with Alt+F4, after which
-# the settings it saved are read back from Wine's registry.
+# Pictures of the Windows desktop program under Wine on a virtual X display, saved into out/screenshots-win/:
+#   main       the main window with a device and its datasheet chosen, the write button naming the file
+#   result     after the run on that datasheet: the file written and the result view, its first register unfolded
+#   marked     a run on a document whose bit names differ from the include file's: the marked bits, filtered
+#   recent     the File menu's recent datasheets, open
+#   file, settings, about, help    the File and Settings menus, the About and Help windows
+#   progress, cancelled            the progress window while a long PDF is read, and the main window after Cancel
+#   doubtful, doubtful-no          the question of a doubtful run (a document that describes one register would
+#                                  replace the good file), and the main window after its default No
+#   failed-save, failed-pane       a save that fails (a folder in the file's place) and the main window after it
+#   empty-family                   a family without include files: the device list says so, with its folder
+# The device is the real one of REAL_DIR (default ../shared/real: P24FJ64GA002.PPI with PIC24FJ64GA002.pdf, and
+# P33FJ128MC802.PPI with the family reference manual's interrupts section for the marked bits), copied into the
+# run's scratch folder; without that folder the bundled example device stands in and "marked" is left out. The
+# Settings item "Bit Names from the Include File" is off, so that the datasheet's own bit names are written. The
+# program runs in a Wine desktop of its own (Wine draws the window frames there); it is driven with the mouse and
+# keyboard as a user would, and closed with Alt+F4, after which the settings it saved are read back from Wine's
+# registry.
 #   BUILD_WIN_DIR=DIR   Windows build folder (default build-win; configured with the "windows" preset, and
 #                       vxt-bnf-tool.exe built there, first)
 # The build's Wine prefix is used (scripts/lib/wine.sh); the IDE's and the tool's keys of its user are set here and
@@ -42,30 +52,55 @@ trap cleanup EXIT
 # A path as the Windows program sees it: Wine shows the host's root folder as drive Z:.
 winpath() { echo "Z:$1" | tr / '\\'; }
 
-# A stand-in IDE: its compiler program's folder holds VXT\Includes\PPI\ with the example include file.
-mkdir -p "$work/ide/bin/VXT/Includes/PPI" "$work/ide/plugin/CompilerBitnames" "$work/out"
+real=${REAL_DIR:-../shared/real}
+# A stand-in IDE: its compiler program's folder holds VXT\Includes\PPI\ with the example include file, and the real
+# devices' when they are there.
+mkdir -p "$work/ide/bin/VXT/Includes/PPI" "$work/ide/plugin/CompilerBitnames" "$work/out" "$work/docs"
 cp examples/include/P24FJ128GA010.PPI "$work/ide/bin/VXT/Includes/PPI/"
+if [ -f "$real/P24FJ64GA002.PPI" ] && [ -f "$real/PIC24FJ64GA002.pdf" ]; then
+  cp "$real/P24FJ64GA002.PPI" "$work/ide/bin/VXT/Includes/PPI/"
+  cp "$real/PIC24FJ64GA002.pdf" "$work/docs/"
+  datasheet="$work/docs/PIC24FJ64GA002.pdf"
+  device_name=24FJ64GA002
+  device_row=2  # 24FJ128GA010, then 24FJ64GA002
+  if [ -f "$real/P33FJ128MC802.PPI" ] && [ -f "$real/FRM-Interrupts-DS70214B.txt" ]; then
+    cp "$real/P33FJ128MC802.PPI" "$work/ide/bin/VXT/Includes/PPI/"
+    cp "$real/FRM-Interrupts-DS70214B.txt" "$work/docs/"
+    manual="$work/docs/FRM-Interrupts-DS70214B.txt"
+  fi
+else
+  echo "No real device in $real: the example device stands in"
+  cp examples/PIC24FJ128GA010-datasheet.txt "$work/docs/"
+  datasheet="$work/docs/PIC24FJ128GA010-datasheet.txt"
+  device_name=24FJ128GA010
+  device_row=1
+fi
+manual=${manual:-}
 env -u DISPLAY wine reg add "$ide_key" /v Compiler /d "$(winpath "$work/ide/bin/vxtc.exe")" /f >/dev/null
 env -u DISPLAY wine reg add "$ide_key" /v Plugin /d "$(winpath "$work/ide/plugin")" /f >/dev/null
 env -u DISPLAY wine reg add "$tool_key" /v Left16 /t REG_DWORD /d 20 /f >/dev/null
 env -u DISPLAY wine reg add "$tool_key" /v Top16 /t REG_DWORD /d 20 /f >/dev/null
 env -u DISPLAY wine reg add "$tool_key" /v BNFLocation16 /d "$(winpath "$work/out")" /f >/dev/null
+env -u DISPLAY wine reg add "$tool_key" /v IncludeNames16 /t REG_DWORD /d 0 /f >/dev/null
 env -u DISPLAY wineserver -w
 
 mkdir -p "$shots"
-rm -f "$shots"/{main,run,file,settings,about,help,progress,cancelled,doubtful,doubtful-no,failed-save,failed-pane,empty-family}.png
-# A datasheet that names the device but describes one register: a run on it after the first is doubtful.
-printf 'PIC24FJ128GA010 FAMILY\r\nREGISTER 5-1: RCON: RESET CONTROL REGISTER\r\nbit 0 POR: Power-on Reset Flag bit\r\n' \
-  >"$work/poor.txt"
+rm -f "$shots"/{run,main,result,marked,recent,file,settings,about,help,progress,cancelled,doubtful,doubtful-no}.png \
+  "$shots"/{failed-save,failed-pane,empty-family}.png
+# A document that names the device but describes one register: a run on it after the first is doubtful.
+printf 'PIC%s FAMILY\r\nREGISTER 5-1: RCON: RESET CONTROL REGISTER\r\nbit 0 POR: Power-on Reset Flag bit\r\n' \
+  "$device_name" >"$work/docs/poor.txt"
+cp examples/PIC24FJ128GA010-datasheet.txt "$work/docs/example.txt"
 # A PDF long enough to watch its pages being read: the example datasheet 400 times over.
 python3 tests/data/pdf/make_pdfs.py examples/PIC24FJ128GA010-datasheet.txt "$work/long.pdf" --repeat 400
 cat >"$work/tour.sh" <<'TOUR'
 #!/usr/bin/env bash
-# Runs inside the virtual display: $1 the program, $2 the pictures' folder, $3 the example's datasheet and $4 a
-# long PDF of it as the program sees them, $5 the scratch folder as this script sees it, $6 a datasheet that
-# makes a doubtful run, as the program sees it.
+# Runs inside the virtual display: $1 the program, $2 the pictures' folder, $3 the datasheet and $4 a long PDF of
+# the example's datasheet as the program sees them, $5 the device's row in the family 24F, $6 the manual with
+# differing bit names (empty: none), $7 a document that makes a doubtful run for that device and $8 the example's
+# datasheet as a text, as the program sees them, $9 the scratch folder as this script sees it.
 set -euo pipefail
-wine explorer /desktop=vxt,800x600 "$1" &
+wine explorer /desktop=vxt,1024x768 "$1" &
 program=$!
 # Wine's desktop comes up first (the screen stays black until then), then the program's first showing.
 for _ in $(seq 60); do
@@ -75,22 +110,67 @@ for _ in $(seq 60); do
 done
 sleep 4
 # The main window's client area begins at (24, 62) of the screen: the saved position 20, 20, the frame, the
-# caption and the menu bar as Wine draws them. The family "24F" is the list's second row, the device the first.
-xdotool mousemove 64 91 click 1
-sleep 2
-xdotool mousemove 207 78 click 1
-sleep 2
+# caption and the menu bar as Wine draws them. The lists begin 22 pixels below, under their labels, with rows of 13.
+row_y() { echo $((62 + 22 + 2 + 13 * ($1 - 1) + 6)); }
+family() { xdotool mousemove 64 "$(row_y "$1")" click 1; sleep 2; }
+device() { xdotool mousemove 230 "$(row_y "$1")" click 1; sleep 2; }
+# Browse... (Alt+B) and the file dialog: the document's path typed in.
+browse() {
+  xdotool key alt+b
+  sleep 4
+  xdotool type --delay 20 "$1"
+  xdotool key Return
+  sleep 3
+}
+family 2  # 24F
+device "$5"
+browse "$3"
 import -window root "$2/main.png"
-# Enter in the device list starts a run: the datasheet is named in the file dialog, the message that names the
-# output folder is answered, and the main window shows the file written in its status pane.
+# The write button (Alt+W): the PDF is read under the progress window, then the message that names the output
+# folder is answered; the window grows to show the result view.
+xdotool key alt+w
+sleep 45
 xdotool key Return
-sleep 4
-xdotool type --delay 20 "$3"
-xdotool key Return
-sleep 5
-xdotool key Return
-sleep 2
-import -window root "$2/run.png"
+sleep 3
+# The result view below the file written (the window has grown to 560 x 620): its filter field's middle at 303 of
+# the screen, the tree's first row at 328. The filter keeps the registers it names, the first one unfolded.
+filter() {
+  xdotool mousemove 300 303 click 1
+  xdotool key End
+  xdotool key --repeat 12 BackSpace
+  xdotool type --delay 40 "$1"
+  sleep 1
+  xdotool mousemove 150 328 click 1
+  xdotool key Right
+  sleep 1
+}
+filter I2C1STAT  # its bits R/W and D/A differ from the include file's names
+import -window root "$2/result.png"
+filter ""
+if [ -n "$6" ]; then
+  # The manual's section on the dsPIC33 device: the run warns that it never names the device (OK), then names the
+  # output folder; the filter keeps the registers with the IPL bits that the section names otherwise.
+  family 5  # 33FJ
+  device 1
+  browse "$6"
+  xdotool key alt+w
+  sleep 15
+  xdotool key Return
+  sleep 2
+  xdotool key Return
+  sleep 3
+  filter IPL2
+  import -window root "$2/marked.png"
+  filter ""
+fi
+# The File menu's recent datasheets (Alt+F, R), the latest first.
+xdotool key alt+f
+sleep 1
+xdotool key r
+sleep 1
+import -window root "$2/recent.png"
+xdotool key Escape Escape Escape
+sleep 1
 # The File menu, opened with a click on its title: no item is highlighted, the greyed one stays legible.
 xdotool mousemove 37 54 click 1
 sleep 1
@@ -112,38 +192,35 @@ sleep 2
 import -window root "$2/help.png"
 xdotool key Escape
 sleep 1
-# A run on the long PDF, started as the first one: the progress window counts its pages; Escape is its Cancel.
-xdotool mousemove 207 78 click 1
-xdotool key Return
-sleep 4
-xdotool type --delay 20 "$4"
-xdotool key Return
+# A run on the long PDF of the example device: the progress window counts its pages; Escape is its Cancel.
+family 2
+device 1
+browse "$4"
+xdotool key alt+w
 sleep 6
 import -window root "$2/progress.png"
 xdotool key Escape
 sleep 3
 import -window root "$2/cancelled.png"
-# A run on a datasheet that names the device but describes one register: it would replace the good file, so the
+# A run on a document that names the device but describes one register: it would replace the good file, so the
 # program asks; Enter takes the default No, and the pane says nothing was written.
-xdotool mousemove 207 78 click 1
-xdotool key Return
-sleep 4
-xdotool type --delay 20 "$6"
-xdotool key Return
+family 2
+device "$5"
+browse "$7"
+xdotool key alt+w
 sleep 4
 import -window root "$2/doubtful.png"
 xdotool key Return
 sleep 2
 import -window root "$2/doubtful-no.png"
-# A save that fails: a folder stands in the file's place (the good file aside, put back afterwards). The copy
-# box's OK, then the error, then the pane.
-mv "$5/out/P24FJ128GA010.bnf" "$5/good.bnf"
-mkdir "$5/out/P24FJ128GA010.bnf"
-xdotool mousemove 207 78 click 1
-xdotool key Return
-sleep 4
-xdotool type --delay 20 "$3"
-xdotool key Return
+# A save that fails, on the example device: a folder stands in the file's place (a file there aside, put back
+# afterwards). The copy box's OK, then the error, then the pane.
+[ ! -f "$9/out/P24FJ128GA010.bnf" ] || mv "$9/out/P24FJ128GA010.bnf" "$9/good.bnf"
+mkdir "$9/out/P24FJ128GA010.bnf"
+family 2
+device 1
+browse "$8"
+xdotool key alt+w
 sleep 5
 xdotool key Return
 sleep 2
@@ -151,20 +228,19 @@ import -window root "$2/failed-save.png"
 xdotool key Return
 sleep 2
 import -window root "$2/failed-pane.png"
-rmdir "$5/out/P24FJ128GA010.bnf"
-mv "$5/good.bnf" "$5/out/P24FJ128GA010.bnf"
+rmdir "$9/out/P24FJ128GA010.bnf"
+[ ! -f "$9/good.bnf" ] || mv "$9/good.bnf" "$9/out/P24FJ128GA010.bnf"
 # The family 24HJ, the list's third row, has no include file: the device list says so, with its folder.
-xdotool mousemove 64 104 click 1
-sleep 2
+family 3
 import -window root "$2/empty-family.png"
 xdotool key alt+F4  # closes the main window: it saves its settings
 wait "$program" || true
 TOUR
 chmod +x "$work/tour.sh"
-(cd "$work" && timeout 300 xvfb-run -a -s "-screen 0 800x600x24" "$work/tour.sh" "$win/bin/vxt-bnf-tool.exe" "$shots" \
-  "$(winpath "$root/examples/PIC24FJ128GA010-datasheet.txt")" "$(winpath "$work/long.pdf")" "$work" \
-  "$(winpath "$work/poor.txt")")
+(cd "$work" && timeout 420 xvfb-run -a -s "-screen 0 1024x768x24" "$work/tour.sh" "$win/bin/vxt-bnf-tool.exe" \
+  "$shots" "$(winpath "$datasheet")" "$(winpath "$work/long.pdf")" "$device_row" "${manual:+$(winpath "$manual")}" \
+  "$(winpath "$work/docs/poor.txt")" "$(winpath "$work/docs/example.txt")" "$work")
 env -u DISPLAY wineserver -w
-ls -l "$shots"/{main,run,file,settings,about,help,progress,cancelled,doubtful,doubtful-no,failed-save,failed-pane,empty-family}.png
+ls -l "$shots"/*.png
 echo "The tool's key after the program was closed:"
 env -u DISPLAY wine reg query "$tool_key" | tr -d '\r' | sed -n 's/^    /  /p'

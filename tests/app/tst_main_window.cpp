@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QUrl>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -59,7 +60,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(m.centralWidget()->size(), QSize(347, 329));
     QCOMPARE(m.font().pixelSize(), 11);
     QCOMPARE(m.familyList->item(0)->sizeHint().height(), 13);
-    QCOMPARE(m.familyLabel->text(), QString("&Family"));
+    QCOMPARE(m.familyLabel->text(), QString("Fa&mily"));  // Alt+F is the File menu's
     QCOMPARE(m.deviceLabel->text(), QString("&Device"));
     QCOMPARE(m.familyLabel->buddy(), m.familyList);
     QCOMPARE(m.deviceLabel->buddy(), m.deviceList);
@@ -119,6 +120,8 @@ class MainWindowTest : public QObject {
     QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&m, &drop);
     QCoreApplication::processEvents();
+    QCOMPARE(m.datasheetField->text(), QString::fromStdString(datasheet.string()));
+    QTest::keyClick(m.datasheetField, Qt::Key_Return);  // Enter in the field runs
     QCOMPARE(world->dialogs.Count(ShownDialog::Type::OpenFile), 0);
     QVERIFY(fs::exists(world->outDir / "P24EP256GP202.bnf"));
 
@@ -140,7 +143,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(m.helpMenu->title(), QString("&Help"));
     QCOMPARE(MenuItems(m.fileMenu),
              (QStringList{"openDatasheetAction=Open Datasheet...", "saveDatasheetTextAction=Save Datasheet Text...",
-                          "fileSeparator=-", "exitAction=Exit"}));
+                          "recentMenuAction=&Recent Datasheets", "fileSeparator=-", "exitAction=Exit"}));
     QCOMPARE(MenuItems(m.settingsMenu),
              (QStringList{"outputFolderAction=Directory for BitName files...[" + S(world->outDir.string()) + "]",
                           "editPrivateAction=Edit Private SFRs", "settingsSeparator=-",
@@ -183,8 +186,8 @@ class MainWindowTest : public QObject {
     ClickRow(m.deviceList, 1);
     QVERIFY(!m.generateButton->isHidden());
     QVERIFY(m.generateButton->isEnabled());
-    QCOMPARE(m.generateButton->text(), QString("24EP32MC202"));
-    QVERIFY(!m.openDatasheetAction->isEnabled());
+    QCOMPARE(m.generateButton->text(), QString("&Write P24EP32MC202.bnf"));
+    QVERIFY(m.openDatasheetAction->isEnabled());
   }
 
   void anEmptyFamilySaysSoInTheDeviceListAndClearsTheDevice() {
@@ -211,7 +214,8 @@ class MainWindowTest : public QObject {
     QVERIFY(m.savedFilePane->isVisible());
     QCOMPARE(m.savedFileLabel->text(), QString("Cancelled: nothing written"));
     QVERIFY(m.openFolderButton->isHidden());
-    QCOMPARE(m.generateButton->text(), QString("24EP256GP202"));
+    QVERIFY(m.resultPane->isHidden());  // nothing written: no result view
+    QCOMPARE(m.generateButton->text(), QString("&Write P24EP256GP202.bnf"));
     QVERIFY(m.generateButton->isEnabled());
   }
 
@@ -244,12 +248,12 @@ class MainWindowTest : public QObject {
       if (d.type == ShownDialog::Type::Message) captionAtMessage = m.generateButton->text();
     };
     QTest::mouseClick(m.generateButton, Qt::LeftButton);
-    QCOMPARE(captionAtMessage, QString("24EP256GP202"));  // Done only once the file is written
+    QCOMPARE(captionAtMessage, QString("&Write P24EP256GP202.bnf"));
     QCOMPARE(S(ReadFile(world->outDir / "P24EP256GP202.bnf")),
              S(CrLf({"** BITNAMES **", "", "CTL=\"Control register\" 0x0200", ""})));
-    QCOMPARE(m.generateButton->text(), QString("Done"));
-    QVERIFY(!m.generateButton->isEnabled());
-    QCOMPARE(m.openFolderButton->text(), QString("Open folder"));
+    QCOMPARE(m.generateButton->text(), QString("&Write P24EP256GP202.bnf"));
+    QVERIFY(m.generateButton->isEnabled());  // ready for the next run
+    QCOMPARE(m.openFolderButton->text(), QString("Open fo&lder"));
     // The file written and its counts stay in sight, with a way to its folder.
     QVERIFY(m.savedFilePane->isVisible());
     QCOMPARE(m.savedFileLabel->text(),

@@ -121,8 +121,8 @@ TEST_F(Catalogue, NoFamilySelectedClearsTheDevicesWithoutMessage) {
 TEST_F(Catalogue, ADeviceChoiceBringsUpTheButtonAndAnotherFamilyClearsIt) {
   Start();
   ChooseDevice("24F", "24FV16KM202");
-  EXPECT_EQ(view.button, (GenerateButtonState{true, true, u"24FV16KM202"}));
-  EXPECT_FALSE(view.openDatasheetEnabled);
+  EXPECT_EQ(view.button, (GenerateButtonState{true, true, u"Write P24FV16KM202.bnf"}));
+  EXPECT_TRUE(view.openDatasheetEnabled) << "the datasheet can be chosen at any time";
 
   presenter->FamilyChosen(3);
   EXPECT_THAT(view.devices, ElementsAre("33EP64MC202"));
@@ -130,9 +130,10 @@ TEST_F(Catalogue, ADeviceChoiceBringsUpTheButtonAndAnotherFamilyClearsIt) {
   presenter->DeviceChosen(std::nullopt);  // a click where there is no item
   presenter->GenerateClicked();
   EXPECT_THAT(world.dialogs.shown, IsEmpty());
+  EXPECT_TRUE(view.openDatasheetEnabled);
 
   presenter->DeviceChosen(0);
-  EXPECT_EQ(view.button, (GenerateButtonState{true, true, u"33EP64MC202"}));
+  EXPECT_EQ(view.button, (GenerateButtonState{true, true, u"Write P33EP64MC202.bnf"}));
   presenter->GenerateClicked();
   ASSERT_EQ(world.dialogs.Count(ShownDialog::Type::OpenFile), 1);
   EXPECT_THAT(world.dialogs.shown.back().filter, EndsWith("|Converted text of 33EP64MC202 (*33EP64MC202.txt)|*33EP64MC202.txt"));

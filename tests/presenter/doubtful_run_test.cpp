@@ -36,6 +36,7 @@ class DoubtfulRun : public PresenterTest {
   void RunOn(const fs::path& datasheet) {
     ChooseDevice("24F", kDevice);
     world.dialogs.files = {datasheet.string()};
+    presenter->OpenDatasheetClicked();  // the datasheet field, as "Browse…" fills it
     presenter->GenerateClicked();
   }
 
@@ -59,7 +60,7 @@ TEST_F(DoubtfulRun, AGoodFileIsKeptUnlessTheUserSaysYes) {
   EXPECT_THAT(question.text, HasSubstr("Replace P24FJ128GA010.bnf with the new file?"));
   EXPECT_EQ(ReadFile(bnf), good);
   EXPECT_EQ(view.pane, "Cancelled: nothing written");
-  EXPECT_EQ(view.button, (GenerateButtonState{true, true, u"24FJ128GA010"}));
+  EXPECT_EQ(view.button, (GenerateButtonState{true, true, u"Write P24FJ128GA010.bnf"}));
 }
 
 TEST_F(DoubtfulRun, YesThenOkReplacesIt) {

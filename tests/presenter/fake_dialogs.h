@@ -63,6 +63,7 @@ class FakeDialogs : public Dialogs {
   std::optional<int> cancelAfter;    ///< Cancel is pressed once this many reports have come
   std::optional<int> cancelAtAsk;    ///< Cancel is pressed when the work asks this many times whether it was
   std::vector<ShownDialog> shown;    ///< every dialog shown, in order
+  std::string fileDialogFolder;      ///< where the next file dialogs would open
   /// Called while a dialog is shown, before it is answered (to look at the windows then).
   std::function<void(const ShownDialog&)> onShow;
 
@@ -77,6 +78,7 @@ class FakeDialogs : public Dialogs {
     return MsgAnswer::Ok;
   }
 
+  void StartFileDialogsIn(const u16& folder) override { fileDialogFolder = ToUtf8(folder); }
   u16 OpenFile(const u16& fileName, const u16& filter) override {
     Show({ShownDialog::Type::OpenFile, ToUtf8(fileName), MsgKind::Plain, MsgButtons::Ok, ToUtf8(filter)});
     return Next(files);

@@ -36,6 +36,12 @@ class FakeMainView : public MainView {
   std::vector<std::string> panes;      ///< every first line the pane was given, in order ("" for a clearing)
   std::vector<std::string> deviceNote; ///< the note the device list shows in place of devices
   int broughtToFront = 0;
+  std::vector<std::string> datasheetField;    ///< the documents of the datasheet field
+  std::vector<std::string> recentDatasheets;  ///< the File menu's recent list
+  std::optional<std::size_t> familySelected;  ///< the row the presenter selected in the family list
+  std::optional<std::size_t> deviceSelected;  ///< the row the presenter selected in the device list
+  std::optional<ResultDisplay> result;        ///< the result view, while shown
+  std::vector<WindowFrame> screens;           ///< the screens' usable areas; none: unknown
   MainPresenter* presenter = nullptr;  ///< told of a Close, as a real window's close handling would
 
   void SetTitle(const u16& caption) override { title = ToUtf8(caption); }
@@ -69,6 +75,17 @@ class FakeMainView : public MainView {
     savedFile.reset();
     Pane(ToUtf8(line));
   }
+  void ResizeTo(int width, int height) override {
+    frame.width = width;
+    frame.height = height;
+  }
+  std::vector<WindowFrame> Screens() const override { return screens; }
+  void SetDatasheetField(const std::vector<u16>& documents) override { datasheetField = Texts(documents); }
+  void SetRecentDatasheets(const std::vector<u16>& files) override { recentDatasheets = Texts(files); }
+  void SelectFamily(std::optional<std::size_t> row) override { familySelected = row; }
+  void SelectDevice(std::optional<std::size_t> row) override { deviceSelected = row; }
+  void ShowResult(const ResultDisplay& shown) override { result = shown; }
+  void ClearResult() override { result.reset(); }
   void BringToFront() override { ++broughtToFront; }
   void Close() override {
     ++closes;

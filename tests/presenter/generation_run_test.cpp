@@ -74,19 +74,22 @@ TEST_F(GenerationRun, AsksForTheDatasheetSaysWhereTheFileGoesAndWritesIt) {
             "Converted text of 24FJ64GA002 (*24FJ64GA002.txt)|*24FJ64GA002.txt");
   EXPECT_EQ(world.dialogs.shown[1].text, kCopied + world.Text(world.outDir));
   EXPECT_EQ(world.dialogs.shown[1].kind, MsgKind::Plain);
-  EXPECT_EQ(atMessage, (GenerateButtonState{true, false, u"24FJ64GA002"})) << "Done only once the file is written";
+  EXPECT_EQ(atMessage, (GenerateButtonState{true, false, u"Write P24FJ64GA002.bnf"})) << "disabled while the datasheet is read";
   EXPECT_EQ(world.dialogs.shown[1].buttons, MsgButtons::OkCancel);
   EXPECT_EQ(ReadFile(bnf), Expected());
-  EXPECT_EQ(view.button, (GenerateButtonState{true, false, u"Done"}));
+  EXPECT_EQ(view.button, (GenerateButtonState{true, true, u"Write P24FJ64GA002.bnf"})) << "ready for the next run";
 
   // The window names the file written with its full path, and its counts; the pane was cleared first.
   EXPECT_THAT(view.panes, ElementsAre("", "Written: " + bnf.string()));
   ASSERT_TRUE(view.savedFile);
   EXPECT_EQ(*view.savedFile, (SavedFileSummary{FromPath(bnf), FromPath(world.outDir), 4, 0, 0, 2, 2, 0}));
 
-  // Choosing the device again makes the button ready for the next run.
-  presenter->DeviceChosen(view.DeviceRow(kDevice));
-  EXPECT_EQ(view.button, (GenerateButtonState{true, true, u"24FJ64GA002"}));
+  // The next press runs again with the datasheet of the field, without asking for it.
+
+  fs::remove(bnf);
+  presenter->GenerateClicked();
+  EXPECT_EQ(world.dialogs.Count(ShownDialog::Type::OpenFile), 1);
+  EXPECT_EQ(ReadFile(bnf), Expected());
 }
 
 TEST_F(GenerationRun, TheFileIsWrittenOnlyAfterTheMessage) {
@@ -130,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, InstalledFile,
                                            QuestionCase{"Yes goes on", MsgAnswer::Yes, true}),
                          ByName());
 
-// The run's own error names the include file looked for and the folder; a failed run leaves the button ready for
+// The run's own error names the include file looked for and the folder; a failed run leaves the button usable for
 // the next one, and the pane says why nothing was written. A prompt cancelled writes nothing, and says so there.
 TEST_F(GenerationRun, AMissingIncludeFileIsNamedWithTheFolderSearched) {
   StartAndShow();
@@ -138,7 +141,7 @@ TEST_F(GenerationRun, AMissingIncludeFileIsNamedWithTheFolderSearched) {
   fs::remove(world.includeDir / "P24FJ64GA002.PPI");
   presenter->GenerateClicked();
   EXPECT_THAT(world.dialogs.Messages(), IsEmpty());
-  EXPECT_EQ(view.button, (GenerateButtonState{true, true, u"24FJ64GA002"}));
+  EXPECT_EQ(view.button, (GenerateButtonState{true, true, u"Write P24FJ64GA002.bnf"}));
   EXPECT_EQ(view.pane, "Cancelled: nothing written");
 
   world.dialogs.files = {datasheet.string()};
@@ -148,7 +151,7 @@ TEST_F(GenerationRun, AMissingIncludeFileIsNamedWithTheFolderSearched) {
   EXPECT_THAT(world.dialogs.Messages(), ElementsAre(error));
   EXPECT_EQ(world.dialogs.shown.back().kind, MsgKind::Error);
   EXPECT_FALSE(fs::exists(bnf));
-  EXPECT_EQ(view.button, (GenerateButtonState{true, true, u"24FJ64GA002"}));
+  EXPECT_EQ(view.button, (GenerateButtonState{true, true, u"Write P24FJ64GA002.bnf"}));
   EXPECT_THAT(view.panes, ElementsAre("", "Cancelled: nothing written", "", "Not written: " + error));
 }
 
@@ -159,7 +162,7 @@ TEST_F(GenerationRun, ACancelledPromptEndsTheRunWithoutMessageOrFile) {
   EXPECT_EQ(world.dialogs.Count(ShownDialog::Type::OpenFile), 1);
   EXPECT_THAT(world.dialogs.Messages(), IsEmpty());
   EXPECT_TRUE(fs::is_empty(world.outDir));
-  EXPECT_EQ(view.button, (GenerateButtonState{true, true, u"24FJ64GA002"}));
+  EXPECT_EQ(view.button, (GenerateButtonState{true, true, u"Write P24FJ64GA002.bnf"}));
   EXPECT_EQ(view.pane, "Cancelled: nothing written");
 }
 
@@ -197,7 +200,7 @@ TEST_P(BadDatasheet, IsShownAndLeavesTheEarlierFileAndTheButtonReady) {
   EXPECT_EQ(world.dialogs.shown.back().kind, MsgKind::Error);
   EXPECT_EQ(ReadFile(bnf), kOldBnf);
   EXPECT_THAT(Listing(world.outDir), ElementsAre(bnf.filename().string()));
-  EXPECT_EQ(view.button, (GenerateButtonState{true, true, u"24FJ64GA002"})) << "never Done after a failure";
+  EXPECT_EQ(view.button, (GenerateButtonState{true, true, u"Write P24FJ64GA002.bnf"})) << "never Done after a failure";
   EXPECT_EQ(view.pane, "Not written: " + error);
 }
 
@@ -358,22 +361,23 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- a datasheet dropped on the window ------------------------------------------
 
-TEST_F(GenerationRun, ADroppedDatasheetRunsForTheChosenDeviceWithoutAPrompt) {
+TEST_F(GenerationRun, ADroppedDatasheetFillsTheFieldAndTheButtonRunsWithoutAPrompt) {
   StartAndShow();
   ChooseDevice("24F", kDevice);
   presenter->DatasheetDropped(FromPath(datasheet));
+  EXPECT_THAT(view.datasheetField, ElementsAre(datasheet.string()));
+  EXPECT_FALSE(fs::exists(bnf)) << "a drop only fills the field";
+  presenter->GenerateClicked();
   EXPECT_EQ(world.dialogs.Count(ShownDialog::Type::OpenFile), 0);
   EXPECT_THAT(world.dialogs.Messages(), ElementsAre(kCopied + world.Text(world.outDir)));
   EXPECT_EQ(ReadFile(bnf), Expected());
-  // The next press of the button asks for the datasheet again.
-  presenter->DeviceChosen(view.DeviceRow(kDevice));
-  presenter->GenerateClicked();
-  EXPECT_EQ(world.dialogs.Count(ShownDialog::Type::OpenFile), 1);
 }
 
 TEST_F(GenerationRun, ADroppedDatasheetWithoutADeviceIsToldAndReadsNothing) {
   StartAndShow();
-  presenter->DatasheetDropped(FromPath(datasheet));
+  const fs::path unnamed = world.root / "datasheet.txt";  // its name and text name no device of the folder
+  WriteFile(unnamed, "Some text\n");
+  presenter->DatasheetDropped(FromPath(unnamed));
   EXPECT_THAT(world.dialogs.Messages(),
               ElementsAre("Choose a device first: the dropped file is read as the datasheet of the device chosen in "
                           "the list."));
@@ -555,6 +559,7 @@ TEST_F(GenerationRun, ADoubleClickWithoutSelectionRunsForTheDeviceChosenLast) {
   presenter->DeviceChosen(std::nullopt);
   world.dialogs.files = {datasheet.string()};
   presenter->DeviceDoubleClicked(std::nullopt);
+  // The field is empty: the older way, the prompt for the device chosen last.
   EXPECT_THAT(world.dialogs.shown.at(0).filter, EndsWith("|*24FJ64GA002.txt"));
   EXPECT_EQ(ReadFile(bnf), Expected());
 }

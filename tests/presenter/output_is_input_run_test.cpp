@@ -89,6 +89,7 @@ TEST_F(OutputIsInputRun, ABitNameFileThatIsAnInputIsAnErrorAndNothingIsWritten) 
     c.plant();
     world.dialogs.shown.clear();
     world.dialogs.fileSets = {c.picked};
+    presenter->OpenDatasheetClicked();  // the documents picked fill the datasheet field
     presenter->GenerateClicked();
     EXPECT_EQ(TheError(), c.message) << c.name;
     EXPECT_EQ(ReadFile(c.input), c.bytes) << c.name;

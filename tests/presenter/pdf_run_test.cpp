@@ -42,6 +42,7 @@ class PdfRun : public PresenterTest {
   void RunOn(const fs::path& datasheet) {
     ChooseDevice("24F", kDevice);
     world.dialogs.files = {datasheet.string()};
+    presenter->OpenDatasheetClicked();  // the datasheet field, as "Browse…" fills it
     presenter->GenerateClicked();
   }
 
@@ -72,10 +73,12 @@ TEST_F(PdfRun, ShowsThePagesReadAndWritesTheFileOfItsText) {
   EXPECT_EQ(world.dialogs.progressReports.back().done, 14);
   EXPECT_EQ(world.dialogs.progressReports.back().total, 14);
   EXPECT_THAT(world.dialogs.Messages(),
-              ElementsAre(kCopied + world.Text(world.outDir) +
-                          "\r\n\r\nBits of the include file: 24, given by the datasheet: 16, added from the include "
-                          "file: 0, given by no bit line: 8 (in 2 registers).\r\nBit lines whose name differs from "
-                          "the include file's: 0"));
+              ElementsAre(kCopied + world.Text(world.outDir)));
+  EXPECT_EQ(CrossCheckText(),
+            "\r\n\r\nBits of the include file: 24, given by the datasheet: 16, added from the include "
+            "file: 0, given by no bit line: 8 (in 2 registers).\r\nBit lines whose name differs from "
+            "the include file's: 0")
+      << "the cross-check is shown in the result view";
 }
 
 TEST_F(PdfRun, TheRealDevicesPdfGivesTheFileOfItsRawText) {
@@ -113,7 +116,7 @@ TEST_P(CancelledPdfRun, WritesNothingSaysNothingAndLetsTheRunStartAgain) {
   RunOn(kPdfs / "datasheet.pdf");
   EXPECT_THAT(world.dialogs.Messages(), IsEmpty());
   EXPECT_EQ(ReadFile(bnf), kOldBnf);
-  EXPECT_EQ(view.button, (GenerateButtonState{true, true, u"24FJ128GA010"}));
+  EXPECT_EQ(view.button, (GenerateButtonState{true, true, u"Write P24FJ128GA010.bnf"}));
 }
 
 // Eight threads may have taken every page of the fourteen before the third is reported; a Cancel after the last
@@ -139,7 +142,7 @@ TEST_F(PdfRun, CancelDuringAPageThatNeverEndsStopsTheReader) {
   EXPECT_THAT(world.dialogs.Messages(), IsEmpty());
   EXPECT_THAT(world.dialogs.progressReports, IsEmpty());
   EXPECT_EQ(ReadFile(bnf), kOldBnf);
-  EXPECT_EQ(view.button, (GenerateButtonState{true, true, u"24FJ128GA010"}));
+  EXPECT_EQ(view.button, (GenerateButtonState{true, true, u"Write P24FJ128GA010.bnf"}));
 #ifndef _WIN32
   errno = 0;
   EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1) << "a process of the reader is left";
@@ -221,8 +224,8 @@ TEST_P(UnmatchedDatasheet, AsksWhetherToWriteItAnyway) {
   if (GetParam().answer == MsgAnswer::Yes) {
     EXPECT_THAT(world.dialogs.Messages(),
                 ElementsAre(refusal + "\r\nWrite it anyway?",
-                            kCopied + world.Text(world.outDir) + "\r\n\r\n" + refusal + " Written as asked." +
-                                kNothingGiven));
+                            kCopied + world.Text(world.outDir) + "\r\n\r\n" + refusal + " Written as asked."));
+    EXPECT_EQ(CrossCheckText(), kNothingGiven);
     EXPECT_NE(ReadFile(bnf), kOldBnf);
   } else {
     EXPECT_EQ(world.dialogs.Messages().size(), 1u);
@@ -248,9 +251,10 @@ TEST_F(PdfRun, ADatasheetThatNeverNamesTheDeviceIsAskedAboutThenNotedInTheResult
                           "Write P24FJ128GA010.bnf all the same?",
                           kCopied + world.Text(world.outDir) + "\r\n\r\ndatasheet '" + unnamed.string() +
                               "' never names 24FJ128GA010: is it this device's datasheet? (A family reference manual "
-                              "names no device.)" + kNothingGiven));
+                              "names no device.)"));
   ASSERT_GE(world.dialogs.shown.size(), 2u);
   EXPECT_EQ(world.dialogs.shown[world.dialogs.shown.size() - 2].buttons, MsgButtons::YesNoDefaultNo);
+  EXPECT_EQ(CrossCheckText(), kNothingGiven);
   EXPECT_TRUE(fs::exists(bnf));
 }
 

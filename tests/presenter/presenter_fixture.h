@@ -37,6 +37,14 @@ class PresenterTest : public ::testing::Test {
     return *presenter;
   }
 
+  /// The result view's cross-check as the run's message used to end: each line after a CR LF, the first after two.
+  std::string CrossCheckText() const {
+    if (!view.result || view.result->crossCheck.empty()) return {};
+    std::string text = "\r\n";
+    for (const u16& line : view.result->crossCheck) text += "\r\n" + ToUtf8(line);
+    return text;
+  }
+
   /// Chooses a family by its text and then a device by its name, as clicks in the two lists would.
   void ChooseDevice(const std::string& family, const std::string& device) {
     std::size_t row = 0;

@@ -45,11 +45,17 @@ TEST_F(SeveralDocumentsRun, ReadsEveryDocumentPickedAndTellsHowTheBitsCompare) {
                                  "MODE=CTL.4,\"Mode bit\"", "", "PIN1=\"Pin register\" 0x0210",
                                  "LAT=PIN1.0,\"Latch bit\"", ""}));
   ASSERT_EQ(world.dialogs.Messages().size(), 1u);
-  EXPECT_THAT(world.dialogs.Messages()[0],
-              HasSubstr("\r\n\r\nBits of the include file: 3, given by the datasheet: 1, added from the include file: "
-                        "0, given by no bit line: 2 (in 1 registers).\r\nBit lines whose name differs from the "
-                        "include file's: 1\r\n  MODE=CTL.4 vs MD"));
-  EXPECT_THAT(world.dialogs.Messages()[0], Not(HasSubstr("renamed")));
+  EXPECT_EQ(CrossCheckText(),
+            "\r\n\r\nBits of the include file: 3, given by the datasheet: 1, added from the include file: "
+            "0, given by no bit line: 2 (in 1 registers).\r\nBit lines whose name differs from the "
+            "include file's: 1");
+  // The misnamed bit is marked in the result view with the include file's name.
+  ASSERT_TRUE(view.result);
+  ASSERT_EQ(view.result->registers.size(), 2u);
+  ASSERT_EQ(view.result->registers[0].bits.size(), 1u);
+  EXPECT_EQ(view.result->registers[0].bits[0].name, u"MODE");
+  EXPECT_THAT(view.result->registers[0].bits[0].includeNames, ::testing::ElementsAre(u"MD"));
+  EXPECT_THAT(view.result->registers[1].bits[0].includeNames, ::testing::IsEmpty());
 }
 
 TEST_F(SeveralDocumentsRun, TheSettingsItemAddsTheIncludeFilesBitsAndIsKept) {
@@ -86,10 +92,10 @@ TEST_F(SeveralDocumentsRun, TheSettingsItemTakesTheIncludeFilesNamesAndIsKept) {
                                  "MD=CTL.4,\"Mode bit\"", "", "PIN1=\"Pin register\" 0x0210",
                                  "LAT=PIN1.0,\"Latch bit\"", ""}));
   ASSERT_EQ(world.dialogs.Messages().size(), 1u);
-  EXPECT_THAT(world.dialogs.Messages()[0],
+  EXPECT_THAT(CrossCheckText(),
               HasSubstr("given by the datasheet: 2, added from the include file: 0, given by no bit line: 1 (in 1 "
                         "registers).\r\nBit lines whose name differs from the include file's: 0\r\nBit lines "
-                        "renamed to the include file's names: 1\r\n  MODE=CTL.4 now MD"));
+                        "renamed to the include file's names: 1"));
 
   // A second start shows the item as it was left; a second click turns it off again.
   world.ReopenStore();

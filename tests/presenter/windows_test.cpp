@@ -102,6 +102,10 @@ TEST(HelpText, TellsTheRoadFromThePdfWithoutCopyAndPaste) {
   const size_t road = text.find("\nUse as a stand-alone tool.\n");
   ASSERT_NE(road, std::string::npos);
   EXPECT_NE(text.find("1. Download the datasheet of the device, the PDF", road), std::string::npos);
+  // The road goes through the datasheet field and the write button, and ends in the result view.
+  for (const char* step : {"3. Choose the PDF in the Datasheet field", "Browse\u2026 (Ctrl+O",
+                           "4. Press Write P<device>.bnf", "Copy to IDE folder"})
+    EXPECT_NE(text.find(step, road), std::string::npos) << step;
   for (const char* gone : {"paste", "copy and", "convert the datasheet"})
     EXPECT_EQ(text.find(gone), std::string::npos) << gone;
 }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <filesystem>
 #include <functional>
@@ -19,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vxt::test {
@@ -400,9 +402,14 @@ TEST_F(DesktopUnderWine, MenusAndWindowsShowTheirCaptions) {
   HMENU bar = GetMenu(window);
   EXPECT_EQ(Captions(bar), (std::vector<std::wstring>{L"&File", L"&Settings", L"&Help"}));
   // The shortcut keys after a tab, at the items' right edge.
-  EXPECT_EQ(Captions(GetSubMenu(bar, 0)), (std::vector<std::wstring>{L"Open Datasheet...\tCtrl+O",
-                                                                      L"Save Datasheet Text...", L"-",
-                                                                      L"Exit\tCtrl+Q"}));
+  HMENU file = GetSubMenu(bar, 0);
+  EXPECT_EQ(Captions(file), (std::vector<std::wstring>{L"Open Datasheet...\tCtrl+O", L"Save Datasheet Text...",
+                                                       L"&Recent Datasheets", L"-", L"Exit\tCtrl+Q"}));
+  // No datasheet read yet: the recent list says so, greyed.
+  HMENU recent = GetSubMenu(file, 2);
+  ASSERT_NE(recent, nullptr);
+  EXPECT_EQ(Captions(recent), std::vector<std::wstring>{L"(no recent datasheets)"});
+  EXPECT_TRUE(GetMenuState(recent, 0, MF_BYPOSITION) & MF_GRAYED);
   EXPECT_EQ(Captions(GetSubMenu(bar, 1)),
             (std::vector<std::wstring>{L"Directory for BitName files...[" + outputFolder().native() + L"]",
                                        L"Edit Private SFRs", L"-", L"Reload Private files", L"-",
@@ -419,7 +426,14 @@ TEST_F(DesktopUnderWine, MenusAndWindowsShowTheirCaptions) {
   EXPECT_EQ(TextOf(about), L"About");
   EXPECT_EQ(ChildTexts(about, L"Static").back(), L"by Brimwick - licence GPL-3.0-or-later");
 
-  // The written file's summary: its path, its counts, and the button to its folder.
+  // The labels of the lists and the fields, each with its own mnemonic; the buttons, the write button without a
+  // caption until a device is chosen.
+  EXPECT_EQ(ChildTexts(window, L"Static"), (std::vector<std::wstring>{L"&Device", L"Fa&mily", L"Da&tasheet", L"",
+                                                                      L"", L"Filte&r", L""}));
+  EXPECT_EQ(ChildTexts(window, L"Button"),
+            (std::vector<std::wstring>{L"&Browse\u2026", L"", L"&Open file", L"&Copy to IDE folder", L"Open fo&lder"}));
+
+  // The written file's summary: its full path and its counts.
   SavedFileSummary summary{u"C:\\out\\P24FJ128GA010.bnf", u"C:\\out"};
   summary.registers = 7;
   summary.byDatasheet = 3;
@@ -428,16 +442,20 @@ TEST_F(DesktopUnderWine, MenusAndWindowsShowTheirCaptions) {
   summary.undescribed = 1;
   summary.bitLines = 12;
   desktop.main().ShowSavedFile(summary);
-  EXPECT_EQ(ChildTexts(window, L"Static"),
-            (std::vector<std::wstring>{L"Written: C:\\out\\P24FJ128GA010.bnf",
-                                       L"7 registers: 3 from the datasheet, 1 from a family, 2 by default, 1 without; "
-                                       L"12 bit lines"}));
-  EXPECT_EQ(ChildTexts(window, L"Button").back(), L"Open folder");
+  const std::vector<std::wstring> statics = ChildTexts(window, L"Static");
+  ASSERT_EQ(statics.size(), 7u);
+  EXPECT_EQ(statics[3], L"Written: C:\\out\\P24FJ128GA010.bnf");
+  EXPECT_EQ(statics[4], L"7 registers: 3 from the datasheet, 1 from a family, 2 by default, 1 without; 12 bit lines");
+  // The window itself is never shown here: the button's own style says whether it is shown.
+  const HWND openFolder = FindWindowExW(window, nullptr, L"Button", L"Open fo&lder");
+  EXPECT_TRUE(GetWindowLongW(openFolder, GWL_STYLE) & WS_VISIBLE);
   // A run that wrote nothing puts its line in place of the summary, without the button to a folder.
   desktop.main().ShowRunStatus(u"Not written: cannot create 'C:\\out\\P24FJ128GA010.bnf'");
-  EXPECT_EQ(ChildTexts(window, L"Static"),
-            (std::vector<std::wstring>{L"", L"Not written: cannot create 'C:\\out\\P24FJ128GA010.bnf'"}));
-  EXPECT_FALSE(IsWindowVisible(FindWindowExW(window, nullptr, L"Button", L"Open folder")));
+  const std::vector<std::wstring> status = ChildTexts(window, L"Static");
+  ASSERT_EQ(status.size(), 7u);
+  EXPECT_EQ(status[3], L"");
+  EXPECT_EQ(status[4], L"Not written: cannot create 'C:\\out\\P24FJ128GA010.bnf'");
+  EXPECT_FALSE(GetWindowLongW(openFolder, GWL_STYLE) & WS_VISIBLE);
   EXPECT_TRUE(dialogs.messages.empty()) << ToUtf8(dialogs.messages.front());
 }
 
@@ -449,46 +467,155 @@ RECT PlaceInParent(HWND child) {
   return r;
 }
 
+/// Width and height of a place.
+SIZE SizeOf(const RECT& r) { return {r.right - r.left, r.bottom - r.top}; }
+
+/// The child windows of window whose class is className, in their order.
+std::vector<HWND> Children(HWND window, const wchar_t* className) {
+  std::vector<HWND> children;
+  for (HWND child = FindWindowExW(window, nullptr, className, nullptr); child;
+       child = FindWindowExW(window, child, className, nullptr))
+    children.push_back(child);
+  return children;
+}
+
+TEST_F(DesktopUnderWine, TheResultViewStacksBelowTheFileWrittenWithoutOverlap) {
+  SaveToolKey(100, 100);
+  RegistrySettingsStore store;
+  AnsweringDialogs dialogs;
+  PresenterServices services(store, dialogs);
+  services.workingFolder = [this] { return FromPath(scratch_.path()) + u"\\"; };
+  win32::Desktop desktop(GetModuleHandleW(nullptr), services);
+  const HWND window = desktop.main().handle();
+  SavedFileSummary summary{u"C:\\out\\P24FJ128GA010.bnf", u"C:\\out"};
+  summary.registers = 1;
+  summary.byDatasheet = 1;
+  summary.bitLines = 1;
+  desktop.main().ShowSavedFile(summary);
+  ResultDisplay result;
+  result.file = summary.file;
+  result.registers = {ResultRegister{u"T3CON", u"TIMER3 CONTROL REGISTER", u"0x0112", u"140",
+                                     DescriptionSource::Datasheet, {ResultBit{u"TON", 15, u"Timer3 On bit", {}}}}};
+  result.allRegisters = 1;
+  result.crossCheck = {u"Bits of the include file: 1, given by the datasheet: 1, added from the include file: 0, "
+                       u"given by no bit line: 0 (in 0 registers).",
+                       u"Bit lines whose name differs from the include file's: 0"};
+  desktop.main().ShowResult(result);
+
+  // The window has grown for the view; from the top down: the datasheet row, the file written over its lines, the
+  // filter row, the tree, the bit check over its lines, the result's buttons, the write button.
+  RECT client{};
+  GetClientRect(window, &client);
+  EXPECT_GE(client.right, 500);
+  const std::vector<HWND> statics = Children(window, L"Static");
+  const std::vector<HWND> edits = Children(window, L"Edit");
+  ASSERT_EQ(statics.size(), 7u);
+  ASSERT_EQ(edits.size(), 2u);
+  const HWND tree = FindWindowExW(window, nullptr, WC_TREEVIEWW, nullptr);
+  ASSERT_NE(tree, nullptr);
+  EXPECT_EQ(TreeView_GetCount(tree), 2u);
+  const HWND openFile = FindWindowExW(window, nullptr, L"Button", L"&Open file");
+  const HWND write = GetWindow(FindWindowExW(window, nullptr, L"Button", L"&Browse\u2026"), GW_HWNDNEXT);
+  const std::vector<std::pair<const char*, HWND>> stack = {
+      {"datasheet field", edits[0]}, {"file written", statics[3]}, {"counts", statics[4]},
+      {"filter field", edits[1]},    {"tree", tree},               {"bit check", statics[6]},
+      {"Open file", openFile},       {"write button", write}};
+  for (size_t i = 1; i < stack.size(); ++i) {
+    const RECT above = PlaceInParent(stack[i - 1].second);
+    const RECT below = PlaceInParent(stack[i].second);
+    EXPECT_LE(above.bottom, below.top) << stack[i - 1].first << " overlaps " << stack[i].first;
+  }
+  EXPECT_GE(SizeOf(PlaceInParent(statics[4])).cy, 2 * 14);  // the counts wrap over two lines
+  EXPECT_GE(SizeOf(PlaceInParent(statics[6])).cy, 4 * 14);  // the rows shown and the check's lines
+  EXPECT_GE(SizeOf(PlaceInParent(tree)).cy, 100);
+  EXPECT_LE(PlaceInParent(write).bottom, client.bottom);
+  EXPECT_TRUE(dialogs.messages.empty()) << ToUtf8(dialogs.messages.front());
+}
+
+/// Chooses the row of list that reads text, as a click on it would: the window hears of the change.
+void ChooseRow(HWND window, HWND list, const std::wstring& text) {
+  const LRESULT row = SendMessageW(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.c_str()));
+  ASSERT_NE(row, LB_ERR) << "no row " << std::string(text.begin(), text.end());
+  SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
+  SendMessageW(window, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(list), LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+}
+
 TEST_F(DesktopUnderWine, ListsAndButtonFollowAResizeOfTheWindow) {
   SaveToolKey(100, 100);
   std::unique_ptr<ChildProcess> tool = StartTool();
   HWND window = WaitForWindow(tool->id(), kMainWindowClass, kPatience);
   ASSERT_NE(window, nullptr);
-  // Created in the focus order: device list, family list, then the generate button.
-  HWND deviceList = FindWindowExW(window, nullptr, L"ListBox", nullptr);
-  HWND familyList = FindWindowExW(window, deviceList, L"ListBox", nullptr);
-  HWND button = FindWindowExW(window, nullptr, L"Button", nullptr);
-  ASSERT_TRUE(deviceList && familyList && button);
+  // Each list below its label; the label's mnemonic leads to the list created after it.
+  HWND familyLabel = FindWindowExW(window, nullptr, L"Static", L"Fa&mily");
+  HWND familyList = GetWindow(familyLabel, GW_HWNDNEXT);
+  HWND deviceLabel = FindWindowExW(window, nullptr, L"Static", L"&Device");
+  HWND deviceList = GetWindow(deviceLabel, GW_HWNDNEXT);
+  HWND datasheetLabel = FindWindowExW(window, nullptr, L"Static", L"Da&tasheet");
+  HWND datasheetField = GetWindow(datasheetLabel, GW_HWNDNEXT);
+  HWND browse = FindWindowExW(window, nullptr, L"Button", L"&Browse\u2026");
+  ASSERT_TRUE(familyLabel && familyList && deviceLabel && deviceList && datasheetLabel && datasheetField && browse);
+  ASSERT_EQ(TextOf(familyList), L"");  // lists and the field have no caption of their own
+  // With a device chosen, the write button names its file.
+  ChooseRow(window, familyList, L"24F");
+  ChooseRow(window, deviceList, L"24FJ128GA010");
+  HWND button = FindWindowExW(window, nullptr, L"Button", L"&Write P24FJ128GA010.bnf");
+  ASSERT_NE(button, nullptr);
+  EXPECT_TRUE(IsWindowVisible(button) && IsWindowEnabled(button));
+  EXPECT_TRUE(WindowsOf(tool->id(), kDialogClass).empty()) << "a message box came up";
 
-  // The designed layout, at 96 dots per inch.
+  // The designed layout, at 96 dots per inch: labels on a line, the lists below them, the datasheet row across the
+  // window below both lists, the button on the bottom panel under the device list.
   RECT client{};
   GetClientRect(window, &client);
   EXPECT_EQ(client.right, 347);
   EXPECT_EQ(client.bottom, 329);
   const RECT family = PlaceInParent(familyList);
-  EXPECT_EQ(family.left, 8);
-  EXPECT_EQ(family.top, 8);
-  EXPECT_EQ(family.right - family.left, 137);
-  EXPECT_EQ(family.bottom - family.top, 73);
   const RECT devices = PlaceInParent(deviceList);
-  EXPECT_EQ(devices.left, 151);
-  EXPECT_EQ(devices.top, 8);
-  EXPECT_EQ(devices.right - devices.left, 185);
-  EXPECT_EQ(devices.bottom - devices.top, 289);
+  const RECT field = PlaceInParent(datasheetField);
+  const RECT browsePlace = PlaceInParent(browse);
   const RECT pressed = PlaceInParent(button);
+  for (auto [label, list] : {std::pair{familyLabel, family}, std::pair{deviceLabel, devices}}) {
+    const RECT above = PlaceInParent(label);
+    EXPECT_EQ(above.left, list.left);
+    EXPECT_LE(above.bottom, list.top);
+  }
+  EXPECT_EQ(family.left, 8);
+  EXPECT_EQ(family.top, 22);
+  EXPECT_EQ(SizeOf(family).cx, 137);
+  EXPECT_EQ(SizeOf(family).cy, 73);
+  EXPECT_EQ(devices.left, 151);
+  EXPECT_EQ(devices.top, 22);
+  EXPECT_EQ(SizeOf(devices).cx, 185);
+  EXPECT_EQ(devices.bottom, field.top - 3);
+  const RECT label = PlaceInParent(datasheetLabel);
+  EXPECT_EQ(label.left, 8);
+  EXPECT_LE(label.right, field.left);
+  EXPECT_EQ(field.top, browsePlace.top);
+  EXPECT_LE(field.right, browsePlace.left);
+  EXPECT_EQ(browsePlace.right, 347 - 11);
+  EXPECT_EQ(SizeOf(browsePlace).cy, SizeOf(field).cy);
   EXPECT_EQ(pressed.left, 151);
   EXPECT_EQ(pressed.top, 329 - 31 + 2);
+  EXPECT_EQ(SizeOf(pressed).cx, 185);
+  EXPECT_LT(field.bottom, pressed.top);
 
+  // Made larger: the device list, the field and the button take the new room; the family list stays.
   RECT frame{};
   GetWindowRect(window, &frame);
   SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left + 100, frame.bottom - frame.top + 80,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   const RECT grownDevices = PlaceInParent(deviceList);
-  EXPECT_EQ(grownDevices.right - grownDevices.left, 185 + 100);
-  EXPECT_EQ(grownDevices.bottom - grownDevices.top, 289 + 80);
+  EXPECT_EQ(SizeOf(grownDevices).cx, 185 + 100);
+  EXPECT_EQ(SizeOf(grownDevices).cy, SizeOf(devices).cy + 80);
+  const RECT grownField = PlaceInParent(datasheetField);
+  EXPECT_EQ(grownField.top, field.top + 80);
+  EXPECT_EQ(SizeOf(grownField).cx, SizeOf(field).cx + 100);
+  const RECT movedBrowse = PlaceInParent(browse);
+  EXPECT_EQ(movedBrowse.left, browsePlace.left + 100);
+  EXPECT_EQ(movedBrowse.top, browsePlace.top + 80);
   const RECT movedButton = PlaceInParent(button);
   EXPECT_EQ(movedButton.top, pressed.top + 80);
-  EXPECT_EQ(movedButton.right - movedButton.left, 185 + 100);
+  EXPECT_EQ(SizeOf(movedButton).cx, 185 + 100);
   const RECT sameFamily = PlaceInParent(familyList);
   EXPECT_TRUE(EqualRect(&sameFamily, &family));
 

@@ -12,4 +12,29 @@ u16 CountsLine(const SavedFileSummary& summary) {
          IntToText(summary.undescribed) + u" without; " + IntToText(summary.bitLines) + u" bit lines";
 }
 
+u16 WriteButton(u16v device) { return u"Write P" + u16(device) + u".bnf"; }
+
+u16 ResultRegisterLine(const ResultRegister& r) {
+  u16 line = r.name + u"  " + r.address;
+  if (!r.page.empty()) line += u"  page " + r.page;
+  line += u"  [" + u16(SourceName(r.source)) + u"]";
+  if (!r.description.empty()) line += u"  " + r.description;
+  return line;
+}
+
+u16 ResultBitLine(const ResultBit& b) {
+  u16 line = b.name + u"  bit " + IntToText(b.number);
+  if (!b.description.empty()) line += u"  " + b.description;
+  if (!b.includeNames.empty()) {
+    line += u"  " + u16(kMisnamedMark);
+    for (size_t i = 0; i < b.includeNames.size(); ++i) line += (i ? u", " : u"") + b.includeNames[i];
+  }
+  return line;
+}
+
+u16 ResultHeading(const ResultDisplay& result) {
+  return u"Registers shown: " + IntToText(static_cast<long long>(result.registers.size())) + u" of " +
+         IntToText(static_cast<long long>(result.allRegisters));
+}
+
 }  // namespace vxt::captions

@@ -1,14 +1,23 @@
 // The device catalogue as the user drives it: a family lists its devices from the
 // include folder (or says inside the list that it has none, and where it looked),
-// and clears the device chosen before; a device brings up the generate button.
+// and clears the device chosen before with its documents; a device brings up the
+// write button and the documents last used for it.
+#include "presenter/captions.h"
 #include "presenter/main_presenter.h"
+#include "presenter/remembered.h"
 
 namespace vxt {
 
 void MainPresenter::FamilyChosen(std::optional<std::size_t> row) {
+  familyRow_ = row && *row < kDeviceFamilies.size() ? row : std::nullopt;
   Guarded([&] {
     // The device of another family is no target any more: nothing runs until a device of this one is chosen.
     devices_.clear();
+    if (!device_.empty()) {
+      // Its documents were that device's: the field waits for this family's device and its own.
+      documents_.clear();
+      view_.SetDatasheetField(documents_);
+    }
     device_.clear();
     button_ = {};
     ShowButton();
@@ -31,10 +40,22 @@ void MainPresenter::FamilyChosen(std::optional<std::size_t> row) {
 
 void MainPresenter::DeviceChosen(std::optional<std::size_t> row) {
   if (!row || *row >= devices_.size()) return;
+  const bool hadDevice = !device_.empty();
   device_ = devices_[*row].name;
-  button_ = {true, true, device_};
+  button_ = {true, true, captions::WriteButton(device_)};
   ShowButton();
-  view_.SetOpenDatasheetEnabled(false);
+  if (hadDevice || documents_.empty()) {
+    // The documents last used for this device, those still there.
+    documents_.clear();
+    Guarded([&] {
+      for (u16& document : RememberedDocuments(services_.store, device_))
+        if (FileExists(ToPath(document))) documents_.push_back(std::move(document));
+    });
+  } else {
+    // Documents chosen before any device are this device's now.
+    Guarded([&] { RememberDocuments(services_.store, device_, documents_); });
+  }
+  view_.SetDatasheetField(documents_);
 }
 
 void MainPresenter::DeviceDoubleClicked(std::optional<std::size_t> row) {

@@ -3,7 +3,8 @@
 // progress dialog), the question about a datasheet that matched no register, the
 // question about a doubtful file (No unless the user says Yes), the message naming
 // the output folder (only its OK writes), then the save; the result pane tells how
-// the run ended. And the datasheet's text saved on request.
+// the run ended and the result view shows the file written. And the datasheet's
+// text saved on request.
 #include "core/device_names.h"
 #include "core/generation.h"
 #include "core/run_doubt.h"
@@ -11,6 +12,7 @@
 #include "platform/files.h"
 #include "presenter/captions.h"
 #include "presenter/main_presenter.h"
+#include "read_under_progress.h"
 
 #include <functional>
 #include <optional>
@@ -31,9 +33,11 @@ u16 DatasheetFilter(const u16& device) {
   return u16(kDatasheetFilter) + u"|Converted text of " + device + u" (" + mask + u")|" + mask;
 }
 
-/// Has the request read a PDF's pages, which takes a while, under a progress dialog that shows the pages read and
-/// can stop them; a text is read at once. Cancel pressed while the dialog was up ends the reading as cancelled,
-/// even when it came after the last page. The dialogs must outlive the request.
+}  // namespace
+
+// Has the request read a PDF's pages, which takes a while, under a progress dialog that shows the pages read and
+// can stop them; a text is read at once. Cancel pressed while the dialog was up ends the reading as cancelled,
+// even when it came after the last page. The dialogs must outlive the request.
 void ReadPdfsUnderProgress(Dialogs& dialogs, GenerationRequest& request) {
   struct Shown {
     WorkProgress* dialog = nullptr;  // while one is up
@@ -59,35 +63,7 @@ void ReadPdfsUnderProgress(Dialogs& dialogs, GenerationRequest& request) {
   request.progress.cancelled = [shown] { return shown->cancelled || (shown->dialog && shown->dialog->Cancelled()); };
 }
 
-/// The bit lines held against the include file's bits, for the message after a run; empty when the include file
-/// lists no bits.
-u16 BitCheckSummary(const BitCrossCheck& check) {
-  if (check.includeBits == 0) return {};
-  constexpr size_t kShown = 10;  // misnamed and renamed bits named in the message; the report has them all
-  u16 text = u"\r\n\r\nBits of the include file: " + IntToText(check.includeBits) + u", given by the datasheet: " +
-             IntToText(check.givenByDatasheet) + u", added from the include file: " + IntToText(check.addedFromInclude) +
-             u", given by no bit line: " + IntToText(check.MissingCount()) + u" (in " +
-             IntToText(static_cast<long long>(check.missing.size())) + u" registers).";
-  text += u"\r\nBit lines whose name differs from the include file's: " +
-          IntToText(static_cast<long long>(check.misnamed.size()));
-  for (size_t i = 0; i < check.misnamed.size() && i < kShown; ++i) {
-    const MisnamedBit& m = check.misnamed[i];
-    text += u"\r\n  " + m.bitName + u"=" + m.registerName + u"." + IntToText(m.number) + u" vs ";
-    for (size_t n = 0; n < m.includeNames.size(); ++n) text += (n == 0 ? u"" : u", ") + m.includeNames[n];
-  }
-  if (check.misnamed.size() > kShown)
-    text += u"\r\n  and " + IntToText(static_cast<long long>(check.misnamed.size() - kShown)) + u" more";
-  if (!check.namesTaken) return text;
-  text += u"\r\nBit lines renamed to the include file's names: " +
-          IntToText(static_cast<long long>(check.renamed.size()));
-  for (size_t i = 0; i < check.renamed.size() && i < kShown; ++i) {
-    const RenamedBit& r = check.renamed[i];
-    text += u"\r\n  " + r.datasheetName + u"=" + r.registerName + u"." + IntToText(r.number) + u" now " + r.includeName;
-  }
-  if (check.renamed.size() > kShown)
-    text += u"\r\n  and " + IntToText(static_cast<long long>(check.renamed.size() - kShown)) + u" more";
-  return text;
-}
+namespace {
 
 /// The counts of a BitName file on one line: registers by source, then bit lines.
 u16 CountsText(const BitNameCounts& c) {
@@ -113,31 +89,18 @@ void MainPresenter::GenerateClicked() {
   Guarded([&] { Run(); });
 }
 
-void MainPresenter::DatasheetDropped(const u16& file) {
-  if (unattended_) return;
-  if (device_.empty()) {
-    Guarded([&] {
-      services_.dialogs.Message(u"Choose a device first: the dropped file is read as the datasheet of the device "
-                                u"chosen in the list.",
-                                MsgKind::Information);
-    });
-    return;
-  }
-  documents_ = {file};
-  datasheetDropped_ = true;
-  Guarded([&] { Run(); });
-  datasheetDropped_ = false;
-}
-
-void MainPresenter::OpenDatasheetClicked() {
-  Guarded([&] { AskForDatasheet(); });
-}
-
 void MainPresenter::SaveDatasheetTextClicked() {
   Guarded([&] { SaveDatasheetText(); });
 }
 
-void MainPresenter::AskForDatasheet() { documents_ = services_.dialogs.OpenFiles(u"", DatasheetFilter(device_)); }
+void MainPresenter::AskForDatasheet() {
+  // Within a run the device stays as it is, even when none was chosen.
+  TakeDocuments(services_.dialogs.OpenFiles(u"", DatasheetFilter(device_)), false);
+}
+
+void MainPresenter::OpenDatasheetClicked() {
+  Guarded([&] { TakeDocuments(services_.dialogs.OpenFiles(u"", DatasheetFilter(device_))); });
+}
 
 void MainPresenter::SaveDatasheetText() {
   const u16 datasheet = services_.dialogs.OpenFile(u"", DatasheetFilter(device_));
@@ -186,8 +149,18 @@ bool MainPresenter::Run() {
   wroteFile_ = false;
   if (device_.empty()) return true;  // no device chosen (or its family left): nothing to run for
   view_.ShowRunStatus({});
+  lastFile_.clear();
+  view_.ClearResult();
+  // Whatever its end, the button stays usable for the next run of the device.
+  struct ButtonBack {
+    MainPresenter& presenter;
+    ~ButtonBack() {
+      if (!presenter.device_.empty()) presenter.ReadyButton();
+    }
+  } buttonBack{*this};
   if (!ConfirmDespiteInstalledFile()) return EndCancelled();
-  if (services_.arguments.empty() && !datasheetDropped_) AskForDatasheet();
+  // The older way: a run without documents in the field asks for them.
+  if (documents_.empty() && services_.arguments.empty()) AskForDatasheet();
   if (documents_.empty()) return EndCancelled();
 
   GenerationRequest request;
@@ -205,10 +178,8 @@ bool MainPresenter::Run() {
   // Before anything is read: the BitName file must be none of the files the run reads.
   if (!DeviceNameError(device_))
     if (auto clash = OutputClash(BitNameFilePath(outputFolder_, NormaliseDeviceName(device_)), "the BitName file",
-                                 InputsOf(request))) {
-      ShowError(clash->message);
-      return false;
-    }
+                                 InputsOf(request)))
+      return EndNotWritten(FromUtf8(clash->message));
   ReadPdfsUnderProgress(services_.dialogs, request);
   button_.enabled = false;  // while the datasheet is read
   ShowButton();
@@ -239,7 +210,6 @@ bool MainPresenter::Run() {
       return EndCancelled();
   u16 copied = u"The BitName file will be copied to the specified save location " + outputFolder_;
   for (const std::string& note : result->coverage.datasheetNotes) copied += u"\r\n\r\n" + FromUtf8(note);
-  copied += BitCheckSummary(result->coverage.bitCheck);
   // Only OK writes: Cancel, Escape and the close box leave the folder as it was.
   if (services_.dialogs.Message(copied, MsgKind::Plain, MsgButtons::OkCancel) != MsgAnswer::Ok) return EndCancelled();
   const bool replacing = FileExists(file);
@@ -247,10 +217,8 @@ bool MainPresenter::Run() {
     return EndNotWritten(FromUtf8(failed->message) +
                          (replacing ? u"; the earlier " + FromPath(file.filename()) + u" is left as it was" : u""));
   wroteFile_ = true;
-  button_.caption = u"Done";
-  button_.enabled = false;
-  ShowButton();
   ShowSavedFile(file, result->coverage);
+  ShowResultOf(file, *result);
   for (const std::string& warning : result->inputWarnings)
     services_.dialogs.Message(FromUtf8(warning), MsgKind::Information);
   for (const std::string& warning : result->warnings)
@@ -273,7 +241,7 @@ bool MainPresenter::EndNotWritten(const u16& reason) {
 }
 
 void MainPresenter::ReadyButton() {
-  button_ = {true, true, device_};  // a run that wrote nothing may start again at once
+  button_ = {true, true, captions::WriteButton(device_)};  // the next run may start at once
   ShowButton();
 }
 

@@ -52,14 +52,23 @@ constexpr const char* kHelp[] = {
     "2. Start the tool and choose the family and then the device. The device is needed because the name of the "
     "datasheet file does not have to contain it. A family without include files says so in the device list, "
     "with the folder that was searched.",
-    "3. Choose the PDF: with File > Open Datasheet... (Ctrl+O), by dropping it on the window, or in the file "
-    "dialog that opens when you press the button without having chosen one. Further documents of the device "
-    "(chapters of its family reference manual) may be chosen with it.",
-    "4. Press the button. If a BitName file for the device is already installed in the IDE, decide whether to "
-    "continue. The tool reads the PDF and shows how far it is; Cancel stops it and writes nothing.",
+    "3. Choose the PDF in the Datasheet field under the lists: Browse\u2026 (Ctrl+O, also File > Open "
+    "Datasheet...) opens the file dialog in the folder of the last datasheet; you may also drop the PDF on the "
+    "window, or take it from File > Recent Datasheets. Further documents of the device (chapters of its family "
+    "reference manual) may be chosen with it. The field keeps the documents last used for each device. A "
+    "datasheet chosen before any device proposes the device it names, when exactly one device of the include "
+    "folder matches its file name or its first pages.",
+    "4. Press Write P<device>.bnf, or Enter. Without a document in the field the file dialog opens first. If a "
+    "BitName file for the device is already installed in the IDE, decide whether to continue. The tool reads the "
+    "PDF and shows how far it is; Cancel stops it and writes nothing.",
     "5. The tool names the output folder; OK writes the file, Cancel writes nothing.",
     "6. The window shows the file written with its full path, and the registers by where their descriptions "
-    "came from.",
+    "came from. The result view under it lists the registers as the IDE will show them, with address, page and "
+    "the source of each description (datasheet, family, default or none); each unfolds to its bits, and bits "
+    "whose name differs from the include file's are marked. The filter narrows the list, and the include file's "
+    "bits are held against the written bit lines under it. Open file and Open folder show the file; Copy to IDE "
+    "folder puts it where the IDE reads it, asking before it replaces a file there. The button stays ready for "
+    "the next run.",
     "Started with two arguments, the device and the datasheet, the tool writes the file without asking for the "
     "datasheet and ends: exit status 0 when the file was written, 1 otherwise. While another copy of the tool "
     "runs, such a start writes nothing, says why and ends with exit status 1. A device without an include file "

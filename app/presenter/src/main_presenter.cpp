@@ -6,6 +6,7 @@
 #include "core/generation.h"
 #include "platform/locations.h"
 #include "presenter/help_text.h"
+#include "presenter/remembered.h"
 #include "presenter/window_placement.h"
 
 #include <stdexcept>
@@ -39,6 +40,8 @@ MainPresenter::MainPresenter(MainView& view, PresenterServices services)
   });
   ShowOutputFolder();
   Guarded([&] { LoadDescriptionFiles(); });
+  // An unattended start names its device itself.
+  if (services_.arguments.size() != 2) Guarded([&] { RestoreChoice(); });
   firstShowing_ = true;
 }
 
@@ -64,6 +67,14 @@ void MainPresenter::LoadToolKey() {
   }
   if (tool.keyCreated) return;  // first run: the platform places the window, no output folder yet
   view_.MoveTo(tool.left.value_or(kDefaultWindowPos), tool.top.value_or(kDefaultWindowPos));
+  const RememberedWindow remembered = LoadRememberedWindow(services_.store);
+  if (remembered.width && remembered.height && *remembered.width > 0 && *remembered.height > 0)
+    view_.ResizeTo(*remembered.width, *remembered.height);
+  // A screen that is gone, or a position saved at another display scale, leaves the window where it can be seen.
+  const WindowFrame frame = view_.Frame();
+  const WindowFrame kept = KeptOnScreen(frame, view_.Screens());
+  if (kept.width != frame.width || kept.height != frame.height) view_.ResizeTo(kept.width, kept.height);
+  if (kept.left != frame.left || kept.top != frame.top) view_.MoveTo(kept.left, kept.top);
   outputFolder_ = tool.outputFolder;
   includeBits_ = SavedIncludeBits(services_.store);
   view_.SetIncludeBitsChecked(includeBits_);
@@ -125,6 +136,8 @@ void MainPresenter::Closing() {
   try {
     const WindowFrame frame = view_.Frame();
     SaveToolSettings(services_.store, frame.top, frame.left, outputFolder_);
+    SaveRememberedWindow(services_.store, frame.width, frame.height,
+                         familyRow_ ? u16(kDeviceFamilies[*familyRow_]) : u16(), device_);
   } catch (const std::exception& e) {
     try {
       services_.dialogs.Message(u16(kSettingsNotSaved) + u"\r\n" + FromUtf8(e.what()), MsgKind::Error,
@@ -161,6 +174,7 @@ void MainPresenter::IncludeNamesClicked() {
 }
 
 void MainPresenter::OpenOutputFolderClicked() {
+  if (outputFolder_.empty()) return;
   Guarded([&] {
     if (services_.shellOpen(outputFolder_) != ShellOpenResult::Opened)
       services_.dialogs.Message(u"No program could open the folder " + outputFolder_, MsgKind::Information);

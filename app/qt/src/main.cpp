@@ -96,12 +96,18 @@ int main(int argc, char* argv[]) {
 
   main.show();
   if (presenter.terminateRequested()) return presenter.exitStatus();  // an unattended run has ended; nothing is saved
-  // Documentation pictures: VXT_SCREENSHOT_DIR names the folder, VXT_SCREENSHOT_DEVICE "family/device",
-  // VXT_SCREENSHOT_DATASHEET a datasheet for a run.
+  // Documentation pictures: VXT_SCREENSHOT_DIR names the folder, VXT_SCREENSHOT_DEVICE "family/device" and
+  // VXT_SCREENSHOT_DATASHEET its datasheet for a run; VXT_SCREENSHOT_MARKED "family/device/document" a second run,
+  // its result filtered by VXT_SCREENSHOT_FILTER; VXT_SCREENSHOT_DOUBTFUL a document that makes a doubtful run.
   if (const QString dir = qEnvironmentVariable("VXT_SCREENSHOT_DIR"); !dir.isEmpty()) {
     const QString choice = qEnvironmentVariable("VXT_SCREENSHOT_DEVICE", QStringLiteral("24F/"));
-    vxt::StartScreenshotTour(desktop, dir, choice.section(QLatin1Char('/'), 0, 0), choice.section(QLatin1Char('/'), 1),
-                             qEnvironmentVariable("VXT_SCREENSHOT_DATASHEET"));
+    const QString marked = qEnvironmentVariable("VXT_SCREENSHOT_MARKED");
+    const QChar slash(QLatin1Char('/'));
+    vxt::StartScreenshotTour(
+        desktop, dir,
+        {choice.section(slash, 0, 0), choice.section(slash, 1), qEnvironmentVariable("VXT_SCREENSHOT_DATASHEET")},
+        {marked.section(slash, 0, 0), marked.section(slash, 1, 1), marked.section(slash, 2)},
+        qEnvironmentVariable("VXT_SCREENSHOT_FILTER"), qEnvironmentVariable("VXT_SCREENSHOT_DOUBTFUL"));
   }
   const int status = QApplication::exec();
   guard.Release();

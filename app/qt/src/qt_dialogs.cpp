@@ -109,6 +109,7 @@ u16 QtDialogs::OpenFile(const u16& fileName, const u16& filter) {
   QFileDialog dialog(owner_);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  if (!startFolder_.empty()) dialog.setDirectory(Q(startFolder_));
   dialog.setNameFilters(NameFilters(fileName, filter));
   const QString name = Q(fileName);
   if (!name.isEmpty() && !name.contains(QLatin1Char('*')) && !name.contains(QLatin1Char('?'))) dialog.selectFile(name);
@@ -120,6 +121,7 @@ std::vector<u16> QtDialogs::OpenFiles(const u16& fileName, const u16& filter) {
   QFileDialog dialog(owner_);
   dialog.setFileMode(QFileDialog::ExistingFiles);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  if (!startFolder_.empty()) dialog.setDirectory(Q(startFolder_));
   dialog.setNameFilters(NameFilters(fileName, filter));
   if (dialog.exec() != QDialog::Accepted) return {};
   std::vector<u16> files;

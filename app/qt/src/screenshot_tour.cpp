@@ -12,14 +12,17 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 namespace vxt {
 
@@ -60,67 +63,126 @@ void WhileOpen(MainWindow* main, QMenu* menu, const QString& file, const std::fu
   });
 }
 
-/// Saves the modal window that is up after delayMs as file, then presses its button (or closes it) and goes on
-/// with next, if any.
-void AnswerModal(QWidget* main, const QString& file, int delayMs, QMessageBox::StandardButton button,
-                 const std::function<void()>& next = {}) {
-  QTimer::singleShot(delayMs, main, [=] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal) return;
-    if (!file.isEmpty()) Save(modal, file);
-    if (next) next();
-    auto* box = qobject_cast<QMessageBox*>(modal);
-    if (box && box->button(button)) box->button(button)->click();
-    else modal->close();
+/// Chooses the run's device and gives it its document, as a drop on the window would.
+void Prepare(MainWindow* main, MainPresenter* presenter, const TourRun& run) {
+  Choose(main->familyList, run.family);
+  Choose(main->deviceList, run.device);
+  presenter->DatasheetsDropped({run.document.toStdU16String()});
+}
+
+/// Presses the write button and answers each message box of the run as Enter would (its default button, else
+/// OK); box savedBox (counted from 0) is saved into messageFile unless that is empty. next follows once the run
+/// has ended.
+void Write(MainWindow* main, const QString& messageFile, const std::function<void()>& next, int savedBox = 0) {
+  auto* answerer = new QTimer(main);
+  auto seen = std::make_shared<int>(0);
+  QObject::connect(answerer, &QTimer::timeout, main, [=] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible()) return;
+    if (!messageFile.isEmpty() && *seen == savedBox) Save(box, messageFile);
+    ++*seen;
+    if (QAbstractButton* answer = box->defaultButton()) answer->click();
+    else if (QAbstractButton* ok = box->button(QMessageBox::Ok)) ok->click();
+    else box->close();
+  });
+  answerer->start(400);
+  QTimer::singleShot(0, main, [=] {
+    main->generateButton->click();  // returns once the run has ended, its boxes answered
+    answerer->deleteLater();
+    QTimer::singleShot(300, main, next);
   });
 }
 
-/// The runs that write nothing, after the first one wrote the file: a doubtful datasheet (VXT_SCREENSHOT_DOUBTFUL,
-/// one that names the device and describes one register) answered with the question's default No, a save that
-/// fails (a folder in the file's place, for the picture only), then a family without include files.
-void RunsThatWriteNothing(MainWindow* main, MainPresenter* presenter, const QString& dir, const QString& datasheet) {
-  const QString doubtful = qEnvironmentVariable("VXT_SCREENSHOT_DOUBTFUL");
-  const QString written = main->savedFileLabel->toolTip();
-  if (doubtful.isEmpty() || written.isEmpty()) {
-    QCoreApplication::exit(0);
-    return;
+/// Unfolds the result view's registers with marked bits (their last column says so), or the first register when
+/// none has any; the first one unfolded is scrolled to.
+void Unfold(MainWindow* main) {
+  QTreeWidget* tree = main->resultTree;
+  QTreeWidgetItem* shown = nullptr;
+  for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* item = tree->topLevelItem(i);
+    if (item->text(tree->columnCount() - 1).isEmpty()) continue;
+    item->setExpanded(true);
+    if (!shown) shown = item;
   }
-  AnswerModal(main, dir + QStringLiteral("/doubtful.png"), 400, QMessageBox::No);
-  presenter->DatasheetDropped(doubtful.toStdU16String());
-  QTimer::singleShot(300, main, [=] {
-    Save(main, dir + QStringLiteral("/main-doubtful-no.png"));
-    // The file written stands aside while a folder of its name makes the save fail; it comes back afterwards.
-    const QString aside = written + QStringLiteral(".aside");
-    QFile::rename(written, aside);
-    QDir().mkdir(written);
-    AnswerModal(main, {}, 400, QMessageBox::Ok, [=] {
-      AnswerModal(main, dir + QStringLiteral("/failed-save.png"), 400, QMessageBox::Ok);
-    });
-    presenter->DatasheetDropped(datasheet.toStdU16String());
-    QDir().rmdir(written);
-    QFile::rename(aside, written);
-    QTimer::singleShot(300, main, [=] {
-      Save(main, dir + QStringLiteral("/main-failed-save.png"));
-      const QList<QListWidgetItem*> empty = main->familyList->findItems(QStringLiteral("24HJ"), Qt::MatchExactly);
-      if (!empty.isEmpty()) main->familyList->setCurrentItem(empty.first());
-      QTimer::singleShot(300, main, [=] {
-        Save(main, dir + QStringLiteral("/empty-family.png"));
-        QCoreApplication::exit(0);
-      });
-    });
-  });
+  if (!shown && tree->topLevelItemCount() > 0) (shown = tree->topLevelItem(0))->setExpanded(true);
+  if (!shown) return;
+  tree->setCurrentItem(shown);
+  tree->scrollToItem(shown, QAbstractItemView::PositionAtTop);
+  tree->setFocus();
 }
 
 }  // namespace
 
-void StartScreenshotTour(Desktop& desktop, const QString& dir, const QString& family, const QString& device,
-                         const QString& datasheet) {
+void StartScreenshotTour(Desktop& desktop, const QString& dir, const TourRun& first, const TourRun& second,
+                         const QString& markedFilter, const QString& doubtful) {
   QDir().mkpath(dir);
   MainWindow* main = &desktop.main();
   QWidget* about = &desktop.about();
   QWidget* help = &desktop.help();
   MainPresenter* presenter = &desktop.presenter();
-  // The About and Help windows, the folder dialog, then, with a datasheet, a run.
+  const auto finish = [=] {
+    main->resize(main->width() + 220, main->height() + 140);
+    QTimer::singleShot(300, main, [=] {
+      Save(main, dir + QStringLiteral("/main-resized.png"));
+      QCoreApplication::exit(0);
+    });
+  };
+  // The File menu's recent datasheets, open beside it.
+  const auto recent = [=] {
+    main->menuBar()->setActiveAction(main->fileMenu->menuAction());
+    QTimer::singleShot(300, main, [=] {
+      QMenu* file = main->fileMenu;
+      file->setActiveAction(main->recentMenu->menuAction());
+      main->recentMenu->popup(file->mapToGlobal(file->actionGeometry(main->recentMenu->menuAction()).topRight()));
+      QTimer::singleShot(300, main, [=] {
+        Save(main, dir + QStringLiteral("/recent-menu.png"),
+             main->frameGeometry().united(file->geometry()).united(main->recentMenu->geometry()));
+        main->recentMenu->close();
+        file->close();
+        QTimer::singleShot(100, main, finish);
+      });
+    });
+  };
+  // A second run, on a document whose bit names differ from the include file's: the filter keeps those registers.
+  const auto marked = [=] {
+    if (second.document.isEmpty()) return recent();
+    Prepare(main, presenter, second);
+    Write(main, QString(), [=] {
+      main->filterField->setText(markedFilter);
+      Unfold(main);
+      QTimer::singleShot(300, main, [=] {
+        Save(main, dir + QStringLiteral("/marked.png"));
+        main->filterField->clear();
+        recent();
+      });
+    });
+  };
+  // The runs that write nothing, on the first device again after the file was written: a doubtful document (one
+  // that names the device and describes one register) answered with the question's default No, a save that fails
+  // (a folder in the file's place, for the picture only), then a family without include files.
+  const auto nothingWritten = [=](const QString& written) {
+    if (doubtful.isEmpty() || written.isEmpty()) return marked();
+    Prepare(main, presenter, {first.family, first.device, doubtful});
+    Write(main, dir + QStringLiteral("/doubtful.png"), [=] {
+      Save(main, dir + QStringLiteral("/main-doubtful-no.png"));
+      // The file written stands aside while a folder of its name makes the save fail; it comes back afterwards.
+      const QString aside = written + QStringLiteral(".aside");
+      QFile::rename(written, aside);
+      QDir().mkdir(written);
+      Prepare(main, presenter, first);
+      Write(main, dir + QStringLiteral("/failed-save.png"), [=] {
+        QDir().rmdir(written);
+        QFile::rename(aside, written);
+        Save(main, dir + QStringLiteral("/main-failed-save.png"));
+        Choose(main->familyList, QStringLiteral("24HJ"));
+        QTimer::singleShot(300, main, [=] {
+          Save(main, dir + QStringLiteral("/empty-family.png"));
+          marked();
+        });
+      }, 1);  // the box after "will be copied": the save's error
+    });
+  };
+  // The About and Help windows, the folder dialog, then, with a datasheet, the run.
   const auto windows = [=] {
     WhileShown(about, dir + QStringLiteral("/about.png"), 300);
     main->aboutAction->trigger();
@@ -134,26 +196,26 @@ void StartScreenshotTour(Desktop& desktop, const QString& dir, const QString& fa
       }
     });
     main->outputFolderAction->trigger();
-    if (datasheet.isEmpty()) {
+    if (first.document.isEmpty()) {
       QCoreApplication::exit(0);
       return;
     }
-    // A run with the datasheet dropped on the window: its message, then the window with the file's summary,
-    // then the same window made larger.
-    AnswerModal(main, dir + QStringLiteral("/message.png"), 400, QMessageBox::Ok);  // OK writes the file
-    presenter->DatasheetDropped(datasheet.toStdU16String());
-    QTimer::singleShot(300, main, [=] {
-      Save(main, dir + QStringLiteral("/main-run.png"));
-      main->resize(main->width() + 220, main->height() + 140);
+    // The run on the datasheet in the field: its message, then the window with the file written and its result.
+    Write(main, dir + QStringLiteral("/message.png"), [=] {
+      Unfold(main);
       QTimer::singleShot(300, main, [=] {
-        Save(main, dir + QStringLiteral("/main-resized.png"));
-        RunsThatWriteNothing(main, presenter, dir, datasheet);
+        Save(main, dir + QStringLiteral("/result.png"));
+        nothingWritten(main->savedFileLabel->toolTip());
       });
     });
   };
   QTimer::singleShot(300, main, [=] {
-    Choose(main->familyList, family);
-    Choose(main->deviceList, device);
+    if (first.document.isEmpty()) {
+      Choose(main->familyList, first.family);
+      Choose(main->deviceList, first.device);
+    } else {
+      Prepare(main, presenter, first);
+    }
     QTimer::singleShot(300, main, [=] {
       Save(main, dir + QStringLiteral("/main.png"));
       WhileOpen(main, main->fileMenu, dir + QStringLiteral("/file-menu.png"), [=] {

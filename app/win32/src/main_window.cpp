@@ -4,6 +4,8 @@
 #include "presenter/main_presenter.h"
 #include "window_support.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <iterator>
 #include <optional>
@@ -39,14 +41,17 @@ constexpr int kButtonHeight = 25;
 constexpr int kSavedLineHeight = 14;
 constexpr int kSavedPaneHeight = 4 * kSavedLineHeight;
 constexpr int kSavedPaneGap = 3;
-constexpr int kOpenFolderWidth = 75;
-constexpr int kOpenFolderHeight = 23;
 
 enum Command : WORD {
   kFamilyListId = 101,
   kDeviceListId,
   kGenerateButtonId,
   kOpenFolderButtonId,
+  kBrowseButtonId,
+  kFilterFieldId,
+  kResultTreeId,
+  kOpenFileButtonId,
+  kCopyToIdeButtonId,
   kOpenDatasheetId = 201,
   kSaveDatasheetTextId,
   kExitId,
@@ -57,7 +62,16 @@ enum Command : WORD {
   kIncludeNamesId,
   kHelpId,
   kAboutId,
+  kRecentFirstId = 301,  // the recent datasheets: kRecentFirstId + their row
 };
+
+// The rows below the lists: the datasheet field, then (once a file is written) the result view.
+constexpr int kRowHeight = 23;
+constexpr int kLabelWidth = 60;
+constexpr int kBrowseWidth = 75;
+constexpr int kResultButtonWidth = 110;
+constexpr int kCrossCheckHeight = 4 * 14;  // the rows shown and three lines of the bit check
+constexpr int kLabelHeight = 14;
 
 /// A menu caption shows "&" as itself, not as a shortcut mark.
 std::wstring MenuText(u16v caption) {
@@ -85,6 +99,7 @@ HMENU BuildMenu() {
   HMENU file = CreatePopupMenu();
   AppendItem(file, kOpenDatasheetId, captions::kOpenDatasheetItem, L"Ctrl+O");
   AppendItem(file, kSaveDatasheetTextId, captions::kSaveDatasheetTextItem);
+  AppendMenuW(file, MF_POPUP, reinterpret_cast<UINT_PTR>(CreatePopupMenu()), L"&Recent Datasheets");
   AppendMenuW(file, MF_SEPARATOR, 0, nullptr);
   AppendItem(file, kExitId, captions::kExitItem, L"Ctrl+Q");
   AppendPopup(bar, file, captions::kFileMenu);
@@ -119,10 +134,31 @@ void RegisterClassOnce(HINSTANCE instance) {
   RegisterClassExW(&wc);
 }
 
-HWND NewControl(HWND parent, const wchar_t* kind, DWORD style, WORD id, HINSTANCE instance) {
-  return CreateWindowExW(kind == std::wstring_view(L"LISTBOX") ? WS_EX_CLIENTEDGE : 0, kind, L"",
-                         WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
+HWND NewControl(HWND parent, const wchar_t* kind, DWORD style, WORD id, HINSTANCE instance,
+               const wchar_t* text = L"") {
+  const std::wstring_view k(kind);
+  const DWORD extended = k == L"LISTBOX" || k == L"EDIT" || k == WC_TREEVIEWW ? WS_EX_CLIENTEDGE : 0;
+  return CreateWindowExW(extended, kind, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
                          reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), instance, nullptr);
+}
+
+/// A caption with the mnemonic mark before the first mark letter in it.
+std::wstring WithMnemonic(u16v caption, wchar_t mark) {
+  std::wstring text = MenuText(caption);
+  const size_t at = text.find(mark);
+  if (at != std::wstring::npos) text.insert(at, 1, L'&');
+  return text;
+}
+
+/// Adds a tree item under parent.
+HTREEITEM AddTreeItem(HWND tree, HTREEITEM parent, const u16& text) {
+  std::wstring wide = Wide(text);
+  TVINSERTSTRUCTW insert{};
+  insert.hParent = parent;
+  insert.hInsertAfter = TVI_LAST;
+  insert.item.mask = TVIF_TEXT;
+  insert.item.pszText = wide.data();
+  return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
 }
 
 HACCEL BuildShortcuts() {
@@ -150,20 +186,51 @@ MainWindow::MainWindow(HINSTANCE instance) {
                             nullptr, menu_, instance, nullptr);
   SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&MainWindow::Procedure));
+  // Labels first: a label's mnemonic moves the focus to the control created after it. Mnemonics: File F,
+  // Settings S, Help H; Family M, Device D, Datasheet T, Browse B, Write W, Filter R, Open file O, Open folder L,
+  // Copy to IDE folder C.
+  deviceLabel_ = NewControl(window_, L"STATIC", SS_LEFT, 0, instance, L"&Device");
   // Created in the keyboard focus order: device list, family list, bottom panel.
   deviceList_ = NewControl(window_, L"LISTBOX",
                            LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP,
                            kDeviceListId, instance);
+  familyLabel_ = NewControl(window_, L"STATIC", SS_LEFT, 0, instance, L"Fa&mily");
   familyList_ = NewControl(window_, L"LISTBOX", LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP,
                            kFamilyListId, instance);
+  datasheetLabel_ =
+      NewControl(window_, L"STATIC", SS_LEFT, 0, instance, WithMnemonic(captions::kDatasheetLabel, L't').c_str());
+  datasheetField_ = NewControl(window_, L"EDIT", ES_AUTOHSCROLL | ES_READONLY | WS_TABSTOP, 0, instance);
+  browseButton_ = NewControl(window_, L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, kBrowseButtonId, instance,
+                             WithMnemonic(captions::kBrowseButton, L'B').c_str());
   generateButton_ = CreateWindowExW(0, L"BUTTON", L"", WS_CHILD | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0, 0, window_,
                                     reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kGenerateButtonId)), instance,
                                     nullptr);
-  savedFilePath_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | SS_LEFT | SS_NOPREFIX | SS_PATHELLIPSIS, 0, 0, 0, 0,
+  savedFilePath_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0,
                                    window_, nullptr, instance, nullptr);
   savedFileCounts_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0, window_, nullptr,
                                      instance, nullptr);
-  openFolderButton_ = CreateWindowExW(0, L"BUTTON", Wide(captions::kOpenFolderButton).c_str(),
+  filterLabel_ = CreateWindowExW(0, L"STATIC", WithMnemonic(captions::kFilterLabel, L'r').c_str(), WS_CHILD | SS_LEFT,
+                                 0, 0, 0, 0, window_, nullptr, instance, nullptr);
+  filterField_ = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_CHILD | WS_TABSTOP | ES_AUTOHSCROLL, 0, 0, 0, 0,
+                                 window_, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kFilterFieldId)), instance,
+                                 nullptr);
+  resultTree_ = CreateWindowExW(WS_EX_CLIENTEDGE, WC_TREEVIEWW, L"",
+                                WS_CHILD | WS_TABSTOP | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT |
+                                    TVS_SHOWSELALWAYS,
+                                0, 0, 0, 0, window_, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kResultTreeId)),
+                                instance, nullptr);
+  crossCheck_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0, window_, nullptr,
+                                instance, nullptr);
+  openFileButton_ = CreateWindowExW(0, L"BUTTON", WithMnemonic(captions::kOpenFileButton, L'O').c_str(),
+                                    WS_CHILD | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0, 0, window_,
+                                    reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kOpenFileButtonId)), instance,
+                                    nullptr);
+  copyToIdeButton_ = CreateWindowExW(0, L"BUTTON", WithMnemonic(captions::kCopyToIdeButton, L'C').c_str(),
+                                     WS_CHILD | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0, 0, window_,
+                                     reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kCopyToIdeButtonId)), instance,
+                                     nullptr);
+  recentMenu_ = GetSubMenu(GetSubMenu(menu_, 0), 2);
+  openFolderButton_ = CreateWindowExW(0, L"BUTTON", WithMnemonic(captions::kOpenFolderButton, L'l').c_str(),
                                       WS_CHILD | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0, 0, window_,
                                       reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kOpenFolderButtonId)), instance,
                                       nullptr);
@@ -211,34 +278,62 @@ void MainWindow::LayOut() {
   GetClientRect(window_, &client);
   auto s = [this](int px) { return Scaled(px, dpi_); };
   const int width = client.right;
+  const int left = s(kFamilyList.left);
+  const int fullWidth = std::max(0, width - left - s(kRightMargin));
   const int panelTop = client.bottom - s(kPanelHeight);
   const int deviceWidth = std::max(0, width - s(kDeviceLeft) - s(kRightMargin));
-  const bool paneShown = IsWindowVisible(savedFilePath_) || IsWindowVisible(savedFileCounts_);
-  const int paneTop = panelTop - s(kDeviceBottomGap) - s(kSavedPaneHeight);
-  const int deviceBottom = paneShown ? paneTop - s(kSavedPaneGap) : panelTop - s(kDeviceBottomGap);
-  const int deviceHeight = std::max(0, deviceBottom - s(kDeviceTop));
-  const int paneWidth = std::max(0, width - s(kFamilyList.left) - s(kRightMargin));
-  const int textWidth = std::max(0, paneWidth - s(kOpenFolderWidth) - s(6));
-  HDWP moves = BeginDeferWindowPos(6);
-  moves = DeferWindowPos(moves, savedFilePath_, nullptr, s(kFamilyList.left), paneTop, textWidth, s(kSavedLineHeight),
-                         SWP_NOZORDER | SWP_NOACTIVATE);
-  // Without the path's line (a run that wrote nothing) the text takes the pane from its top.
-  const bool pathShown = IsWindowVisible(savedFilePath_);
-  const int countsTop = pathShown ? paneTop + s(kSavedLineHeight) : paneTop;
-  moves = DeferWindowPos(moves, savedFileCounts_, nullptr, s(kFamilyList.left), countsTop, textWidth,
-                         s(pathShown ? kSavedPaneHeight - kSavedLineHeight : kSavedPaneHeight),
-                         SWP_NOZORDER | SWP_NOACTIVATE);
-  moves = DeferWindowPos(moves, openFolderButton_, nullptr, s(kFamilyList.left) + paneWidth - s(kOpenFolderWidth),
-                         paneTop + (s(kSavedPaneHeight) - s(kOpenFolderHeight)) / 2, s(kOpenFolderWidth),
-                         s(kOpenFolderHeight), SWP_NOZORDER | SWP_NOACTIVATE);
-  moves = DeferWindowPos(moves, familyList_, nullptr, s(kFamilyList.left), s(kFamilyList.top),
-                         s(kFamilyList.right - kFamilyList.left), s(kFamilyList.bottom - kFamilyList.top),
-                         SWP_NOZORDER | SWP_NOACTIVATE);
-  moves = DeferWindowPos(moves, deviceList_, nullptr, s(kDeviceLeft), s(kDeviceTop), deviceWidth, deviceHeight,
-                         SWP_NOZORDER | SWP_NOACTIVATE);
-  moves = DeferWindowPos(moves, generateButton_, nullptr, s(kDeviceLeft), panelTop + s(kButtonTopInPanel),
-                         deviceWidth, s(kButtonHeight), SWP_NOZORDER | SWP_NOACTIVATE);
+  const int listTop = s(kDeviceTop) + s(kLabelHeight);
+  const int gap = s(kSavedPaneGap);
+  const int row = s(kRowHeight);
+  // Their own styles, not IsWindowVisible: the pane counts while the window itself is still hidden.
+  const bool pathShown = (GetWindowLongW(savedFilePath_, GWL_STYLE) & WS_VISIBLE) != 0;
+  const bool paneShown = pathShown || (GetWindowLongW(savedFileCounts_, GWL_STYLE) & WS_VISIBLE) != 0;
+  const int paneHeight = paneShown ? s(kSavedPaneHeight) + gap : 0;  // its lines and the gap above them
+  // The lowest row of the window's upper part, the datasheet row, ends just above the bottom panel; the pane of the
+  // file written sits between them. With the result view the upper part keeps the lists' least height, and the
+  // result view takes the room between the pane and the panel.
+  const int resultBottom = panelTop - s(kDeviceBottomGap);
+  int datasheetTop = resultBottom - paneHeight - row;
+  if (resultShown_) datasheetTop = listTop + std::max(s(kFamilyList.bottom - kFamilyList.top), s(120)) + gap;
+  const int paneTop = datasheetTop + row + gap;
+  const int resultTop = paneTop + paneHeight;
+  const int deviceHeight = std::max(0, datasheetTop - gap - listTop);
+  const int fieldWidth = std::max(0, fullWidth - s(kLabelWidth) - s(kBrowseWidth) - s(12));
+
+  constexpr UINT kFlags = SWP_NOZORDER | SWP_NOACTIVATE;
+  HDWP moves = BeginDeferWindowPos(20);
+  auto place = [&](HWND control, int x, int y, int w, int h) {
+    moves = DeferWindowPos(moves, control, nullptr, x, y, std::max(0, w), std::max(0, h), kFlags);
+  };
+  place(familyLabel_, left, s(kDeviceTop) - s(2), s(kFamilyList.right - kFamilyList.left), s(kLabelHeight));
+  place(deviceLabel_, s(kDeviceLeft), s(kDeviceTop) - s(2), deviceWidth, s(kLabelHeight));
+  place(familyList_, left, listTop, s(kFamilyList.right - kFamilyList.left), s(kFamilyList.bottom - kFamilyList.top));
+  place(deviceList_, s(kDeviceLeft), listTop, deviceWidth, deviceHeight);
+  place(datasheetLabel_, left, datasheetTop + s(4), s(kLabelWidth), s(kLabelHeight));
+  place(datasheetField_, left + s(kLabelWidth) + s(6), datasheetTop, fieldWidth, s(kRowHeight));
+  place(browseButton_, left + fullWidth - s(kBrowseWidth), datasheetTop, s(kBrowseWidth), s(kRowHeight));
+  // The file written, its full path wrapped over the pane's width, and the counts; without the path's lines (a run
+  // that wrote nothing) the line of how the run ended takes the pane from its top.
+  place(savedFilePath_, left, paneTop, fullWidth, s(kSavedLineHeight) * 2);
+  if (pathShown) place(savedFileCounts_, left, paneTop + s(kSavedLineHeight) * 2, fullWidth, s(kSavedLineHeight) * 2);
+  else place(savedFileCounts_, left, paneTop, fullWidth, s(kSavedPaneHeight));
+  if (resultShown_) {
+    const int treeTop = resultTop + row + gap;
+    const int buttonsTop = resultBottom - row;
+    const int checkTop = buttonsTop - s(kCrossCheckHeight) - gap;
+    place(filterLabel_, left, resultTop + s(4), s(kLabelWidth), s(kLabelHeight));
+    place(filterField_, left + s(kLabelWidth) + s(6), resultTop, fullWidth - s(kLabelWidth) - s(6), row);
+    place(resultTree_, left, treeTop, fullWidth, checkTop - gap - treeTop);
+    place(crossCheck_, left, checkTop, fullWidth, s(kCrossCheckHeight));
+    place(openFileButton_, left, buttonsTop, s(kResultButtonWidth), s(kRowHeight));
+    place(openFolderButton_, left + s(kResultButtonWidth) + s(6), buttonsTop, s(kResultButtonWidth), s(kRowHeight));
+    place(copyToIdeButton_, left + 2 * (s(kResultButtonWidth) + s(6)), buttonsTop, s(kResultButtonWidth),
+          s(kRowHeight));
+  }
+  place(generateButton_, s(kDeviceLeft), panelTop + s(kButtonTopInPanel), deviceWidth, s(kButtonHeight));
   EndDeferWindowPos(moves);
+  // Every control drawn anew at its place: after a maximise nothing of the old place stays on the screen.
+  RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void MainWindow::FillList(HWND list, const std::vector<u16>& items) {
@@ -264,7 +359,7 @@ void MainWindow::SetListsEnabled(bool enabled) {
 }
 
 void MainWindow::SetGenerateButton(const GenerateButtonState& state) {
-  SetWindowTextW(generateButton_, Wide(state.caption).c_str());
+  SetWindowTextW(generateButton_, WithMnemonic(state.caption, L'W').c_str());
   EnableWindow(generateButton_, state.enabled);
   ShowWindow(generateButton_, state.visible ? SW_SHOWNA : SW_HIDE);
   UpdateWindow(generateButton_);  // a run blocks the window: the new state is drawn now
@@ -324,24 +419,122 @@ void MainWindow::ShowDeviceListNote(const std::vector<u16>& lines) {
   SendMessageW(deviceList_, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(widest + Scaled(6, dpi_)), 0);
 }
 
+void MainWindow::SetDatasheetField(const std::vector<u16>& documents) {
+  u16 text;
+  for (const u16& document : documents) text += (text.empty() ? u"" : u"; ") + document;
+  SetWindowTextW(datasheetField_, Wide(text).c_str());
+}
+
+void MainWindow::SetRecentDatasheets(const std::vector<u16>& files) {
+  while (GetMenuItemCount(recentMenu_) > 0) DeleteMenu(recentMenu_, 0, MF_BYPOSITION);
+  if (files.empty()) AppendMenuW(recentMenu_, MF_STRING | MF_GRAYED, 0, Wide(captions::kNoRecentItem).c_str());
+  for (size_t i = 0; i < files.size(); ++i) {
+    const std::wstring text = L"&" + std::to_wstring(i + 1) + L" " + MenuText(files[i]);
+    AppendMenuW(recentMenu_, MF_STRING, kRecentFirstId + i, text.c_str());
+  }
+}
+
+void MainWindow::SelectFamily(std::optional<std::size_t> row) {
+  SendMessageW(familyList_, LB_SETCURSEL, row ? static_cast<WPARAM>(*row) : static_cast<WPARAM>(-1), 0);
+}
+
+void MainWindow::SelectDevice(std::optional<std::size_t> row) {
+  SendMessageW(deviceList_, LB_SETCURSEL, row ? static_cast<WPARAM>(*row) : static_cast<WPARAM>(-1), 0);
+}
+
+void MainWindow::ShowResult(const ResultDisplay& result) {
+  SendMessageW(resultTree_, WM_SETREDRAW, FALSE, 0);
+  SendMessageW(resultTree_, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
+  for (const ResultRegister& r : result.registers) {
+    const HTREEITEM item = AddTreeItem(resultTree_, TVI_ROOT, captions::ResultRegisterLine(r));
+    for (const ResultBit& b : r.bits) AddTreeItem(resultTree_, item, captions::ResultBitLine(b));
+  }
+  SendMessageW(resultTree_, WM_SETREDRAW, TRUE, 0);
+  u16 check = captions::ResultHeading(result);
+  for (const u16& line : result.crossCheck) check += u"\r\n" + line;
+  SetWindowTextW(crossCheck_, Wide(check).c_str());
+  if (!resultShown_) {
+    resultShown_ = true;
+    for (HWND control : {filterLabel_, filterField_, resultTree_, crossCheck_, openFileButton_, openFolderButton_,
+                         copyToIdeButton_})
+      ShowWindow(control, SW_SHOWNA);
+    // Room for the result: the window grows when it is smaller than the view needs, within its screen's work area.
+    RECT frame{};
+    GetWindowRect(window_, &frame);
+    const int width = frame.right - frame.left;
+    const int height = frame.bottom - frame.top;
+    const int leastWidth = Scaled(560, dpi_);
+    const int leastHeight = Scaled(620, dpi_);
+    if (height < leastHeight || width < leastWidth) {
+      MONITORINFO screen{};
+      screen.cbSize = sizeof screen;
+      GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST), &screen);
+      const RECT& work = screen.rcWork;
+      const int newWidth = std::max<int>(width, std::min<int>(leastWidth, work.right - work.left));
+      const int newHeight = std::max<int>(height, std::min<int>(leastHeight, work.bottom - work.top));
+      // Moved back as far as needed for the larger window to stay on the screen.
+      const int newLeft = std::max<int>(work.left, std::min<int>(frame.left, work.right - newWidth));
+      const int newTop = std::max<int>(work.top, std::min<int>(frame.top, work.bottom - newHeight));
+      SetWindowPos(window_, nullptr, newLeft, newTop, newWidth, newHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+  }
+  LayOut();
+}
+
+void MainWindow::ClearResult() {
+  SendMessageW(resultTree_, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
+  if (!resultShown_) return;
+  resultShown_ = false;
+  for (HWND control : {filterLabel_, filterField_, resultTree_, crossCheck_, openFileButton_, openFolderButton_,
+                       copyToIdeButton_})
+    ShowWindow(control, SW_HIDE);
+  LayOut();
+}
+
+void MainWindow::ResizeTo(int width, int height) {
+  SetWindowPos(window_, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+std::vector<WindowFrame> MainWindow::Screens() const {
+  // The work areas in the same pixels as the window's frame, whatever each monitor's scale.
+  std::vector<WindowFrame> screens;
+  EnumDisplayMonitors(
+      nullptr, nullptr,
+      [](HMONITOR monitor, HDC, LPRECT, LPARAM data) -> BOOL {
+        MONITORINFO info{};
+        info.cbSize = sizeof info;
+        if (GetMonitorInfoW(monitor, &info)) {
+          const RECT& r = info.rcWork;
+          reinterpret_cast<std::vector<WindowFrame>*>(data)->push_back(
+              {r.left, r.top, r.right - r.left, r.bottom - r.top});
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&screens));
+  return screens;
+}
+
 void MainWindow::BringToFront() {
   if (IsIconic(window_)) ShowWindow(window_, SW_RESTORE);
   SetForegroundWindow(window_);
 }
 
 void MainWindow::FilesDropped(HDROP drop) {
-  // One file only, as with the datasheet dialog's first choice; folders and several files are not taken.
+  // Files only, in the order dropped; a folder among them refuses the drop.
   const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
-  std::wstring file;
-  if (count == 1) {
-    file.resize(DragQueryFileW(drop, 0, nullptr, 0) + 1);
-    file.resize(DragQueryFileW(drop, 0, file.data(), static_cast<UINT>(file.size())));
+  droppedFiles_.clear();
+  for (UINT i = 0; i < count; ++i) {
+    std::wstring file(DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
+    file.resize(DragQueryFileW(drop, i, file.data(), static_cast<UINT>(file.size())));
+    const DWORD attributes = GetFileAttributesW(file.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+      droppedFiles_.clear();
+      break;
+    }
+    droppedFiles_.push_back(FromWide(file));
   }
   DragFinish(drop);
-  const DWORD attributes = file.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(file.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return;
-  droppedFile_ = FromWide(file);
-  PostMessageW(window_, kDroppedMessage, 0, 0);
+  if (!droppedFiles_.empty()) PostMessageW(window_, kDroppedMessage, 0, 0);
 }
 
 void MainWindow::SetOutputFolderCaption(const u16& caption) {
@@ -383,9 +576,27 @@ void MainWindow::OnCommand(WORD id, WORD code) {
     case kOpenFolderButtonId:
       if (code == BN_CLICKED) presenter_->OpenOutputFolderClicked();
       break;
-    case IDOK:  // Enter outside a button: in the device list it starts a run, as a double click would
+    case kOpenFileButtonId:
+      if (code == BN_CLICKED) presenter_->OpenFileClicked();
+      break;
+    case kCopyToIdeButtonId:
+      if (code == BN_CLICKED) presenter_->CopyToIdeFolderClicked();
+      break;
+    case kBrowseButtonId:
+      if (code == BN_CLICKED) presenter_->OpenDatasheetClicked();
+      break;
+    case kFilterFieldId:
+      if (code == EN_CHANGE) {
+        std::wstring text(static_cast<size_t>(GetWindowTextLengthW(filterField_)) + 1, L'\0');
+        text.resize(static_cast<size_t>(GetWindowTextW(filterField_, text.data(), static_cast<int>(text.size()))));
+        presenter_->ResultFilterChanged(FromWide(text));
+      }
+      break;
+    case IDOK:  // Enter outside a button: in the device list or the datasheet field it starts a run
       if (GetFocus() == deviceList_ && IsWindowEnabled(deviceList_))
         presenter_->DeviceDoubleClicked(SelectedRow(deviceList_));
+      else if (GetFocus() == datasheetField_ && IsWindowVisible(generateButton_) && IsWindowEnabled(generateButton_))
+        presenter_->GenerateClicked();
       break;
     case kOpenDatasheetId: presenter_->OpenDatasheetClicked(); break;
     case kSaveDatasheetTextId: presenter_->SaveDatasheetTextClicked(); break;
@@ -397,7 +608,9 @@ void MainWindow::OnCommand(WORD id, WORD code) {
     case kIncludeNamesId: presenter_->IncludeNamesClicked(); break;
     case kHelpId: presenter_->HelpClicked(); break;
     case kAboutId: presenter_->AboutClicked(); break;
-    default: break;
+    default:
+      if (id >= kRecentFirstId && id < kRecentFirstId + 64) presenter_->RecentDatasheetChosen(id - kRecentFirstId);
+      break;
   }
 }
 
@@ -422,7 +635,7 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       FilesDropped(reinterpret_cast<HDROP>(wParam));
       return 0;
     case kDroppedMessage:
-      if (presenter_ && !droppedFile_.empty()) presenter_->DatasheetDropped(std::exchange(droppedFile_, u16()));
+      if (presenter_ && !droppedFiles_.empty()) presenter_->DatasheetsDropped(std::exchange(droppedFiles_, {}));
       return 0;
     case WM_SIZE:
       LayOut();

@@ -8,6 +8,10 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <cstddef>
+#include <optional>
+#include <vector>
+
 namespace vxt {
 class MainPresenter;
 }
@@ -50,8 +54,16 @@ class MainWindow : public MainView {
   void ShowSavedFile(const SavedFileSummary& summary) override;
   void ShowRunStatus(const u16& line) override;
   void ShowDeviceListNote(const std::vector<u16>& lines) override;
+  void SetDatasheetField(const std::vector<u16>& documents) override;
+  void SetRecentDatasheets(const std::vector<u16>& files) override;
+  void SelectFamily(std::optional<std::size_t> row) override;
+  void SelectDevice(std::optional<std::size_t> row) override;
+  void ShowResult(const ResultDisplay& result) override;
+  void ClearResult() override;
   void BringToFront() override;
   void MoveTo(int left, int top) override;
+  void ResizeTo(int width, int height) override;
+  std::vector<WindowFrame> Screens() const override;
   WindowFrame Frame() const override;
   void Close() override;
   void Quit() override;
@@ -72,8 +84,21 @@ class MainWindow : public MainView {
   HWND savedFilePath_ = nullptr;    // "Written: " and the file, cut in its middle when too long
   HWND savedFileCounts_ = nullptr;  // the counts, wrapped over up to three lines
   HWND openFolderButton_ = nullptr;
+  HWND familyLabel_ = nullptr;
+  HWND deviceLabel_ = nullptr;
+  HWND datasheetLabel_ = nullptr;
+  HWND datasheetField_ = nullptr;  // the documents for the device, read only
+  HWND browseButton_ = nullptr;
+  HWND filterLabel_ = nullptr;
+  HWND filterField_ = nullptr;
+  HWND resultTree_ = nullptr;      // the system's tree view: registers unfolding to their bits
+  HWND crossCheck_ = nullptr;
+  HWND openFileButton_ = nullptr;
+  HWND copyToIdeButton_ = nullptr;
+  HMENU recentMenu_ = nullptr;
+  bool resultShown_ = false;
   HACCEL shortcuts_ = nullptr;
-  u16 droppedFile_;  // a file dropped on the window, read once the drop has ended
+  std::vector<u16> droppedFiles_;  // files dropped on the window, taken once the drop has ended
   HMENU menu_ = nullptr;
   HFONT font_ = nullptr;
   UINT dpi_ = 96;

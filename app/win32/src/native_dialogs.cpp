@@ -40,11 +40,6 @@ std::wstring Trimmed(std::wstring_view s) {
 
 bool HasWildcard(std::wstring_view s) { return s.find_first_of(L"*?") != std::wstring_view::npos; }
 
-int CALLBACK OpenFolderAtStart(HWND dialog, UINT message, LPARAM, LPARAM start) {
-  if (message == BFFM_INITIALIZED && start) SendMessageW(dialog, BFFM_SETSELECTIONW, TRUE, start);
-  return 0;
-}
-
 }  // namespace
 
 std::vector<FileType> FileTypes(u16v fileName, u16v filter) {
@@ -136,6 +131,11 @@ std::vector<u16> NativeDialogs::AskForFiles(const u16& fileName, const u16& filt
   if (several) options |= FOS_ALLOWMULTISELECT;
   dialog->SetOptions(options);
   if (const std::wstring name = Wide(fileName); !name.empty() && !HasWildcard(name)) dialog->SetFileName(name.c_str());
+  if (const std::wstring start = Wide(startFolder_); !start.empty()) {
+    ComPtr<IShellItem> folder;
+    if (SUCCEEDED(SHCreateItemFromParsingName(start.c_str(), nullptr, IID_PPV_ARGS(folder.Out()))))
+      dialog->SetFolder(folder.get());
+  }
   if (FAILED(dialog->Show(owner_))) return {};  // cancelled
   ComPtr<IShellItemArray> chosen;
   if (FAILED(dialog->GetResults(chosen.Out()))) return {};
@@ -182,25 +182,24 @@ void NativeDialogs::RunWithProgress(const u16& caption, const std::function<void
 }
 
 u16 NativeDialogs::BrowseForFolder(const u16& prompt, const u16& startFolder) {
-
+  // The system's folder picker: the file dialog that takes folders only, where a typed path is taken as it is.
+  ComPtr<IFileOpenDialog> dialog;
+  if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(dialog.Out()))))
+    throw std::runtime_error("The folder dialog cannot be shown");
+  FILEOPENDIALOGOPTIONS options = 0;
+  dialog->GetOptions(&options);
+  dialog->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST);
   const std::wstring title = Wide(prompt);
-  const std::wstring start = Wide(startFolder);
-  BROWSEINFOW info{};
-  info.hwndOwner = owner_;
-  info.lpszTitle = title.c_str();
-  info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_EDITBOX | BIF_NEWDIALOGSTYLE;
-  if (!start.empty()) {
-    info.lpfn = OpenFolderAtStart;
-    info.lParam = reinterpret_cast<LPARAM>(start.c_str());
+  dialog->SetTitle(title.c_str());
+  if (const std::wstring start = Wide(startFolder); !start.empty()) {
+    ComPtr<IShellItem> folder;
+    if (SUCCEEDED(SHCreateItemFromParsingName(start.c_str(), nullptr, IID_PPV_ARGS(folder.Out()))))
+      dialog->SetFolder(folder.get());
   }
-  PIDLIST_ABSOLUTE chosen = SHBrowseForFolderW(&info);
-  if (!chosen) return {};  // cancelled
-  std::wstring path(MAX_PATH, L'\0');
-  const bool named = SHGetPathFromIDListW(chosen, path.data());
-  CoTaskMemFree(chosen);
-  if (!named) return {};
-  path.resize(path.find(L'\0'));
-  return FromWide(path);
+  if (FAILED(dialog->Show(owner_))) return {};  // cancelled
+  ComPtr<IShellItem> chosen;
+  if (FAILED(dialog->GetResult(chosen.Out()))) return {};
+  return ItemPath(chosen.get());
 }
 
 }  // namespace vxt::win32

@@ -30,6 +30,8 @@ class NativeDialogs : public Dialogs {
  public:
   /// Makes owner the window that the dialogs belong to.
   void SetOwner(HWND owner) { owner_ = owner; }
+  /// The folder in which the following file dialogs open.
+  void StartFileDialogsIn(const u16& folder) override { startFolder_ = folder; }
 
   MsgAnswer Message(const u16& text, MsgKind kind, MsgButtons buttons) override;
   u16 OpenFile(const u16& fileName, const u16& filter) override;
@@ -43,6 +45,7 @@ class NativeDialogs : public Dialogs {
   std::vector<u16> AskForFiles(const u16& fileName, const u16& filter, bool several);
 
   HWND owner_ = nullptr;
+  u16 startFolder_;  // where the file dialogs open; empty: where the system chooses
 };
 
 }  // namespace vxt::win32

@@ -42,8 +42,32 @@ inline constexpr u16v kHelpItem = u"Help";
 /// Help: shows the About window.
 inline constexpr u16v kAboutItem = u"About";
 
-/// The button beside the written file's summary that opens the output folder.
+/// The result view's button that opens the output folder.
 inline constexpr u16v kOpenFolderButton = u"Open folder";
+/// The result view's button that opens the file written.
+inline constexpr u16v kOpenFileButton = u"Open file";
+/// The result view's button that copies the file written into the IDE's CompilerBitnames folder.
+inline constexpr u16v kCopyToIdeButton = u"Copy to IDE folder";
+/// The label of the result view's filter.
+inline constexpr u16v kFilterLabel = u"Filter";
+/// The label of the datasheet field.
+inline constexpr u16v kDatasheetLabel = u"Datasheet";
+/// The datasheet field's button that asks for the documents (Ctrl+O).
+inline constexpr u16v kBrowseButton = u"Browse\u2026";
+/// The File menu's list of recent datasheets, when it is empty.
+inline constexpr u16v kNoRecentItem = u"(no recent datasheets)";
+/// The mark of a bit whose name is none of the include file's, before those names.
+inline constexpr u16v kMisnamedMark = u"\u2260 include file: ";
+
+/// The write button of a device: "Write P<device>.bnf".
+u16 WriteButton(u16v device);
+
+/// A register of the result view as one line: name, address, page, source and description.
+u16 ResultRegisterLine(const ResultRegister& r);
+/// A bit of the result view as one line: name, number, description and, for a marked bit, the include file's names.
+u16 ResultBitLine(const ResultBit& b);
+/// The result view's heading: the file and how many of its registers the filter shows.
+u16 ResultHeading(const ResultDisplay& result);
 
 /// The Help window's title.
 inline constexpr u16v kHelpTitle = u"Help";

@@ -48,6 +48,9 @@ class Dialogs {
     return {std::move(file)};
   }
 
+  /// The folder in which the following file dialogs open (the last datasheet's); empty: where the system chooses.
+  virtual void StartFileDialogsIn(const u16& /*folder*/) {}
+
   /// Asks for a file to write, proposing fileName; filter as for OpenFile. Returns the chosen file's full path,
   /// or the empty text when cancelled.
   virtual u16 SaveFile(const u16& fileName, const u16& filter) = 0;

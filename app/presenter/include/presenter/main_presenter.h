@@ -19,6 +19,7 @@
 #include "presenter/dialogs.h"
 #include "presenter/main_view.h"
 #include "presenter/modal_window_views.h"
+#include "presenter/result_tree.h"
 
 #include <cstddef>
 #include <filesystem>
@@ -31,6 +32,7 @@
 namespace vxt {
 
 class DocumentReader;
+struct GenerationResult;
 
 /// What the presenter needs from outside; tests give fakes.
 struct PresenterServices {
@@ -77,14 +79,26 @@ class MainPresenter {
   void DeviceDoubleClicked(std::optional<std::size_t> row);
   /// The generate button: one generation run.
   void GenerateClicked();
-  /// A file dropped on the window: a run for the chosen device with that file as its datasheet, without a prompt.
+  /// A file dropped on the window: as DatasheetsDropped with that one file.
   void DatasheetDropped(const u16& file);
-  /// The button beside the written file's summary: opens the output folder.
+  /// Files dropped on the window: they fill the datasheet field, the datasheet first; with no device chosen, the
+  /// device they name is proposed.
+  void DatasheetsDropped(const std::vector<u16>& files);
+  /// File > one of the recent datasheets (its row in the list): it fills the datasheet field.
+  void RecentDatasheetChosen(std::size_t row);
+  /// The result view's "Open file": opens the file written with its program.
+  void OpenFileClicked();
+  /// The result view's "Open folder": opens the output folder.
   void OpenOutputFolderClicked();
+  /// The result view's "Copy to IDE folder": copies the file written into the IDE's CompilerBitnames folder.
+  void CopyToIdeFolderClicked();
+  /// The result view's filter text changed.
+  void ResultFilterChanged(const u16& filter);
   /// Another start of the program asked this one to come forward.
   void AnotherStartRequested();
 
-  /// File > "Open Datasheet...": asks for the datasheet.
+  /// File > "Open Datasheet..." and the field's "Browse…": asks for the datasheet and its documents, which fill
+  /// the datasheet field.
   void OpenDatasheetClicked();
   /// File > "Save Datasheet Text...": asks for a datasheet and a file, and writes the datasheet's text as the
   /// scan reads it into that file.
@@ -128,8 +142,16 @@ class MainPresenter {
   bool EndNotWritten(const u16& reason);
   void ReadyButton();
   std::filesystem::path IncludeFolderOfRun() const;
+  void TakeDocuments(std::vector<u16> files, bool proposeDevice = true);
+  void ProposeDevice(const u16& datasheet);
+  std::vector<u16> IncludeFolderDevices();
+  u16 FirstPagesText(const u16& datasheet);
+  void RestoreChoice();
+  void ChooseFamilyRow(std::size_t row);
+  void ShowResultView();
   void ShowButton();
   void ShowSavedFile(const std::filesystem::path& file, const Coverage& coverage);
+  void ShowResultOf(const std::filesystem::path& file, const GenerationResult& result);
   void RequestTerminate();
   /// Runs a step; an escaping exception is shown in an error message box. False when one escaped.
   bool Guarded(const std::function<void()>& body);
@@ -150,12 +172,17 @@ class MainPresenter {
   bool includeBits_ = false;    // each register also gets the include file's bits that no document gives
   bool includeNames_ = false;   // bit lines take the include file's names for their bits
   std::vector<CatalogueDevice> devices_;  // the device list's entries
+  std::optional<std::size_t> familyRow_;  // the family chosen
+  std::vector<u16> recent_;               // the recent datasheets, the latest first
+  std::filesystem::path lastFile_;        // the file the last run wrote; empty when none
+  std::vector<ResultRegister> result_;    // its registers
+  std::vector<u16> crossCheck_;           // its bit lines against the include file's bits
+  u16 filter_;                            // the result view's filter
   DefaultDescriptions defaults_;
   std::vector<DescriptionFile> descriptionFiles_;  // the files defaults_ was loaded from
   GenerateButtonState button_;
   bool firstShowing_ = false;
   bool terminateRequested_ = false;
-  bool datasheetDropped_ = false;  // the current run's datasheet was dropped on the window: no prompt
   bool unattended_ = false;        // the program was started with a device and a datasheet
   bool wroteFile_ = false;         // the last run wrote its BitName file
 };

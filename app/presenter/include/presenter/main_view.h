@@ -5,7 +5,11 @@
 #pragma once
 
 #include "common/text.h"
+#include "presenter/result_tree.h"
 #include "presenter/window_placement.h"
+
+#include <cstddef>
+#include <optional>
 
 #include <vector>
 
@@ -30,6 +34,15 @@ struct SavedFileSummary {
   int undescribed = 0;      ///< without a description
   int bitLines = 0;         ///< bit lines written
   friend bool operator==(const SavedFileSummary&, const SavedFileSummary&) = default;
+};
+
+/// What the result view shows after a run wrote its file.
+struct ResultDisplay {
+  u16 file;                              ///< the BitName file written, full path
+  std::vector<ResultRegister> registers;  ///< those the filter keeps, in file order
+  std::size_t allRegisters = 0;          ///< how many the file holds
+  std::vector<u16> crossCheck;           ///< the bit lines held against the include file's bits, one line each
+  friend bool operator==(const ResultDisplay&, const ResultDisplay&) = default;
 };
 
 /// The main window as the presenter drives it.
@@ -66,10 +79,26 @@ class MainView {
   /// Shows a note in the device list in place of any devices, a line per row that cannot be chosen (a family
   /// without include files); the next SetDevices replaces it.
   virtual void ShowDeviceListNote(const std::vector<u16>& lines) = 0;
+  /// Shows the documents of the datasheet field, the datasheet first; none empties it.
+  virtual void SetDatasheetField(const std::vector<u16>& documents) = 0;
+  /// Lists the recent datasheets in the File menu, the latest first; none: the list is empty.
+  virtual void SetRecentDatasheets(const std::vector<u16>& files) = 0;
+  /// Selects a row of the family list, or none, as a choice would show it; the presenter is not told.
+  virtual void SelectFamily(std::optional<std::size_t> row) = 0;
+  /// Selects a row of the device list, or none, as a choice would show it; the presenter is not told.
+  virtual void SelectDevice(std::optional<std::size_t> row) = 0;
+  /// Shows the result view of the file written; its filter text stays as the user typed it.
+  virtual void ShowResult(const ResultDisplay& result) = 0;
+  /// Hides the result view: no file of this run yet.
+  virtual void ClearResult() = 0;
   /// Brings the window to the front (a second start of the program asked for it).
   virtual void BringToFront() = 0;
   /// Moves the window's outer frame to left, top (screen pixels), unchecked against the screen.
   virtual void MoveTo(int left, int top) = 0;
+  /// Gives the window's outer frame this size (screen pixels).
+  virtual void ResizeTo(int width, int height) = 0;
+  /// The usable areas of the screens, in the units of MoveTo and Frame; none when they are not known.
+  virtual std::vector<WindowFrame> Screens() const = 0;
   /// The window's outer frame on the screen.
   virtual WindowFrame Frame() const = 0;
   /// Closes the window as its close box would: the presenter's Closing runs, and the program ends.

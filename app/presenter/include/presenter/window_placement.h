@@ -3,6 +3,8 @@
 // screen's edges.
 #pragma once
 
+#include <vector>
+
 namespace vxt {
 
 /// A window's outer frame: its top-left corner and outer size.
@@ -25,6 +27,11 @@ struct WindowPlace {
   int top = 0;
   friend bool operator==(const WindowPlace&, const WindowPlace&) = default;
 };
+
+/// Where a window of frame goes so that it lies on one of screens (their usable areas, in the units of frame): as
+/// it is when its top-left part is on one of them, else moved onto the screen it overlaps most (the nearest when it
+/// overlaps none), shrunk to fit there. Screens empty: as it is.
+WindowFrame KeptOnScreen(const WindowFrame& frame, const std::vector<WindowFrame>& screens);
 
 /// The About window centred on the main window; halves are truncated toward zero.
 WindowPlace AboutPlace(const WindowFrame& main, const WindowSize& about);

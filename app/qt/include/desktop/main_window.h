@@ -11,9 +11,11 @@
 
 class QAction;
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QMenu;
 class QPushButton;
+class QTreeWidget;
 
 namespace vxt {
 
@@ -35,12 +37,24 @@ class MainWindow : public QMainWindow, public MainView {
   QListWidget* deviceList;
   QWidget* savedFilePane;  ///< hidden until a run has ended, and while one runs
   QLabel* savedFileLabel;
+  QLabel* datasheetLabel;
+  QLineEdit* datasheetField;  ///< the documents for the device, the datasheet first
+  QPushButton* browseButton;
+  QWidget* resultPane;  ///< hidden until a run has written its file
+  QLabel* filterLabel;
+  QLineEdit* filterField;
+  QLabel* resultHeading;
+  QTreeWidget* resultTree;  ///< registers, each unfolding to its bits
+  QLabel* crossCheckLabel;
+  QPushButton* openFileButton;
   QPushButton* openFolderButton;
+  QPushButton* copyToIdeButton;
   QWidget* bottomPanel;
   QPushButton* generateButton;
   QMenu* fileMenu;
   QAction* openDatasheetAction;
   QAction* saveDatasheetTextAction;
+  QMenu* recentMenu;  ///< the recent datasheets, the latest first
   QAction* exitAction;
   QMenu* settingsMenu;
   QAction* outputFolderAction;
@@ -65,8 +79,16 @@ class MainWindow : public QMainWindow, public MainView {
   void ShowSavedFile(const SavedFileSummary& summary) override;
   void ShowRunStatus(const u16& line) override;
   void ShowDeviceListNote(const std::vector<u16>& lines) override;
+  void SetDatasheetField(const std::vector<u16>& documents) override;
+  void SetRecentDatasheets(const std::vector<u16>& files) override;
+  void SelectFamily(std::optional<std::size_t> row) override;
+  void SelectDevice(std::optional<std::size_t> row) override;
+  void ShowResult(const ResultDisplay& result) override;
+  void ClearResult() override;
   void BringToFront() override;
   void MoveTo(int left, int top) override;
+  void ResizeTo(int width, int height) override;
+  std::vector<WindowFrame> Screens() const override;
   WindowFrame Frame() const override;
   void Close() override;
   void Quit() override;
@@ -84,6 +106,7 @@ class MainWindow : public QMainWindow, public MainView {
 
  private:
   void FillList(QListWidget* list, const std::vector<u16>& items);
+  static void Select(QListWidget* list, std::optional<std::size_t> row);
 
   MainPresenter* presenter_ = nullptr;
 };

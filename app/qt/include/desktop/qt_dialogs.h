@@ -18,12 +18,14 @@ class QtDialogs : public Dialogs {
   MsgAnswer Message(const u16& text, MsgKind kind, MsgButtons buttons) override;
   u16 OpenFile(const u16& fileName, const u16& filter) override;
   std::vector<u16> OpenFiles(const u16& fileName, const u16& filter) override;
+  void StartFileDialogsIn(const u16& folder) override { startFolder_ = folder; }
   u16 SaveFile(const u16& fileName, const u16& filter) override;
   void RunWithProgress(const u16& caption, const std::function<void(WorkProgress&)>& work) override;
   u16 BrowseForFolder(const u16& prompt, const u16& startFolder) override;
 
  private:
   QPointer<QWidget> owner_;
+  u16 startFolder_;  // where the file dialogs open; empty: where Qt chooses
 };
 
 /// Text of a message as a Qt text: CR LF and a lone CR become a line feed.
