@@ -148,14 +148,14 @@ filter I2C1STAT  # its bits R/W and D/A differ from the include file's names
 import -window root "$2/result.png"
 filter ""
 if [ -n "$6" ]; then
-  # The manual's section on the dsPIC33 device: the run warns that it never names the device (OK), then names the
-  # output folder; the filter keeps the registers with the IPL bits that the section names otherwise.
+  # The manual's section on the dsPIC33 device: the run asks, as it never names the device (Y, its Yes), then names
+  # the output folder; the filter keeps the registers with the IPL bits that the section names otherwise.
   family 5  # 33FJ
   device 1
   browse "$6"
   xdotool key alt+w
   sleep 15
-  xdotool key Return
+  xdotool key y
   sleep 2
   xdotool key Return
   sleep 3

@@ -70,10 +70,11 @@ void Prepare(MainWindow* main, MainPresenter* presenter, const TourRun& run) {
   presenter->DatasheetsDropped({run.document.toStdU16String()});
 }
 
-/// Presses the write button and answers each message box of the run as Enter would (its default button, else
-/// OK); box savedBox (counted from 0) is saved into messageFile unless that is empty. next follows once the run
-/// has ended.
-void Write(MainWindow* main, const QString& messageFile, const std::function<void()>& next, int savedBox = 0) {
+/// Presses the write button and answers each message box of the run with its button chosen, when it has one, else
+/// as Enter would (its default button, else OK); box savedBox (counted from 0) is saved into messageFile unless that
+/// is empty. next follows once the run has ended.
+void Write(MainWindow* main, const QString& messageFile, const std::function<void()>& next, int savedBox = 0,
+           QMessageBox::StandardButton chosen = QMessageBox::NoButton) {
   auto* answerer = new QTimer(main);
   auto seen = std::make_shared<int>(0);
   QObject::connect(answerer, &QTimer::timeout, main, [=] {
@@ -81,7 +82,8 @@ void Write(MainWindow* main, const QString& messageFile, const std::function<voi
     if (!box || !box->isVisible()) return;
     if (!messageFile.isEmpty() && *seen == savedBox) Save(box, messageFile);
     ++*seen;
-    if (QAbstractButton* answer = box->defaultButton()) answer->click();
+    if (QAbstractButton* answer = chosen != QMessageBox::NoButton ? box->button(chosen) : nullptr) answer->click();
+    else if (QAbstractButton* answer = box->defaultButton()) answer->click();
     else if (QAbstractButton* ok = box->button(QMessageBox::Ok)) ok->click();
     else box->close();
   });
@@ -143,7 +145,8 @@ void StartScreenshotTour(Desktop& desktop, const QString& dir, const TourRun& fi
       });
     });
   };
-  // A second run, on a document whose bit names differ from the include file's: the filter keeps those registers.
+  // A second run, on a document whose bit names differ from the include file's: it never names the device, and
+  // Yes writes it all the same; the filter keeps those registers.
   const auto marked = [=] {
     if (second.document.isEmpty()) return recent();
     Prepare(main, presenter, second);
@@ -155,7 +158,7 @@ void StartScreenshotTour(Desktop& desktop, const QString& dir, const TourRun& fi
         main->filterField->clear();
         recent();
       });
-    });
+    }, 0, QMessageBox::Yes);
   };
   // The runs that write nothing, on the first device again after the file was written: a doubtful document (one
   // that names the device and describes one register) answered with the question's default No, a save that fails
