@@ -60,11 +60,14 @@ done
 "$bench" generate "$OUT_DIR/4.5mb" --registers 2900 | sed -n 2p | sed 's/^/  /'
 
 # bnf_run DEVICE INCLUDE_DIR STANDARD DATASHEET: sets the array run to the command line of a whole run of vxt-bnf
-# (the empty datasheet, which describes no register, is written all the same).
+# (the empty datasheet, which describes no register, is written all the same). Each pair of include folder and
+# datasheet writes into a folder of its own, so that no run's file is weighed against another input's.
 bnf_run() {
-  local force=()
+  local force=() result
   [ "$4" = "$empty" ] && force=(--force)
-  run=("$bnf" --include-dir "$2" --output-dir "$OUT_DIR/result" --standard "$3" --private "$empty" "${force[@]}" "$1" "$4")
+  result=$OUT_DIR/result/$(printf '%s' "$2/$4" | cksum | cut -d' ' -f1)
+  mkdir -p "$result"
+  run=("$bnf" --include-dir "$2" --output-dir "$result" --standard "$3" --private "$empty" "${force[@]}" "$1" "$4")
 }
 
 # check_run COMMAND...: one run, to see that it works and to bring its files into the page cache.
