@@ -4,7 +4,8 @@
 # on the same inputs with the same options (--standard, --private, --output-dir, ...) and compares the exit
 # statuses and the BitName files byte for byte; when both fail, neither may have written a file.
 # The inputs:
-#   - the bundled example device (examples/) and the real device of ../shared/real when present;
+#   - the bundled example device (examples/) and the real devices of ../shared/real when present (the datasheets,
+#     and the family reference manual's section on its dsPIC33 device);
 #   - generated devices: vxt-bench generate with different seeds, register counts and scales, half of them in
 #     the odd form (odd lines, line ends and bytes), tiny ones, some with an empty datasheet, device names and
 #     include file names written in other letter cases, other code pages, other private description files;
@@ -14,9 +15,9 @@
 #   - a few runs that must fail (missing files, a bad device name, a missing output folder).
 # Prints the number of cases compared and every difference; exits 1 on a difference, 2 when something cannot be
 # built or run.
-#   scripts/compare-output.sh               base 5fd05e6, 200 generated devices
+#   scripts/compare-output.sh               base 5fd05e6, 250 generated devices
 #   BASE=COMMIT scripts/compare-output.sh   another base commit
-#   GENERATED=N                             generated devices (default 200)
+#   GENERATED=N                             generated devices (default 250)
 #   FIRST_SEED=N                            seed of the first generated device (default 1); the seeds follow it
 #   JOBS=N                                  cases run at once (default: the processors)
 #   BUILD_DIR=DIR                           build folder of the current tree (default build)
@@ -28,7 +29,7 @@ root=$(pwd)
 source scripts/lib/jobs.sh
 
 BASE=${BASE:-5fd05e6}
-GENERATED=${GENERATED:-200}
+GENERATED=${GENERATED:-250}
 FIRST_SEED=${FIRST_SEED:-1}
 JOBS=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 BUILD_DIR=${BUILD_DIR:-build}
@@ -132,6 +133,13 @@ if [ -d "$real" ]; then
     new_case "real-$device-empty-datasheet" --include-dir "$real" --standard "$standard" --private "$private" \
       "$device" "$COMPARE_DIR/empty.txt"
   done
+  # The family reference manual's section, which names no device, on a device of its family.
+  if [ -f "$real/FRM-Interrupts-DS70214B.txt" ] && [ -f "$real/P33FJ128MC802.PPI" ]; then
+    new_case real-manual-33FJ128MC802 --include-dir "$real" --standard "$standard" --private "$private" \
+      33FJ128MC802 "$real/FRM-Interrupts-DS70214B.txt"
+    new_case real-manual-33FJ128MC802-include-names --include-dir "$real" --standard "$standard" \
+      --private "$private" --include-names --include-bits 33FJ128MC802 "$real/FRM-Interrupts-DS70214B.txt"
+  fi
 else
   echo "No real device in $real: its cases are left out."
 fi
