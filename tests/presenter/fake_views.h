@@ -41,6 +41,7 @@ class FakeMainView : public MainView {
   std::optional<std::size_t> familySelected;  ///< the row the presenter selected in the family list
   std::optional<std::size_t> deviceSelected;  ///< the row the presenter selected in the device list
   std::optional<ResultDisplay> result;        ///< the result view, while shown
+  std::vector<DeviceOutcomeDisplay> deviceOutcomes;  ///< the result view of a run for several devices, while shown
   std::vector<WindowFrame> screens;           ///< the screens' usable areas; none: unknown
   MainPresenter* presenter = nullptr;  ///< told of a Close, as a real window's close handling would
 
@@ -85,7 +86,11 @@ class FakeMainView : public MainView {
   void SelectFamily(std::optional<std::size_t> row) override { familySelected = row; }
   void SelectDevice(std::optional<std::size_t> row) override { deviceSelected = row; }
   void ShowResult(const ResultDisplay& shown) override { result = shown; }
-  void ClearResult() override { result.reset(); }
+  void ShowDeviceOutcomes(const std::vector<DeviceOutcomeDisplay>& shown) override { deviceOutcomes = shown; }
+  void ClearResult() override {
+    result.reset();
+    deviceOutcomes.clear();
+  }
   void BringToFront() override { ++broughtToFront; }
   void Close() override {
     ++closes;

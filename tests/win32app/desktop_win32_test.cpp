@@ -536,7 +536,13 @@ TEST_F(DesktopUnderWine, TheResultViewStacksBelowTheFileWrittenWithoutOverlap) {
 void ChooseRow(HWND window, HWND list, const std::wstring& text) {
   const LRESULT row = SendMessageW(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.c_str()));
   ASSERT_NE(row, LB_ERR) << "no row " << std::string(text.begin(), text.end());
-  SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
+  if (GetWindowLongW(list, GWL_STYLE) & LBS_EXTENDEDSEL) {
+    // A list of several choices: a click lets go of the others.
+    SendMessageW(list, LB_SETSEL, FALSE, -1);
+    SendMessageW(list, LB_SETSEL, TRUE, row);
+  } else {
+    SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
+  }
   SendMessageW(window, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(list), LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
 }
 

@@ -37,4 +37,10 @@ u16 ResultHeading(const ResultDisplay& result) {
          IntToText(static_cast<long long>(result.allRegisters));
 }
 
+u16 WriteSeveralButton(std::size_t count) { return u"Write " + IntToText(static_cast<long long>(count)) + u" BitName files"; }
+
+u16 DeviceOutcomeLine(const DeviceOutcomeDisplay& outcome) {
+  return outcome.device + u": " + outcome.state + (outcome.detail.empty() ? u"" : u" - " + outcome.detail);
+}
+
 }  // namespace vxt::captions

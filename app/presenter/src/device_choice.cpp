@@ -19,6 +19,7 @@ void MainPresenter::FamilyChosen(std::optional<std::size_t> row) {
       view_.SetDatasheetField(documents_);
     }
     device_.clear();
+    severalDevices_.clear();
     button_ = {};
     ShowButton();
     view_.SetDevices({});
@@ -40,6 +41,7 @@ void MainPresenter::FamilyChosen(std::optional<std::size_t> row) {
 
 void MainPresenter::DeviceChosen(std::optional<std::size_t> row) {
   if (!row || *row >= devices_.size()) return;
+  severalDevices_.clear();
   const bool hadDevice = !device_.empty();
   device_ = devices_[*row].name;
   button_ = {true, true, captions::WriteButton(device_)};
@@ -56,6 +58,22 @@ void MainPresenter::DeviceChosen(std::optional<std::size_t> row) {
     Guarded([&] { RememberDocuments(services_.store, device_, documents_); });
   }
   view_.SetDatasheetField(documents_);
+}
+
+void MainPresenter::DevicesChosen(const std::vector<std::size_t>& rows) {
+  std::vector<std::size_t> valid;
+  for (const std::size_t row : rows)
+    if (row < devices_.size()) valid.push_back(row);
+  if (valid.size() <= 1) {
+    DeviceChosen(valid.empty() ? std::nullopt : std::optional<std::size_t>(valid.front()));
+    return;
+  }
+  // The first device brings its documents when none were chosen; they serve every device of the run.
+  if (device_.empty()) DeviceChosen(valid.front());
+  severalDevices_.clear();
+  for (const std::size_t row : valid) severalDevices_.push_back(devices_[row].name);
+  button_ = {true, true, captions::WriteSeveralButton(severalDevices_.size())};
+  ShowButton();
 }
 
 void MainPresenter::DeviceDoubleClicked(std::optional<std::size_t> row) {

@@ -86,7 +86,12 @@ u16 DoubtQuestion(const RunDoubt& doubt, const std::filesystem::path& file) {
 }  // namespace
 
 void MainPresenter::GenerateClicked() {
-  Guarded([&] { Run(); });
+  Guarded([&] {
+    if (severalDevices_.size() > 1)
+      RunSeveral();
+    else
+      Run();
+  });
 }
 
 void MainPresenter::SaveDatasheetTextClicked() {
@@ -241,7 +246,9 @@ bool MainPresenter::EndNotWritten(const u16& reason) {
 }
 
 void MainPresenter::ReadyButton() {
-  button_ = {true, true, captions::WriteButton(device_)};  // the next run may start at once
+  button_ = {true, true,
+             severalDevices_.size() > 1 ? captions::WriteSeveralButton(severalDevices_.size())
+                                        : captions::WriteButton(device_)};  // the next run may start at once
   ShowButton();
 }
 

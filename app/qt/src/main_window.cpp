@@ -5,6 +5,7 @@
 #include "presenter/captions.h"
 #include "presenter/main_presenter.h"
 
+#include <algorithm>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -91,6 +92,14 @@ std::optional<std::size_t> SelectedRow(const QListWidget* list) {
   return static_cast<std::size_t>(list->row(selected.first()));
 }
 
+/// The rows selected in a list, in list order.
+std::vector<std::size_t> SelectedRows(const QListWidget* list) {
+  std::vector<std::size_t> rows;
+  for (QListWidgetItem* item : list->selectedItems()) rows.push_back(static_cast<std::size_t>(list->row(item)));
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
 }  // namespace
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
@@ -120,6 +129,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   deviceList = new QListWidget(client);
   deviceList->setObjectName(QStringLiteral("deviceList"));
   deviceList->setSortingEnabled(false);
+  deviceList->setSelectionMode(QAbstractItemView::ExtendedSelection);  // Ctrl, Shift and Ctrl+A choose several
   deviceList->setMinimumHeight(kFamilyListHeight);
   deviceList->viewport()->installEventFilter(this);
   deviceList->installEventFilter(this);  // Enter starts a run
@@ -280,7 +290,7 @@ void MainWindow::Connect(MainPresenter& presenter) {
   presenter_ = &presenter;
   MainPresenter* p = &presenter;
   connect(familyList, &QListWidget::itemSelectionChanged, this, [this, p] { p->FamilyChosen(SelectedRow(familyList)); });
-  connect(deviceList, &QListWidget::itemSelectionChanged, this, [this, p] { p->DeviceChosen(SelectedRow(deviceList)); });
+  connect(deviceList, &QListWidget::itemSelectionChanged, this, [this, p] { p->DevicesChosen(SelectedRows(deviceList)); });
   connect(generateButton, &QPushButton::clicked, this, [p] { p->GenerateClicked(); });
   connect(openFolderButton, &QPushButton::clicked, this, [p] { p->OpenOutputFolderClicked(); });
   connect(openFileButton, &QPushButton::clicked, this, [p] { p->OpenFileClicked(); });
@@ -411,6 +421,37 @@ void MainWindow::ShowResult(const ResultDisplay& result) {
   }
 }
 
+void MainWindow::ShowDeviceOutcomes(const std::vector<DeviceOutcomeDisplay>& outcomes) {
+  resultTree->setUpdatesEnabled(false);
+  resultTree->clear();
+  QList<QTreeWidgetItem*> items;
+  for (const DeviceOutcomeDisplay& o : outcomes) {
+    auto* item = new QTreeWidgetItem({Q(o.device), QString(), QString(), Q(o.state), Q(o.detail), QString()});
+    if (o.state != u"written") item->setForeground(kSourceColumn, QBrush(QColor(0xB0, 0x20, 0x20)));
+    for (const ResultRegister& r : o.registers) {
+      auto* reg = new QTreeWidgetItem(item, {Q(r.name), Q(r.address), Q(r.page), Q(u16(SourceName(r.source))),
+                                             Q(r.description), QString()});
+      for (const ResultBit& b : r.bits)
+        new QTreeWidgetItem(reg, {Q(b.name), QString::number(b.number), QString(), QString(), Q(b.description),
+                                  QString()});
+    }
+    items << item;
+  }
+  resultTree->addTopLevelItems(items);
+  for (int c : {kNameColumn, kAddressColumn, kPageColumn, kSourceColumn, kIncludeColumn})
+    resultTree->resizeColumnToContents(c);
+  resultTree->setUpdatesEnabled(true);
+  resultHeading->setText(QString::number(outcomes.size()) + QStringLiteral(" devices"));
+  crossCheckLabel->setVisible(false);
+  if (resultPane->isHidden()) {
+    resultPane->setVisible(true);
+    StretchResultRow(centralWidget(), true);
+    const QSize least(720, 620);
+    if (width() < least.width() || height() < least.height())
+      resize(std::max(width(), least.width()), std::max(height(), least.height()));
+  }
+}
+
 void MainWindow::ClearResult() {
   resultTree->clear();
   resultPane->setVisible(false);
@@ -501,7 +542,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   } else if (watched == deviceList && event->type() == QEvent::KeyPress && presenter_) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && deviceList->isEnabled()) {
-      presenter_->DeviceDoubleClicked(SelectedRow(deviceList));  // as a double click on the selected device
+      if (deviceList->selectedItems().size() > 1)
+        presenter_->GenerateClicked();  // the devices chosen together
+      else
+        presenter_->DeviceDoubleClicked(SelectedRow(deviceList));  // as a double click on the selected device
       return true;
     }
   } else if (watched == datasheetField && event->type() == QEvent::KeyPress && presenter_) {

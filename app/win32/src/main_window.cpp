@@ -62,6 +62,7 @@ enum Command : WORD {
   kIncludeNamesId,
   kHelpId,
   kAboutId,
+  kSelectAllId,          // Ctrl+A: every device of the list, or all the text of a field
   kRecentFirstId = 301,  // the recent datasheets: kRecentFirstId + their row
 };
 
@@ -166,12 +167,28 @@ HACCEL BuildShortcuts() {
       {FVIRTKEY | FCONTROL, 'O', kOpenDatasheetId},
       {FVIRTKEY | FCONTROL, 'Q', kExitId},
       {FVIRTKEY, VK_F1, kHelpId},
+      {FVIRTKEY | FCONTROL, 'A', kSelectAllId},
   };
   return CreateAcceleratorTableW(keys, static_cast<int>(std::size(keys)));
 }
 
-/// The selected row of a list, or nothing.
+/// The selected rows of a list that may have several, in list order.
+std::vector<std::size_t> SelectedRows(HWND list) {
+  const LRESULT count = SendMessageW(list, LB_GETSELCOUNT, 0, 0);
+  if (count == LB_ERR || count <= 0) return {};
+  std::vector<int> rows(static_cast<size_t>(count));
+  rows.resize(static_cast<size_t>(
+      std::max<LRESULT>(0, SendMessageW(list, LB_GETSELITEMS, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(rows.data())))));
+  return std::vector<std::size_t>(rows.begin(), rows.end());
+}
+
+/// The selected row of a list, or nothing; of a list with several selected, the first.
 std::optional<std::size_t> SelectedRow(HWND list) {
+  if (const LRESULT count = SendMessageW(list, LB_GETSELCOUNT, 0, 0); count != LB_ERR) {
+    const std::vector<std::size_t> rows = SelectedRows(list);
+    if (rows.empty()) return std::nullopt;
+    return rows.front();
+  }
   const LRESULT row = SendMessageW(list, LB_GETCURSEL, 0, 0);
   if (row == LB_ERR) return std::nullopt;
   return static_cast<std::size_t>(row);
@@ -192,7 +209,7 @@ MainWindow::MainWindow(HINSTANCE instance) {
   deviceLabel_ = NewControl(window_, L"STATIC", SS_LEFT, 0, instance, L"&Device");
   // Created in the keyboard focus order: device list, family list, bottom panel.
   deviceList_ = NewControl(window_, L"LISTBOX",
-                           LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP,
+                           LBS_NOTIFY | LBS_EXTENDEDSEL | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP,
                            kDeviceListId, instance);
   familyLabel_ = NewControl(window_, L"STATIC", SS_LEFT, 0, instance, L"Fa&mily");
   familyList_ = NewControl(window_, L"LISTBOX", LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP,
@@ -439,7 +456,26 @@ void MainWindow::SelectFamily(std::optional<std::size_t> row) {
 }
 
 void MainWindow::SelectDevice(std::optional<std::size_t> row) {
-  SendMessageW(deviceList_, LB_SETCURSEL, row ? static_cast<WPARAM>(*row) : static_cast<WPARAM>(-1), 0);
+  // The list may hold several choices: every other is let go.
+  SendMessageW(deviceList_, LB_SETSEL, FALSE, -1);
+  if (!row) return;
+  SendMessageW(deviceList_, LB_SETSEL, TRUE, static_cast<LPARAM>(*row));
+  SendMessageW(deviceList_, LB_SETCARETINDEX, static_cast<WPARAM>(*row), FALSE);
+}
+
+void MainWindow::ShowDeviceOutcomes(const std::vector<DeviceOutcomeDisplay>& outcomes) {
+  SendMessageW(resultTree_, WM_SETREDRAW, FALSE, 0);
+  SendMessageW(resultTree_, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
+  for (const DeviceOutcomeDisplay& o : outcomes) {
+    const HTREEITEM device = AddTreeItem(resultTree_, TVI_ROOT, captions::DeviceOutcomeLine(o));
+    for (const ResultRegister& r : o.registers) {
+      const HTREEITEM item = AddTreeItem(resultTree_, device, captions::ResultRegisterLine(r));
+      for (const ResultBit& b : r.bits) AddTreeItem(resultTree_, item, captions::ResultBitLine(b));
+    }
+  }
+  SendMessageW(resultTree_, WM_SETREDRAW, TRUE, 0);
+  SetWindowTextW(crossCheck_, Wide(IntToText(static_cast<long long>(outcomes.size())) + u" devices").c_str());
+  ShowResultPane();
 }
 
 void MainWindow::ShowResult(const ResultDisplay& result) {
@@ -453,6 +489,10 @@ void MainWindow::ShowResult(const ResultDisplay& result) {
   u16 check = captions::ResultHeading(result);
   for (const u16& line : result.crossCheck) check += u"\r\n" + line;
   SetWindowTextW(crossCheck_, Wide(check).c_str());
+  ShowResultPane();
+}
+
+void MainWindow::ShowResultPane() {
   if (!resultShown_) {
     resultShown_ = true;
     for (HWND control : {filterLabel_, filterField_, resultTree_, crossCheck_, openFileButton_, openFolderButton_,
@@ -567,7 +607,7 @@ void MainWindow::OnCommand(WORD id, WORD code) {
       if (code == LBN_SELCHANGE) presenter_->FamilyChosen(SelectedRow(familyList_));
       break;
     case kDeviceListId:
-      if (code == LBN_SELCHANGE) presenter_->DeviceChosen(SelectedRow(deviceList_));
+      if (code == LBN_SELCHANGE) presenter_->DevicesChosen(SelectedRows(deviceList_));
       if (code == LBN_DBLCLK) presenter_->DeviceDoubleClicked(SelectedRow(deviceList_));
       break;
     case kGenerateButtonId:
@@ -593,10 +633,22 @@ void MainWindow::OnCommand(WORD id, WORD code) {
       }
       break;
     case IDOK:  // Enter outside a button: in the device list or the datasheet field it starts a run
-      if (GetFocus() == deviceList_ && IsWindowEnabled(deviceList_))
-        presenter_->DeviceDoubleClicked(SelectedRow(deviceList_));
+      if (GetFocus() == deviceList_ && IsWindowEnabled(deviceList_)) {
+        if (SelectedRows(deviceList_).size() > 1)
+          presenter_->GenerateClicked();  // the devices chosen together
+        else
+          presenter_->DeviceDoubleClicked(SelectedRow(deviceList_));
+      }
       else if (GetFocus() == datasheetField_ && IsWindowVisible(generateButton_) && IsWindowEnabled(generateButton_))
         presenter_->GenerateClicked();
+      break;
+    case kSelectAllId:
+      if (GetFocus() == deviceList_ && IsWindowEnabled(deviceList_) && SendMessageW(deviceList_, LB_GETCOUNT, 0, 0) > 0) {
+        SendMessageW(deviceList_, LB_SETSEL, TRUE, -1);
+        presenter_->DevicesChosen(SelectedRows(deviceList_));
+      } else if (HWND focus = GetFocus(); focus == datasheetField_ || focus == filterField_) {
+        SendMessageW(focus, EM_SETSEL, 0, -1);
+      }
       break;
     case kOpenDatasheetId: presenter_->OpenDatasheetClicked(); break;
     case kSaveDatasheetTextId: presenter_->SaveDatasheetTextClicked(); break;

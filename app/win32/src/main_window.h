@@ -59,6 +59,7 @@ class MainWindow : public MainView {
   void SelectFamily(std::optional<std::size_t> row) override;
   void SelectDevice(std::optional<std::size_t> row) override;
   void ShowResult(const ResultDisplay& result) override;
+  void ShowDeviceOutcomes(const std::vector<DeviceOutcomeDisplay>& outcomes) override;
   void ClearResult() override;
   void BringToFront() override;
   void MoveTo(int left, int top) override;
@@ -73,6 +74,8 @@ class MainWindow : public MainView {
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
   void OnCommand(WORD id, WORD code);
   void LayOut();
+  /// Shows the result view, the window grown to give it room.
+  void ShowResultPane();
   void ApplyDpi(UINT dpi);
   void FillList(HWND list, const std::vector<u16>& items);
   void FilesDropped(HDROP drop);

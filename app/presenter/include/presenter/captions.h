@@ -61,6 +61,10 @@ inline constexpr u16v kMisnamedMark = u"\u2260 include file: ";
 
 /// The write button of a device: "Write P<device>.bnf".
 u16 WriteButton(u16v device);
+/// The write button of several devices: "Write <count> BitName files".
+u16 WriteSeveralButton(std::size_t count);
+/// A device of a run for several devices as one line: the device, its state and its counts or reason.
+u16 DeviceOutcomeLine(const DeviceOutcomeDisplay& outcome);
 
 /// A register of the result view as one line: name, address, page, source and description.
 u16 ResultRegisterLine(const ResultRegister& r);

@@ -75,6 +75,9 @@ class MainPresenter {
   void FamilyChosen(std::optional<std::size_t> row);
   /// A choice in the device list (row, or nothing selected).
   void DeviceChosen(std::optional<std::size_t> row);
+  /// A choice of rows in the device list: one row is DeviceChosen; several make the write button write each
+  /// device's file from the same documents.
+  void DevicesChosen(const std::vector<std::size_t>& rows);
   /// A double click in the device list: the choice, then a run.
   void DeviceDoubleClicked(std::optional<std::size_t> row);
   /// The generate button: one generation run.
@@ -135,6 +138,8 @@ class MainPresenter {
   void AskForDatasheet();
   void SaveDatasheetText();
   bool Run();
+  /// The run for the several devices chosen: the documents read once, then each device's file.
+  void RunSeveral();
   /// Ends a run that wrote nothing at the user's word: the pane says so, the button is ready again. False.
   bool EndCancelled();
   /// Ends a run whose file could not be made or saved: the error box, the pane's "Not written: ", the button
@@ -168,6 +173,7 @@ class MainPresenter {
   u16 userFilesFolder_;  // per-user folder of the private description files; empty when unknown
   u16 workingFolder_;    // the current folder at start-up, ending with a separator
   u16 device_;           // the chosen device, upper case, without "P"
+  std::vector<u16> severalDevices_;  // the devices chosen together, when more than one; else empty
   std::vector<u16> documents_;  // the datasheet (a PDF or its text) and further documents; empty when none chosen
   bool includeBits_ = false;    // each register also gets the include file's bits that no document gives
   bool includeNames_ = false;   // bit lines take the include file's names for their bits

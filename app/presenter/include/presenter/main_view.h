@@ -45,6 +45,16 @@ struct ResultDisplay {
   friend bool operator==(const ResultDisplay&, const ResultDisplay&) = default;
 };
 
+/// One device of a run for several devices, as the result view lists it.
+struct DeviceOutcomeDisplay {
+  u16 device;   ///< the device name
+  u16 state;    ///< "written", "refused" or "failed"
+  u16 detail;   ///< the counts of the file written, or why it was not
+  u16 file;     ///< the BitName file written, full path; empty when none
+  std::vector<ResultRegister> registers;  ///< the registers of the file written, in file order
+  friend bool operator==(const DeviceOutcomeDisplay&, const DeviceOutcomeDisplay&) = default;
+};
+
 /// The main window as the presenter drives it.
 class MainView {
  public:
@@ -89,6 +99,8 @@ class MainView {
   virtual void SelectDevice(std::optional<std::size_t> row) = 0;
   /// Shows the result view of the file written; its filter text stays as the user typed it.
   virtual void ShowResult(const ResultDisplay& result) = 0;
+  /// Shows the result view of a run for several devices: each device with its state, unfolding to its registers.
+  virtual void ShowDeviceOutcomes(const std::vector<DeviceOutcomeDisplay>& outcomes) = 0;
   /// Hides the result view: no file of this run yet.
   virtual void ClearResult() = 0;
   /// Brings the window to the front (a second start of the program asked for it).

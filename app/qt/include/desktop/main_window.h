@@ -84,6 +84,7 @@ class MainWindow : public QMainWindow, public MainView {
   void SelectFamily(std::optional<std::size_t> row) override;
   void SelectDevice(std::optional<std::size_t> row) override;
   void ShowResult(const ResultDisplay& result) override;
+  void ShowDeviceOutcomes(const std::vector<DeviceOutcomeDisplay>& outcomes) override;
   void ClearResult() override;
   void BringToFront() override;
   void MoveTo(int left, int top) override;

@@ -1,0 +1,135 @@
+// A run for several devices of the device list: the documents read once under the
+// progress dialog, then each device's scan and file, each with its own refusal and
+// doubt. The doubtful devices are written only after Yes to one question that lists
+// them (No unless the user says Yes); one device's failure leaves the others be. The
+// result view lists every device with its state and unfolds each to its registers.
+#include "core/device_names.h"
+#include "core/device_set.h"
+#include "core/documents_read.h"
+#include "core/generation.h"
+#include "core/run_doubt.h"
+#include "platform/files.h"
+#include "presenter/captions.h"
+#include "presenter/main_presenter.h"
+#include "read_under_progress.h"
+
+#include <optional>
+
+namespace vxt {
+
+namespace {
+
+/// A written file's registers by source and its bit lines, as the summary line counts them.
+u16 WrittenCounts(const Coverage& coverage) {
+  SavedFileSummary summary;
+  for (const RegisterCoverage& r : coverage.registers) {
+    ++summary.registers;
+    switch (r.source) {
+      case DescriptionSource::Datasheet: ++summary.byDatasheet; break;
+      case DescriptionSource::Generic: ++summary.byGenericFamily; break;
+      case DescriptionSource::Default: ++summary.byDefault; break;
+      case DescriptionSource::None: ++summary.undescribed; break;
+    }
+  }
+  summary.bitLines = coverage.bitLines;
+  return captions::CountsLine(summary);
+}
+
+/// A device whose scan has ended, before its file is saved.
+struct Pending {
+  DeviceOutcomeDisplay shown;
+  const GenerationResult* result = nullptr;  ///< the file to write; null when there is none
+  std::optional<RunDoubt> doubt;
+};
+
+}  // namespace
+
+void MainPresenter::RunSeveral() {
+  wroteFile_ = false;
+  view_.ShowRunStatus({});
+  lastFile_.clear();
+  view_.ClearResult();
+  struct ButtonBack {
+    MainPresenter& presenter;
+    ~ButtonBack() { presenter.ReadyButton(); }
+  } buttonBack{*this};
+  if (documents_.empty()) AskForDatasheet();
+  if (documents_.empty()) {
+    EndCancelled();
+    return;
+  }
+
+  GenerationRequest request;
+  request.includeFolder = IncludeFolderOfRun();
+  request.datasheet = ToPath(documents_.front());
+  for (size_t i = 1; i < documents_.size(); ++i) request.moreDocuments.push_back(ToPath(documents_[i]));
+  request.addIncludeBits = includeBits_;
+  request.takeIncludeNames = includeNames_;
+  request.defaults = &defaults_;
+  request.descriptionFiles = descriptionFiles_;
+  request.documentReader = services_.documentReader;
+  request.codepage = services_.codepage;
+  request.pdf = services_.pdf;
+  ReadPdfsUnderProgress(services_.dialogs, request);
+  button_.enabled = false;  // while the documents are read
+  ShowButton();
+  auto read = ReadDocumentsOnce(request);
+  if (!read) {
+    if (read.error().kind == GenerationErrorKind::Cancelled) {
+      EndCancelled();
+      return;
+    }
+    EndNotWritten(FromUtf8(read.error().message));
+    return;
+  }
+  request.documentsRead = read.value();
+  const std::vector<Expected<GenerationResult, GenerationError>> outcomes =
+      GenerateEach(request, severalDevices_, services_.pdf.threads);
+
+  std::vector<Pending> pending;
+  u16 doubtful;  // the doubtful devices, a line each
+  for (size_t i = 0; i < outcomes.size(); ++i) {
+    Pending p;
+    p.shown.device = severalDevices_[i];
+    if (!outcomes[i]) {
+      const GenerationError& error = outcomes[i].error();
+      p.shown.state = error.kind == GenerationErrorKind::NotADatasheet ? u"refused" : u"failed";
+      p.shown.detail = FromUtf8(error.message);
+    } else {
+      p.result = &outcomes[i].value();
+      p.doubt = DoubtAbout(*p.result, BitNameFilePath(outputFolder_, p.result->device));
+      if (p.doubt) doubtful += u"\r\n  " + p.shown.device + u": " + FromUtf8(p.doubt->reason);
+    }
+    pending.push_back(std::move(p));
+  }
+  const bool writeDoubtful =
+      !doubtful.empty() &&
+      services_.dialogs.Message(u"These devices' files are doubtful:" + doubtful + u"\r\n\r\nWrite them all the same?",
+                                MsgKind::Information, MsgButtons::YesNoDefaultNo) == MsgAnswer::Yes;
+
+  std::vector<DeviceOutcomeDisplay> shown;
+  for (Pending& p : pending) {
+    if (p.result && p.doubt && !writeDoubtful) {
+      p.shown.state = u"refused";
+      p.shown.detail = FromUtf8(p.doubt->reason);
+    } else if (p.result) {
+      const std::filesystem::path file = BitNameFilePath(outputFolder_, p.result->device);
+      const bool replacing = FileExists(file);
+      if (std::optional<GenerationError> failed = SaveBitNameFile(p.result->lines, file, services_.codepage)) {
+        p.shown.state = u"failed";
+        p.shown.detail = FromUtf8(failed->message) +
+                         (replacing ? u"; the earlier " + FromPath(file.filename()) + u" is left as it was" : u"");
+      } else {
+        wroteFile_ = true;
+        p.shown.state = u"written";
+        p.shown.detail = WrittenCounts(p.result->coverage);
+        p.shown.file = FromPath(file);
+        p.shown.registers = ResultRegisters(p.result->lines, p.result->coverage);
+      }
+    }
+    shown.push_back(std::move(p.shown));
+  }
+  view_.ShowDeviceOutcomes(shown);
+}
+
+}  // namespace vxt
