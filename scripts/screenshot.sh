@@ -6,7 +6,8 @@
 # run and the window after its No (doubtful, main-doubtful-no), a save that fails and the window after it
 # (failed-save, main-failed-save), a family without include files (empty-family), a run on a document whose
 # bit names differ from the include file's with those bits marked (marked), the File menu's recent
-# datasheets (recent-menu) and the main window made larger (main-resized).
+# datasheets (recent-menu), the main window made larger (main-resized) and a run for every device of the family
+# chosen together (several; a sibling include file of the device made in the scratch folder).
 # The device is the real one of REAL_DIR (default ../shared/real: P24FJ64GA002.PPI with PIC24FJ64GA002.pdf,
 # and P33FJ128MC802.PPI with the family reference manual's interrupts section for the marked bits), copied
 # into the run's scratch folder; without it the bundled example device stands in and "marked" is left out.
@@ -48,6 +49,11 @@ else
   device=24F/24FJ128GA010
   datasheet="$work/docs/PIC24FJ128GA010-datasheet.txt"
 fi
+# A sibling of the device, for the run of several devices: its include file without its last register.
+sibling_of() { case $1 in 24FJ64GA002) echo 24FJ32GA002 ;; *) echo 24FJ96GA010 ;; esac; }
+ppi="$work/ide/bin/VXT/Includes/PPI"
+awk 'FNR==NR { if (/EQU/ && !done && inreg) last=FNR; if (/\[REGSTART\]/) inreg=1; if (/\[REGEND\]/) inreg=0; next }
+     FNR != last' "$ppi/P${device#*/}.PPI" "$ppi/P${device#*/}.PPI" >"$ppi/P$(sibling_of "${device#*/}").PPI"
 cat > "$work/config/vxt-bnf-tool/registry.reg" <<REG
 Windows Registry Editor Version 5.00
 
@@ -70,13 +76,13 @@ mkdir -p out/screenshots
 printf 'PIC%s FAMILY\r\nREGISTER 5-1: RCON: RESET CONTROL REGISTER\r\nbit 0 POR: Power-on Reset Flag bit\r\n' \
   "${device#*/}" >"$work/docs/poor.txt"
 shots=(main file-menu settings-menu about help folder message result doubtful main-doubtful-no failed-save
-  main-failed-save empty-family recent-menu main-resized)
+  main-failed-save empty-family recent-menu main-resized several)
 [ -z "$marked" ] || shots+=(marked)
 rm -f out/screenshots/{main-run,marked}.png
 for s in "${shots[@]}"; do rm -f "out/screenshots/$s.png"; done
 (cd "$work" && XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run" \
   VXT_SCREENSHOT_DIR="$root/out/screenshots" VXT_SCREENSHOT_DEVICE="$device" \
   VXT_SCREENSHOT_DATASHEET="$datasheet" VXT_SCREENSHOT_MARKED="$marked" VXT_SCREENSHOT_FILTER=IPL2 \
-  VXT_SCREENSHOT_DOUBTFUL="$work/docs/poor.txt" \
+  VXT_SCREENSHOT_DOUBTFUL="$work/docs/poor.txt" VXT_SCREENSHOT_SEVERAL=1 \
   timeout 240 xvfb-run -a -s "-screen 0 1280x1024x24" "$bin/vxt-bnf-tool")
 for s in "${shots[@]}"; do ls -l "out/screenshots/$s.png"; done

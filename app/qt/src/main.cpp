@@ -98,7 +98,8 @@ int main(int argc, char* argv[]) {
   if (presenter.terminateRequested()) return presenter.exitStatus();  // an unattended run has ended; nothing is saved
   // Documentation pictures: VXT_SCREENSHOT_DIR names the folder, VXT_SCREENSHOT_DEVICE "family/device" and
   // VXT_SCREENSHOT_DATASHEET its datasheet for a run; VXT_SCREENSHOT_MARKED "family/device/document" a second run,
-  // its result filtered by VXT_SCREENSHOT_FILTER; VXT_SCREENSHOT_DOUBTFUL a document that makes a doubtful run.
+  // its result filtered by VXT_SCREENSHOT_FILTER; VXT_SCREENSHOT_DOUBTFUL a document that makes a doubtful run;
+  // VXT_SCREENSHOT_SEVERAL set: a last run for every device of the first family.
   if (const QString dir = qEnvironmentVariable("VXT_SCREENSHOT_DIR"); !dir.isEmpty()) {
     const QString choice = qEnvironmentVariable("VXT_SCREENSHOT_DEVICE", QStringLiteral("24F/"));
     const QString marked = qEnvironmentVariable("VXT_SCREENSHOT_MARKED");
@@ -107,7 +108,8 @@ int main(int argc, char* argv[]) {
         desktop, dir,
         {choice.section(slash, 0, 0), choice.section(slash, 1), qEnvironmentVariable("VXT_SCREENSHOT_DATASHEET")},
         {marked.section(slash, 0, 0), marked.section(slash, 1, 1), marked.section(slash, 2)},
-        qEnvironmentVariable("VXT_SCREENSHOT_FILTER"), qEnvironmentVariable("VXT_SCREENSHOT_DOUBTFUL"));
+        qEnvironmentVariable("VXT_SCREENSHOT_FILTER"), qEnvironmentVariable("VXT_SCREENSHOT_DOUBTFUL"),
+        !qEnvironmentVariable("VXT_SCREENSHOT_SEVERAL").isEmpty());
   }
   const int status = QApplication::exec();
   guard.Release();

@@ -116,7 +116,7 @@ void Unfold(MainWindow* main) {
 }  // namespace
 
 void StartScreenshotTour(Desktop& desktop, const QString& dir, const TourRun& first, const TourRun& second,
-                         const QString& markedFilter, const QString& doubtful) {
+                         const QString& markedFilter, const QString& doubtful, bool several) {
   QDir().mkpath(dir);
   MainWindow* main = &desktop.main();
   QWidget* about = &desktop.about();
@@ -127,6 +127,25 @@ void StartScreenshotTour(Desktop& desktop, const QString& dir, const TourRun& fi
     QTimer::singleShot(300, main, [=] {
       Save(main, dir + QStringLiteral("/main-resized.png"));
       QCoreApplication::exit(0);
+    });
+  };
+  // Every device of the first family chosen together (Ctrl+A) and written from its datasheet, read once; Yes
+  // writes the doubtful ones.
+  const auto severalDevices = [=] {
+    if (!several || first.document.isEmpty()) return finish();
+    Choose(main->familyList, first.family);
+    QTimer::singleShot(300, main, [=] {
+      main->deviceList->selectAll();
+      presenter->DatasheetsDropped({first.document.toStdU16String()});
+      Write(main, QString(), [=] {
+        // The last device unfolded: every device's line stays in sight above its registers.
+        if (const int count = main->resultTree->topLevelItemCount(); count > 0)
+          main->resultTree->topLevelItem(count - 1)->setExpanded(true);
+        QTimer::singleShot(300, main, [=] {
+          Save(main, dir + QStringLiteral("/several.png"));
+          finish();
+        });
+      }, 0, QMessageBox::Yes);
     });
   };
   // The File menu's recent datasheets, open beside it.
@@ -141,7 +160,7 @@ void StartScreenshotTour(Desktop& desktop, const QString& dir, const TourRun& fi
              main->frameGeometry().united(file->geometry()).united(main->recentMenu->geometry()));
         main->recentMenu->close();
         file->close();
-        QTimer::singleShot(100, main, finish);
+        QTimer::singleShot(100, main, severalDevices);
       });
     });
   };

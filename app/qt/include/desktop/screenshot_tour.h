@@ -26,8 +26,9 @@ struct TourRun {
 /// settings-menu.png, about.png, help.png and folder.png, and with a datasheet also message.png, result.png,
 /// recent-menu.png and main-resized.png; with a doubtful document (one that names the device and describes one
 /// register) also doubtful.png, main-doubtful-no.png, failed-save.png, main-failed-save.png and empty-family.png;
-/// with a second run also marked.png, its filter set to markedFilter.
+/// with a second run also marked.png, its filter set to markedFilter; with several and a datasheet also several.png,
+/// a run for every device of the first family on its datasheet, its last device unfolded.
 void StartScreenshotTour(Desktop& desktop, const QString& dir, const TourRun& first, const TourRun& second,
-                         const QString& markedFilter, const QString& doubtful);
+                         const QString& markedFilter, const QString& doubtful, bool several = false);
 
 }  // namespace vxt
