@@ -10,6 +10,9 @@
 #                                  replace the good file), and the main window after its default No
 #   failed-save, failed-pane       a save that fails (a folder in the file's place) and the main window after it
 #   empty-family                   a family without include files: the device list says so, with its folder
+#   several                        every device of the family chosen together (Ctrl+A) and written from the
+#                                  datasheet, read once: the devices with their state, the last one unfolded (a
+#                                  sibling include file of the device, its last register left out, is made here)
 # The device is the real one of REAL_DIR (default ../shared/real: P24FJ64GA002.PPI with PIC24FJ64GA002.pdf, and
 # P33FJ128MC802.PPI with the family reference manual's interrupts section for the marked bits), copied into the
 # run's scratch folder; without that folder the bundled example device stands in and "marked" is left out. The
@@ -62,7 +65,7 @@ if [ -f "$real/P24FJ64GA002.PPI" ] && [ -f "$real/PIC24FJ64GA002.pdf" ]; then
   cp "$real/PIC24FJ64GA002.pdf" "$work/docs/"
   datasheet="$work/docs/PIC24FJ64GA002.pdf"
   device_name=24FJ64GA002
-  device_row=2  # 24FJ128GA010, then 24FJ64GA002
+  device_row=3  # 24FJ128GA010, 24FJ32GA002 (the sibling made below), then 24FJ64GA002
   if [ -f "$real/P33FJ128MC802.PPI" ] && [ -f "$real/FRM-Interrupts-DS70214B.txt" ]; then
     cp "$real/P33FJ128MC802.PPI" "$work/ide/bin/VXT/Includes/PPI/"
     cp "$real/FRM-Interrupts-DS70214B.txt" "$work/docs/"
@@ -76,6 +79,11 @@ else
   device_row=1
 fi
 manual=${manual:-}
+# A sibling of the device for the run of several devices: its include file without its last register.
+ppi="$work/ide/bin/VXT/Includes/PPI"
+sibling=$([ "$device_name" = 24FJ64GA002 ] && echo 24FJ32GA002 || echo 24FJ96GA010)
+awk 'FNR==NR { if (/EQU/ && inreg) last=FNR; if (/\[REGSTART\]/) inreg=1; if (/\[REGEND\]/) inreg=0; next }
+     FNR != last' "$ppi/P$device_name.PPI" "$ppi/P$device_name.PPI" >"$ppi/P$sibling.PPI"
 env -u DISPLAY wine reg add "$ide_key" /v Compiler /d "$(winpath "$work/ide/bin/vxtc.exe")" /f >/dev/null
 env -u DISPLAY wine reg add "$ide_key" /v Plugin /d "$(winpath "$work/ide/plugin")" /f >/dev/null
 env -u DISPLAY wine reg add "$tool_key" /v Left16 /t REG_DWORD /d 20 /f >/dev/null
@@ -86,7 +94,7 @@ env -u DISPLAY wineserver -w
 
 mkdir -p "$shots"
 rm -f "$shots"/{run,main,result,marked,recent,file,settings,about,help,progress,cancelled,doubtful,doubtful-no}.png \
-  "$shots"/{failed-save,failed-pane,empty-family}.png
+  "$shots"/{failed-save,failed-pane,empty-family,several}.png
 # A document that names the device but describes one register: a run on it after the first is doubtful.
 printf 'PIC%s FAMILY\r\nREGISTER 5-1: RCON: RESET CONTROL REGISTER\r\nbit 0 POR: Power-on Reset Flag bit\r\n' \
   "$device_name" >"$work/docs/poor.txt"
@@ -233,6 +241,21 @@ rmdir "$9/out/P24FJ128GA010.bnf"
 # The family 24HJ, the list's third row, has no include file: the device list says so, with its folder.
 family 3
 import -window root "$2/empty-family.png"
+# Every device of the family 24F chosen together (a click, then Ctrl+A) and written from the datasheet: Y answers
+# the question about the devices it never names; the last device of the result view is unfolded (End, Right).
+family 2
+device 1
+xdotool key ctrl+a
+sleep 1
+browse "$3"
+xdotool key alt+w
+sleep 45
+xdotool key y
+sleep 4
+xdotool mousemove 150 328 click 1
+xdotool key End Right
+sleep 1
+import -window root "$2/several.png"
 xdotool key alt+F4  # closes the main window: it saves its settings
 wait "$program" || true
 TOUR

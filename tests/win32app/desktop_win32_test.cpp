@@ -546,6 +546,31 @@ void ChooseRow(HWND window, HWND list, const std::wstring& text) {
   SendMessageW(window, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(list), LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
 }
 
+TEST_F(DesktopUnderWine, SeveralDevicesChosenTogetherMakeTheButtonCountThem) {
+  fs::copy_file(includeFolder() / "P24FJ128GA010.PPI", includeFolder() / "P24FJ96GA010.PPI");
+  SaveToolKey(100, 100);
+  std::unique_ptr<ChildProcess> tool = StartTool();
+  HWND window = WaitForWindow(tool->id(), kMainWindowClass, kPatience);
+  ASSERT_NE(window, nullptr);
+  HWND familyList = GetWindow(FindWindowExW(window, nullptr, L"Static", L"Fa&mily"), GW_HWNDNEXT);
+  HWND deviceList = GetWindow(FindWindowExW(window, nullptr, L"Static", L"&Device"), GW_HWNDNEXT);
+  ChooseRow(window, familyList, L"24F");
+  ChooseRow(window, deviceList, L"24FJ128GA010");
+  ASSERT_NE(FindWindowExW(window, nullptr, L"Button", L"&Write P24FJ128GA010.bnf"), nullptr);
+  // Shift and click on the second row: both are chosen.
+  SendMessageW(deviceList, LB_SETSEL, TRUE, 1);
+  SendMessageW(window, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(deviceList), LBN_SELCHANGE),
+               reinterpret_cast<LPARAM>(deviceList));
+  EXPECT_EQ(SendMessageW(deviceList, LB_GETSELCOUNT, 0, 0), 2);
+  EXPECT_NE(FindWindowExW(window, nullptr, L"Button", L"&Write 2 BitName files"), nullptr);
+  // One click brings the one device's button back.
+  ChooseRow(window, deviceList, L"24FJ96GA010");
+  EXPECT_EQ(SendMessageW(deviceList, LB_GETSELCOUNT, 0, 0), 1);
+  EXPECT_NE(FindWindowExW(window, nullptr, L"Button", L"&Write P24FJ96GA010.bnf"), nullptr);
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(tool->EndsWithin(20000));
+}
+
 TEST_F(DesktopUnderWine, ListsAndButtonFollowAResizeOfTheWindow) {
   SaveToolKey(100, 100);
   std::unique_ptr<ChildProcess> tool = StartTool();
