@@ -253,10 +253,13 @@ sleep 45
 xdotool key y
 sleep 4
 xdotool mousemove 150 328 click 1
-xdotool key End Right
+xdotool key End Right Home
 sleep 1
 import -window root "$2/several.png"
-xdotool key alt+F4  # closes the main window: it saves its settings
+# Alt+F4 closes the main window (it saves its settings); Wine's tree view keeps it to itself, so the focus goes to
+# the datasheet field first.
+xdotool mousemove 290 217 click 1
+xdotool key alt+F4
 wait "$program" || true
 TOUR
 chmod +x "$work/tour.sh"

@@ -190,6 +190,24 @@ class MainWindowTest : public QObject {
     QVERIFY(m.openDatasheetAction->isEnabled());
   }
 
+  void ctrlAAndCtrlClickChooseSeveralDevices() {
+    auto desktop = world->StartAndShow();
+    MainWindow& m = desktop->main();
+    ClickRow(m.familyList, 0);
+    ClickRow(m.deviceList, 0);
+    m.deviceList->setFocus();
+    QTest::keyClick(m.deviceList, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(m.deviceList->selectedItems().size(), 2);
+    QCOMPARE(m.generateButton->text(), QString("&Write 2 BitName files"));
+    // Ctrl and click lets go of one: its own caption comes back.
+    QTest::mouseClick(m.deviceList->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      m.deviceList->visualItemRect(m.deviceList->item(0)).center());
+    QCOMPARE(m.generateButton->text(), QString("&Write P24EP32MC202.bnf"));
+    QTest::mouseClick(m.deviceList->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      m.deviceList->visualItemRect(m.deviceList->item(0)).center());
+    QCOMPARE(m.generateButton->text(), QString("&Write 2 BitName files"));
+  }
+
   void anEmptyFamilySaysSoInTheDeviceListAndClearsTheDevice() {
     auto desktop = world->StartAndShow();
     MainWindow& m = desktop->main();

@@ -113,6 +113,7 @@ TEST_F(SeveralDevicesRun, ReadsThePdfOnceAndWritesEachDevicesFileAsItsOwnRunWoul
   EXPECT_TRUE(fs::exists(Bnf("24FJ96GA010")));
   EXPECT_THAT(States(), ElementsAre("24FJ128GA010 written", "24FJ96GA010 written"));
   ASSERT_EQ(view.deviceOutcomes.size(), 2u);
+  EXPECT_EQ(view.pane, "Written: 2 of 2 BitName files in " + world.outDir.string());
   EXPECT_EQ(view.deviceOutcomes[0].file, FromPath(Bnf("24FJ128GA010")));
   EXPECT_THAT(ToUtf8(view.deviceOutcomes[0].detail), HasSubstr("registers: "));
   EXPECT_FALSE(view.deviceOutcomes[0].registers.empty());
@@ -154,6 +155,7 @@ TEST_F(SeveralDevicesRun, DoubtfulDevicesAreWrittenOnlyAfterYesToOneQuestion) {
   EXPECT_EQ(world.dialogs.shown.back().buttons, MsgButtons::YesNoDefaultNo);
   EXPECT_THAT(States(), ElementsAre("24FJ16GA002 written", "24FJ32GA002 refused", "24FJ64GA002 refused"));
   EXPECT_FALSE(fs::exists(Bnf("24FJ32GA002")));
+  EXPECT_EQ(view.pane, "Written: 1 of 3 BitName files in " + world.outDir.string());
 
   world.dialogs.answers = {MsgAnswer::Yes};
   presenter->GenerateClicked();
@@ -172,6 +174,35 @@ TEST_F(SeveralDevicesRun, OneDevicesFailedSaveLeavesTheOthersWritten) {
   presenter->GenerateClicked();
   EXPECT_THAT(States(), ElementsAre("24FJ16GA002 failed", "24FJ64GA002 written"));
   EXPECT_TRUE(fs::is_regular_file(Bnf("24FJ64GA002")));
+}
+
+TEST_F(SeveralDevicesRun, TheFilterNarrowsEveryDevicesRegistersAndKeepsEveryDevice) {
+  AddDevice("24FJ16GA002", {"CTL"});
+  AddDevice("24FJ64GA002", {"CTL", "STAT"});
+  const fs::path datasheet = world.root / "docs" / "family.txt";
+  WriteFile(datasheet, CrLf({"PIC24FJ16GA002 PIC24FJ64GA002", "REGISTER 1-1: CTL: Control register",
+                             "bit 0 EN: Enable bit", "REGISTER 1-2: STAT: Status register", "bit 0 EN: Enable bit"}));
+  StartAndShow();
+  Choose("24F", {"24FJ16GA002", "24FJ64GA002"}, datasheet);
+  presenter->GenerateClicked();
+  const auto names = [&](size_t device) {
+    std::vector<std::string> shown;
+    for (const ResultRegister& r : view.deviceOutcomes.at(device).registers) shown.push_back(ToUtf8(r.name));
+    return shown;
+  };
+  ASSERT_THAT(States(), ElementsAre("24FJ16GA002 written", "24FJ64GA002 written"));
+  EXPECT_THAT(names(1), ElementsAre("CTL", "STAT"));
+  presenter->ResultFilterChanged(u"status");
+  EXPECT_THAT(States(), ElementsAre("24FJ16GA002 written", "24FJ64GA002 written")) << "a device without a match stays";
+  EXPECT_THAT(names(0), IsEmpty());
+  EXPECT_THAT(names(1), ElementsAre("STAT"));
+  presenter->ResultFilterChanged(u"");
+  EXPECT_THAT(names(0), ElementsAre("CTL"));
+  EXPECT_THAT(names(1), ElementsAre("CTL", "STAT"));
+  // A run of one device afterwards shows its own result, not the devices of the run before.
+  presenter->DevicesChosen({view.DeviceRow("24FJ64GA002")});
+  presenter->GenerateClicked();
+  EXPECT_THAT(view.deviceOutcomes, IsEmpty());
 }
 
 }  // namespace

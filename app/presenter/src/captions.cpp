@@ -39,6 +39,12 @@ u16 ResultHeading(const ResultDisplay& result) {
 
 u16 WriteSeveralButton(std::size_t count) { return u"Write " + IntToText(static_cast<long long>(count)) + u" BitName files"; }
 
+u16 SeveralWrittenLine(std::size_t written, std::size_t total, u16v folder) {
+  const u16 files = IntToText(static_cast<long long>(total)) + u" BitName files";
+  if (written == 0) return NotWrittenLine(u"none of the " + files);
+  return WrittenLine(IntToText(static_cast<long long>(written)) + u" of " + files + u" in " + u16(folder));
+}
+
 u16 DeviceOutcomeLine(const DeviceOutcomeDisplay& outcome) {
   return outcome.device + u": " + outcome.state + (outcome.detail.empty() ? u"" : u" - " + outcome.detail);
 }

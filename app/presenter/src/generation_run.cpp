@@ -155,6 +155,7 @@ bool MainPresenter::Run() {
   if (device_.empty()) return true;  // no device chosen (or its family left): nothing to run for
   view_.ShowRunStatus({});
   lastFile_.clear();
+  deviceOutcomes_.clear();
   view_.ClearResult();
   // Whatever its end, the button stays usable for the next run of the device.
   struct ButtonBack {

@@ -11,12 +11,20 @@ namespace vxt {
 
 void MainPresenter::ShowResultOf(const std::filesystem::path& file, const GenerationResult& result) {
   lastFile_ = file;
+  deviceOutcomes_.clear();
   result_ = ResultRegisters(result.lines, result.coverage);
   crossCheck_ = CrossCheckLines(result.coverage.bitCheck);
   ShowResultView();
 }
 
 void MainPresenter::ShowResultView() {
+  if (!deviceOutcomes_.empty()) {
+    // Each device keeps its line; the filter narrows its registers.
+    std::vector<DeviceOutcomeDisplay> shown = deviceOutcomes_;
+    for (DeviceOutcomeDisplay& device : shown) device.registers = FilterResult(device.registers, filter_);
+    view_.ShowDeviceOutcomes(shown);
+    return;
+  }
   if (lastFile_.empty()) return;
   view_.ShowResult({FromPath(lastFile_), FilterResult(result_, filter_), result_.size(), crossCheck_});
 }

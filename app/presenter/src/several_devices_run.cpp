@@ -13,6 +13,7 @@
 #include "presenter/main_presenter.h"
 #include "read_under_progress.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace vxt {
@@ -48,6 +49,7 @@ void MainPresenter::RunSeveral() {
   wroteFile_ = false;
   view_.ShowRunStatus({});
   lastFile_.clear();
+  deviceOutcomes_.clear();
   view_.ClearResult();
   struct ButtonBack {
     MainPresenter& presenter;
@@ -129,7 +131,11 @@ void MainPresenter::RunSeveral() {
     }
     shown.push_back(std::move(p.shown));
   }
-  view_.ShowDeviceOutcomes(shown);
+  const auto written = static_cast<std::size_t>(
+      std::count_if(shown.begin(), shown.end(), [](const DeviceOutcomeDisplay& d) { return d.state == u"written"; }));
+  view_.ShowRunStatus(captions::SeveralWrittenLine(written, shown.size(), outputFolder_));
+  deviceOutcomes_ = std::move(shown);
+  ShowResultView();
 }
 
 }  // namespace vxt

@@ -411,6 +411,8 @@ void MainWindow::ShowResult(const ResultDisplay& result) {
   for (const u16& line : result.crossCheck) check << Q(line);
   crossCheckLabel->setText(check.join(QLatin1Char('\n')));
   crossCheckLabel->setVisible(!check.isEmpty());
+  openFileButton->setVisible(true);
+  copyToIdeButton->setVisible(true);
   if (resultPane->isHidden()) {
     resultPane->setVisible(true);
     StretchResultRow(centralWidget(), true);
@@ -442,6 +444,10 @@ void MainWindow::ShowDeviceOutcomes(const std::vector<DeviceOutcomeDisplay>& out
     resultTree->resizeColumnToContents(c);
   resultTree->setUpdatesEnabled(true);
   resultHeading->setText(QString::number(outcomes.size()) + QStringLiteral(" devices"));
+  // The buttons of one file give way to the folder that holds every device's file.
+  openFileButton->setVisible(false);
+  copyToIdeButton->setVisible(false);
+  openFolderButton->setVisible(true);
   crossCheckLabel->setVisible(false);
   if (resultPane->isHidden()) {
     resultPane->setVisible(true);

@@ -342,10 +342,13 @@ void MainWindow::LayOut() {
     place(filterField_, left + s(kLabelWidth) + s(6), resultTop, fullWidth - s(kLabelWidth) - s(6), row);
     place(resultTree_, left, treeTop, fullWidth, checkTop - gap - treeTop);
     place(crossCheck_, left, checkTop, fullWidth, s(kCrossCheckHeight));
-    place(openFileButton_, left, buttonsTop, s(kResultButtonWidth), s(kRowHeight));
-    place(openFolderButton_, left + s(kResultButtonWidth) + s(6), buttonsTop, s(kResultButtonWidth), s(kRowHeight));
-    place(copyToIdeButton_, left + 2 * (s(kResultButtonWidth) + s(6)), buttonsTop, s(kResultButtonWidth),
-          s(kRowHeight));
+    // The buttons shown, side by side from the left.
+    int buttonLeft = left;
+    for (HWND button : {openFileButton_, openFolderButton_, copyToIdeButton_}) {
+      if (!(GetWindowLongW(button, GWL_STYLE) & WS_VISIBLE)) continue;
+      place(button, buttonLeft, buttonsTop, s(kResultButtonWidth), s(kRowHeight));
+      buttonLeft += s(kResultButtonWidth) + s(6);
+    }
   }
   place(generateButton_, s(kDeviceLeft), panelTop + s(kButtonTopInPanel), deviceWidth, s(kButtonHeight));
   EndDeferWindowPos(moves);
@@ -473,9 +476,12 @@ void MainWindow::ShowDeviceOutcomes(const std::vector<DeviceOutcomeDisplay>& out
       for (const ResultBit& b : r.bits) AddTreeItem(resultTree_, item, captions::ResultBitLine(b));
     }
   }
+  // The list opens at its first device, whatever the tree's scroll position was before.
+  if (const auto first = reinterpret_cast<HTREEITEM>(SendMessageW(resultTree_, TVM_GETNEXTITEM, TVGN_ROOT, 0)))
+    SendMessageW(resultTree_, TVM_SELECTITEM, TVGN_FIRSTVISIBLE, reinterpret_cast<LPARAM>(first));
   SendMessageW(resultTree_, WM_SETREDRAW, TRUE, 0);
   SetWindowTextW(crossCheck_, Wide(IntToText(static_cast<long long>(outcomes.size())) + u" devices").c_str());
-  ShowResultPane();
+  ShowResultPane(false);
 }
 
 void MainWindow::ShowResult(const ResultDisplay& result) {
@@ -489,14 +495,17 @@ void MainWindow::ShowResult(const ResultDisplay& result) {
   u16 check = captions::ResultHeading(result);
   for (const u16& line : result.crossCheck) check += u"\r\n" + line;
   SetWindowTextW(crossCheck_, Wide(check).c_str());
-  ShowResultPane();
+  ShowResultPane(true);
 }
 
-void MainWindow::ShowResultPane() {
+void MainWindow::ShowResultPane(bool oneFile) {
+  // The buttons of one file; a run for several devices has the folder that holds every device's file instead.
+  ShowWindow(openFileButton_, oneFile ? SW_SHOWNA : SW_HIDE);
+  ShowWindow(copyToIdeButton_, oneFile ? SW_SHOWNA : SW_HIDE);
+  if (!oneFile) ShowWindow(openFolderButton_, SW_SHOWNA);
   if (!resultShown_) {
     resultShown_ = true;
-    for (HWND control : {filterLabel_, filterField_, resultTree_, crossCheck_, openFileButton_, openFolderButton_,
-                         copyToIdeButton_})
+    for (HWND control : {filterLabel_, filterField_, resultTree_, crossCheck_, openFolderButton_})
       ShowWindow(control, SW_SHOWNA);
     // Room for the result: the window grows when it is smaller than the view needs, within its screen's work area.
     RECT frame{};

@@ -75,7 +75,8 @@ class MainWindow : public MainView {
   void OnCommand(WORD id, WORD code);
   void LayOut();
   /// Shows the result view, the window grown to give it room.
-  void ShowResultPane();
+  /// Shows the result view and its buttons: those of one file, or, for several devices, their folder's.
+  void ShowResultPane(bool oneFile);
   void ApplyDpi(UINT dpi);
   void FillList(HWND list, const std::vector<u16>& items);
   void FilesDropped(HDROP drop);

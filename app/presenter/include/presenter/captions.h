@@ -98,6 +98,10 @@ u16 WrittenLine(u16v file);
 /// The result pane after a run that wrote nothing because the user said no or cancelled.
 inline constexpr u16v kCancelledLine = u"Cancelled: nothing written";
 
+/// The result pane after a run for several devices: "Written: <written> of <total> BitName files in <folder>", or
+/// "Not written: none of the <total> BitName files" when none was written.
+u16 SeveralWrittenLine(std::size_t written, std::size_t total, u16v folder);
+
 /// The result pane after a run that could not write its file: "Not written: " and why.
 u16 NotWrittenLine(u16v reason);
 

@@ -183,6 +183,7 @@ class MainPresenter {
   std::filesystem::path lastFile_;        // the file the last run wrote; empty when none
   std::vector<ResultRegister> result_;    // its registers
   std::vector<u16> crossCheck_;           // its bit lines against the include file's bits
+  std::vector<DeviceOutcomeDisplay> deviceOutcomes_;  // the devices of the last run for several; else empty
   u16 filter_;                            // the result view's filter
   DefaultDescriptions defaults_;
   std::vector<DescriptionFile> descriptionFiles_;  // the files defaults_ was loaded from
