@@ -117,14 +117,16 @@ int CommandTime(std::vector<std::string> args) {
   for (int r = 0; r < runs; ++r)  // in turn, so that a change of the machine's load meets every command alike
     for (size_t c = 0; c < commands.size(); ++c) measured[c].push_back(vxt::bench::RunProcess(commands[c]));
   for (const auto& runsOfOne : measured) {
-    std::vector<double> wall, cpu;
+    std::vector<double> wall, cpu, faults;
     double peak = 0;
     for (const auto& run : runsOfOne) {
       wall.push_back(run.wallMs);
       cpu.push_back(run.cpuMs);
+      faults.push_back(static_cast<double>(run.pageFaults));
       peak = std::max(peak, run.peakMb);
     }
-    std::printf("%.2f %.2f %.1f %d\n", Median(wall), Median(cpu), peak, runsOfOne.back().exitStatus);
+    std::printf("%.2f %.2f %.1f %d %.0f\n", Median(wall), Median(cpu), peak, runsOfOne.back().exitStatus,
+                Median(faults));
   }
   return 0;
 }

@@ -44,6 +44,7 @@ ProcessRun RunProcess(const std::vector<std::string>& command) {
   auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
   run.cpuMs = ms(usage.ru_utime) + ms(usage.ru_stime);
   run.peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in kilobytes
+  run.pageFaults = usage.ru_minflt + usage.ru_majflt;
   run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return run;
 }

@@ -3,9 +3,11 @@
 # about 3,500 registers with its datasheet at 1x, 2x and 4x, and one of about 4.5 MB) into out/bench, and measures
 # whole runs of the real program vxt-bnf as processes of their own, each beside its reference in the same run,
 # the runs taken in turn (median of RUNS runs; CPU time is user + system time of the process):
-#   - each generated datasheet: vxt-bnf against `wc -l` over the same datasheet, and their ratio (target: 8x);
+#   - each generated datasheet: vxt-bnf against `wc -l` over the same datasheet, and their ratio (target: 15x
+#     this round, 8x after it), with vxt-bnf's page faults (the large case, 4.5mb: target under 1,500);
 #   - the 4x datasheet against the 1x one: the ratio of vxt-bnf's times (target: at most 4x);
-#   - the real device of ../shared/real, when present: CPU time of the whole run (target: under 12 ms) beside
+#   - both generated devices with an empty datasheet (the large case's target: at most 3 ms of CPU);
+#   - the real device of ../shared/real, when present: CPU time of the whole run (target: at most 5 ms) beside
 #     the fixed cost, the run with an empty datasheet;
 #   - the peak memory of every run (target: under 32 MB);
 #   - a PDF datasheet: the whole run of vxt-bnf from the PDF to the BitName file against `pdftotext -raw` alone on
@@ -89,7 +91,7 @@ verdict() { awk -v a="$1" -v b="$2" 'BEGIN { print (a != "-" && a + 0 <= b + 0) 
 
 # All the generated sets' runs in one measurement, taken in turn, so that every figure meets the same load.
 sets=(1x 4.5mb 2x 4x)
-declare -A sheet_of cpu_of
+declare -A sheet_of cpu_of faults_of
 commands=()
 for set in "${sets[@]}"; do
   case "$set" in
@@ -104,32 +106,44 @@ for set in "${sets[@]}"; do
 done
 bnf_run "$device" "$OUT_DIR" "$OUT_DIR/StandardSFR16.txt" "$empty"
 check_run "${run[@]}"
+commands+=("${run[@]}" :::)
+bnf_run "$device" "$OUT_DIR/4.5mb" "$OUT_DIR/4.5mb/StandardSFR16.txt" "$empty"
+check_run "${run[@]}"
 commands+=("${run[@]}")
 measured=$(measure "$RUNS" "${commands[@]}")
 
 peaks=()
 echo
-echo "Whole runs of vxt-bnf against wc -l over the same datasheet, as processes ($RUNS runs each, in turn; medians):"
-printf '  %-6s %6s %12s %14s %7s %11s %22s %9s\n' input MB "wc -l CPU" "vxt-bnf CPU" ratio "(target)" "wall wc -l / vxt-bnf" "peak"
+echo "Whole runs of vxt-bnf against wc -l over the same datasheet, as processes ($RUNS runs each, in turn; medians;"
+echo "4.5mb is the large case, whose target is 15x this round and 8x after it; faults are vxt-bnf's page faults):"
+printf '  %-6s %6s %12s %14s %7s %12s %22s %9s %7s\n' input MB "wc -l CPU" "vxt-bnf CPU" ratio "(target)" \
+  "wall wc -l / vxt-bnf" "peak" "faults"
 {
   for set in "${sets[@]}"; do
-    read -r wc_wall wc_cpu _ _
-    read -r bnf_wall bnf_cpu bnf_peak _
+    read -r wc_wall wc_cpu _ _ _
+    read -r bnf_wall bnf_cpu bnf_peak _ bnf_faults
     cpu_of[$set]=$bnf_cpu
+    faults_of[$set]=$bnf_faults
     peaks+=("$set:$bnf_peak")
     mb=$(awk -v b="$(wc -c <"${sheet_of[$set]}")" 'BEGIN { printf "%.1f", b / 1e6 }')
     r=$(ratio "$bnf_cpu" "$wc_cpu")
-    printf '  %-6s %6s %9s ms %11s ms %6sx %11s %10s / %8s ms %6s MB\n' "$set" "$mb" "$wc_cpu" "$bnf_cpu" "$r" \
-      "(8x: $(verdict "$r" 8))" "$wc_wall" "$bnf_wall" "$bnf_peak"
+    printf '  %-6s %6s %9s ms %11s ms %6sx %12s %10s / %8s ms %6s MB %7s\n' "$set" "$mb" "$wc_cpu" "$bnf_cpu" "$r" \
+      "(15x: $(verdict "$r" 15))" "$wc_wall" "$bnf_wall" "$bnf_peak" "$bnf_faults"
   done
-  read -r _ empty_cpu _ _
+  read -r _ empty_cpu _ _ empty_faults
+  read -r _ large_empty_cpu _ _ large_empty_faults
 } <<<"$measured"
 
 echo
 r=$(ratio "${cpu_of[4x]}" "${cpu_of[1x]}")
 printf '4x datasheet against 1x: vxt-bnf CPU %s ms against %s ms, ratio %sx (target <= 4x: %s)\n' \
   "${cpu_of[4x]}" "${cpu_of[1x]}" "$r" "$(verdict "$r" 4)"
-printf '  the same device with an empty datasheet (include read, assembly, start-up): %s ms CPU\n' "$empty_cpu"
+echo "The same devices with an empty datasheet (include read, assembly, start-up), CPU time:"
+printf '  1x device     %8s ms   %6s page faults\n' "$empty_cpu" "$empty_faults"
+printf '  large case    %8s ms   %6s page faults   (target <= 3 ms: %s)\n' "$large_empty_cpu" "$large_empty_faults" \
+  "$(verdict "$large_empty_cpu" 3)"
+printf 'Page faults of the large case: %s (target < 1500: %s)\n' "${faults_of[4.5mb]}" \
+  "$(verdict "${faults_of[4.5mb]}" 1499)"
 
 echo
 if [ -d "$REAL_DIR" ] && [ -f "$REAL_DIR/PIC24FJ64GA002-datasheet.txt" ]; then
@@ -142,12 +156,14 @@ if [ -d "$REAL_DIR" ] && [ -f "$REAL_DIR/PIC24FJ64GA002-datasheet.txt" ]; then
   check_run "${run[@]}"
   check_run "${fixed[@]}"
   measured=$(measure $((RUNS * 3)) "${run[@]}" ::: "${fixed[@]}" ::: wc -l "$sheet")
-  { read -r _ real_cpu real_peak _; read -r _ fixed_cpu _ _; read -r _ wc_cpu _ _; } <<<"$measured"
+  { read -r _ real_cpu real_peak _ real_faults; read -r _ fixed_cpu _ _ fixed_faults; read -r _ wc_cpu _ _ _; } \
+    <<<"$measured"
   peaks+=("real:$real_peak")
   mb=$(awk -v b="$(wc -c <"$sheet")" 'BEGIN { printf "%.2f", b / 1e6 }')
   echo "Real device 24FJ64GA002 ($mb MB datasheet), $((RUNS * 3)) runs each, in turn, CPU time (medians):"
-  printf '  whole run      %8s ms   (target < 12 ms: %s)\n' "$real_cpu" "$(awk -v a="$real_cpu" 'BEGIN { print a < 12 ? "ok" : "over" }')"
-  printf '  fixed cost     %8s ms   (the same run with an empty datasheet)\n' "$fixed_cpu"
+  printf '  whole run      %8s ms   %6s page faults   %sx wc -l   (target <= 5 ms: %s)\n' "$real_cpu" "$real_faults" \
+    "$(ratio "$real_cpu" "$wc_cpu")" "$(verdict "$real_cpu" 5)"
+  printf '  fixed cost     %8s ms   %6s page faults   (the same run with an empty datasheet)\n' "$fixed_cpu" "$fixed_faults"
   printf '  wc -l          %8s ms   (over the same datasheet)\n' "$wc_cpu"
 else
   echo "Real device: $REAL_DIR is not present, its figure is left out."
