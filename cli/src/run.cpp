@@ -234,7 +234,8 @@ int Generate(const Options& o, std::ostream& out, std::ostream& err, bool errIsT
   }
   const fs::path bnf = outputFolder / ToPath(BitNameFileName(result->device));
   // A doubtful file never replaces one that is there unless forced; with nothing there it is written, with a warning.
-  if (const std::optional<RunDoubt> doubt = DoubtAbout(result.value(), bnf); doubt && doubt->existing && !o.force) {
+  if (const std::optional<RunDoubt> doubt = o.force ? std::nullopt : DoubtAbout(result.value(), bnf);
+      doubt && doubt->existing) {
     err << "vxt-bnf: " << VisibleNuls(PathText(bnf)) << " is kept: " << doubt->reason
         << " (--force replaces it)\n";
     return kExitScan;

@@ -279,9 +279,12 @@ Expected<GenerationResult, GenerationError> Run(const GenerationRequest& request
   if (auto error = ReadInput([&] { include = ReadIncludeFile(result.includeFile, request.codepage); })) return *error;
 
   RegisterTable registers;
-  std::vector<IncludeRegister> taken;  // the registers the table could take
+  size_t takenCount = 0;
   for (const IncludeRegister& r : include.registers)
-    if (registers.Append(r.name, r.address)) taken.push_back(r);
+    if (registers.Append(r.name, r.address)) ++takenCount;
+  // The registers the table could take: it takes them in file order until it is full.
+  std::vector<IncludeRegister> taken = std::move(include.registers);
+  taken.resize(takenCount);
 
   BitTable bits;
   Coverage& coverage = result.coverage;

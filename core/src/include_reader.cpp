@@ -16,14 +16,25 @@ using namespace std::literals;
 
 namespace {
 
+/// The line as SingleSpaced makes it, a view of the line itself when that changes nothing (a line with neither a
+/// tab nor two spaces in a row, as include files mostly are), else of buffer, which then holds it.
+u16v SingleSpacedView(u16v line, u16& buffer) {
+  for (size_t at = 0; (at = FindEither(line, u'\t', u' ', at)) != u16v::npos; ++at)
+    if (line[at] == u'\t' || (at + 1 < line.size() && line[at + 1] == u' ')) {
+      buffer = SingleSpaced(line);
+      return buffer;
+    }
+  return line;
+}
+
 /// The bit of a line "REG.BIT EQU n" (spaces and tabs in any mix, EQU in any letter case, text after the number
 /// ignored); nothing for a line of another form.
-std::optional<IncludeBit> BitOfLine(u16v line) {
-  const u16 reduced = Trim(SingleSpaced(line));
+std::optional<IncludeBit> BitOfLine(u16v line, u16& buffer) {
+  const u16v reduced = TrimView(SingleSpacedView(line, buffer));
   const size_t equ = FindUpperAZ(reduced, u" EQU "sv);
   if (equ == u16v::npos) return std::nullopt;
-  const u16v name = u16v(reduced).substr(0, equ);
-  u16v number = u16v(reduced).substr(equ + 5);
+  const u16v name = reduced.substr(0, equ);
+  u16v number = reduced.substr(equ + 5);
   number = number.substr(0, number.find(u' '));
   const size_t dot = name.find(u'.');
   if (dot == u16v::npos || dot == 0 || dot + 1 == name.size() || name.find(u' ') != u16v::npos) return std::nullopt;
@@ -36,12 +47,13 @@ std::optional<IncludeBit> BitOfLine(u16v line) {
 /// Reads the bit section, from the line holding "[BITSTART" (any letter case) to the one holding "[BITEND]".
 void ReadBitSection(LineReader& reader, IncludeFile& file) {
   u16v line;
+  u16 buffer;
   while (reader.Next(line))
     if (ContainsUpperAZ(line, u"[BITSTART"sv)) break;
   while (reader.Next(line)) {
     if (FindText(line, u"[BITEND]"sv) != u16v::npos) break;
     if (IsBlank(line) || line[0] == u';') continue;
-    std::optional<IncludeBit> bit = BitOfLine(line);
+    std::optional<IncludeBit> bit = BitOfLine(line, buffer);
     if (!bit) continue;
     if (file.bits.size() >= IncludeFile::kBitCapacity) {
       ++file.bitsDropped;
@@ -80,13 +92,13 @@ IncludeFile ReadIncludeFile(const fs::path& path, const Codepage& codepage) {
     const TextFormat format = DetectTextFormat(*source);
     LineReader reader(std::move(source), format, codepage);
     u16v line;
+    u16 buffer;
     while (reader.Next(line))
       if (ContainsUpperAZ(line, u"[REGSTART"sv)) break;
     while (reader.Next(line)) {
       if (FindText(line, u"[REGEND]"sv) != u16v::npos) break;
       if (IsBlank(line) || line[0] == u';') continue;
-      const u16 reduced = SingleSpaced(line);
-      const u16v text = reduced;
+      const u16v text = SingleSpacedView(line, buffer);
       const size_t equ = FindUpperAZ(text, u" EQU 0X"sv);
       // The four characters after " EQU 0X", or from the seventh one on when the line has no " EQU 0X".
       const size_t from = equ != u16v::npos ? equ + 7 : 6;

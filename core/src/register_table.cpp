@@ -4,12 +4,32 @@
 
 namespace vxt {
 
+namespace {
+
+constexpr size_t kSlots = 2 * RegisterTable::kCapacity;  // a power of two
+static_assert((kSlots & (kSlots - 1)) == 0);
+
+/// FNV-1a over the characters of a name.
+size_t NameHash(u16v name) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (char16_t c : name) h = (h ^ c) * 1099511628211ull;
+  return static_cast<size_t>(h ^ (h >> 29));
+}
+
+}  // namespace
+
 void RegisterTable::Clear() {
   rows_.clear();
   dropped_ = 0;
-  firstByName_.clear();
+  firstRow_.clear();
   byLength_.clear();
   byLengthAndFirst_.clear();
+  lengthsIndexed_ = 0;
+}
+
+size_t RegisterTable::SlotOf(u16v name) const {
+  for (size_t slot = NameHash(name) & (kSlots - 1);; slot = (slot + 1) & (kSlots - 1))
+    if (firstRow_[slot] == 0 || rows_[firstRow_[slot] - 1].name == name) return slot;
 }
 
 bool RegisterTable::Take(RegisterRow row) {
@@ -17,12 +37,23 @@ bool RegisterTable::Take(RegisterRow row) {
     ++dropped_;
     return false;
   }
+  if (firstRow_.empty()) {
+    firstRow_.assign(kSlots, 0);
+    rows_.reserve(kCapacity);  // its pages are touched only as rows come, and no row is ever copied to grow
+  }
   const size_t index = rows_.size();
-  firstByName_.emplace(row.name, index);  // a name already present keeps its first row
-  byLength_[row.name.size()].push_back(index);
-  if (!row.name.empty()) byLengthAndFirst_[LengthAndFirst(row.name.size(), row.name.front())].push_back(index);
+  const size_t slot = SlotOf(row.name);
+  if (firstRow_[slot] == 0) firstRow_[slot] = static_cast<std::uint32_t>(index + 1);  // a name present keeps its row
   rows_.push_back(std::move(row));
   return true;
+}
+
+void RegisterTable::IndexLengths() const {
+  for (; lengthsIndexed_ < rows_.size(); ++lengthsIndexed_) {
+    const u16& name = rows_[lengthsIndexed_].name;
+    byLength_[name.size()].push_back(lengthsIndexed_);
+    if (!name.empty()) byLengthAndFirst_[LengthAndFirst(name.size(), name.front())].push_back(lengthsIndexed_);
+  }
 }
 
 bool RegisterTable::Append(u16 name, u16 address) { return Take({std::move(name), std::move(address), {}, {}, 0}); }
@@ -38,14 +69,15 @@ void RegisterTable::Describe(size_t row, u16 description, u16 page, size_t docum
 }
 
 std::optional<size_t> RegisterTable::Find(u16v name) const {
-  if (IsBlank(name)) return std::nullopt;
-  const auto it = firstByName_.find(name);
-  if (it == firstByName_.end()) return std::nullopt;
-  return it->second;
+  if (IsBlank(name) || rows_.empty()) return std::nullopt;
+  const std::uint32_t row = firstRow_[SlotOf(name)];
+  if (row == 0) return std::nullopt;
+  return row - 1;
 }
 
 std::optional<size_t> RegisterTable::FindLike(u16v datasheetName) const {
   if (datasheetName.empty()) return std::nullopt;
+  IndexLengths();
   // A placeholder takes one character or two digits: the names that can fit are up to one character longer per
   // placeholder. Each length's rows are in table order, and the first row that fits, of any length, wins.
   const size_t longest = datasheetName.size() + PlaceholderCount(datasheetName, PatternKind::Heading);

@@ -5,24 +5,22 @@
 #include "platform/files.h"
 
 #include <string_view>
-#include <vector>
 
 namespace vxt {
 
 namespace {
 
-/// The lines of a file's bytes, without their line ends.
-std::vector<std::string_view> LinesOf(std::string_view bytes) {
-  std::vector<std::string_view> lines;
+/// Calls take(line) for each line of a file's bytes, without its line end.
+template <class Take>
+void ForEachLine(std::string_view bytes, Take take) {
   while (!bytes.empty()) {
     const size_t end = bytes.find('\n');
     std::string_view line = bytes.substr(0, end);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
+    take(line);
     if (end == std::string_view::npos) break;
     bytes.remove_prefix(end + 1);
   }
-  return lines;
 }
 
 /// A register line: its name, "=", then the quoted description (a bit line has its register after "=").
@@ -63,15 +61,19 @@ std::optional<BitNameCounts> CountsOfFile(const std::filesystem::path& file) {
   } catch (const FileError&) {
     return std::nullopt;
   }
-  const std::vector<std::string_view> lines = LinesOf(bytes);
   BitNameCounts counts;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (IsBitLine(lines[i])) ++counts.bitLines;
-    if (!IsRegisterLine(lines[i])) continue;
-    if (HasPagePart(lines[i])) ++counts.byDatasheet;
-    else if (i + 1 < lines.size() && IsBitLine(lines[i + 1])) ++counts.byGenericFamily;
-    else ++counts.byDefault;
-  }
+  // A register line without a page part counts by the line after it: a bit line makes it a family's.
+  bool registerWithoutPage = false;
+  ForEachLine(bytes, [&](std::string_view line) {
+    const bool bitLine = IsBitLine(line);
+    if (registerWithoutPage) ++(bitLine ? counts.byGenericFamily : counts.byDefault);
+    registerWithoutPage = false;
+    if (bitLine) ++counts.bitLines;
+    if (!IsRegisterLine(line)) return;
+    if (HasPagePart(line)) ++counts.byDatasheet;
+    else registerWithoutPage = true;
+  });
+  if (registerWithoutPage) ++counts.byDefault;
   return counts;
 }
 

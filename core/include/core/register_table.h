@@ -6,6 +6,7 @@
 
 #include "common/text.h"
 
+#include <cstdint>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -51,12 +52,20 @@ class RegisterTable {
 
  private:
   bool Take(RegisterRow row);
+  /// The slot of firstRow_ that holds the first row of name, or the empty slot where it would go.
+  size_t SlotOf(u16v name) const;
+  /// Brings the indexes by length up to the rows; FindLike alone needs them, so a run without such headings never
+  /// builds them.
+  void IndexLengths() const;
 
   std::vector<RegisterRow> rows_;
   int dropped_ = 0;
-  TextMap<size_t> firstByName_;              // name -> first row
-  std::unordered_map<size_t, std::vector<size_t>> byLength_;  // name length -> rows, ascending
-  std::unordered_map<size_t, std::vector<size_t>> byLengthAndFirst_;  // LengthAndFirst of a name -> rows, ascending
+  /// An open-addressing index of the names: the first row of a name + 1 in its slot, 0 for an empty slot; twice as
+  /// many slots as the table has rows, so that a search seldom goes past a second slot.
+  std::vector<std::uint32_t> firstRow_;
+  mutable std::unordered_map<size_t, std::vector<size_t>> byLength_;  // name length -> rows, ascending
+  mutable std::unordered_map<size_t, std::vector<size_t>> byLengthAndFirst_;  // LengthAndFirst of a name -> rows
+  mutable size_t lengthsIndexed_ = 0;  // the rows that byLength_ and byLengthAndFirst_ hold
   /// The key of a name's length and first character.
   static size_t LengthAndFirst(size_t length, char16_t first) { return length << 16 | first; }
 };
