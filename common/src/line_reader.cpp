@@ -193,6 +193,7 @@ bool LineReader::Refill() {
             text_.begin());
   end_ -= pos_;
   pos_ = 0;
+  nextMarkerKnown_ = false;  // the text moved, and more of it comes
   for (;;) {
     std::string_view block = source_->NextBlock();
     if (skip_ > 0) {
@@ -233,15 +234,32 @@ bool LineReader::Next(u16v& line) {
   }
   if (whole.size() > kMaxLineLength) throw LineTooLongError(lineNumber_ + 1);
   ++lineNumber_;
+  const size_t start = pos_;
   pos_ = end < end_ ? end + 1 : end_;  // past the line end, when the line has one
   if (crs == 0) {
     line = whole;
+    if (!marker_.empty()) {
+      // The marker holds no line end: where it next stands in the decoded text, looked for once and again only
+      // when the lines have passed it, tells whether it stands in this line.
+      if (!nextMarkerKnown_ || nextMarker_ < start) {
+        nextMarker_ = FindText(u16v(text_.data(), end_), marker_, start);
+        nextMarkerKnown_ = true;
+      }
+      markerAt_ = nextMarker_ != u16v::npos && nextMarker_ < start + whole.size() ? nextMarker_ - start : u16v::npos;
+    }
     return true;
   }
   line_.assign(whole);
   std::erase(line_, u'\r');
   line = line_;
+  if (!marker_.empty()) markerAt_ = FindText(line, marker_);  // a line without its carriage returns
   return true;
+}
+
+void LineReader::SetMarker(u16v marker) {
+  marker_.assign(marker);
+  markerAt_ = u16v::npos;
+  nextMarkerKnown_ = false;
 }
 
 }  // namespace vxt

@@ -13,8 +13,10 @@ namespace vxt {
 inline void AppendText(u16& out, u16v text) { out += text; }
 /// Appends a text to a line, as a view or as the bit table holds it.
 inline void AppendText(u16& out, const CompactText& text) { text.AppendTo(out); }
+/// Appends a text to a line, as a view or as the bit table holds it.
+inline void AppendText(u16& out, CompactView text) { text.AppendTo(out); }
 
-/// A bit line; the description is a u16v, or a CompactText as the table holds it.
+/// A bit line; the description is a u16v, or a CompactText or CompactView as the table holds it.
 template <class Text>
 u16 BitLine(u16v bit, u16v registerName, u16v number, const Text& description) {
   u16 line;

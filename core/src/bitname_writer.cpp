@@ -70,7 +70,7 @@ u16 RegisterLine(u16v name, u16v description, u16v address, u16v page) {
 u16 BitSortKey(const BitRow* r) {
   u16 key;
   key.reserve(r->registerName.size() + r->bitNumber.size() + r->bitName.size() + r->description.size() + 4);
-  for (const u16* field : {&r->registerName, &r->bitNumber, &r->bitName}) (key += *field) += kBitSeparator;
+  for (const u16v field : {r->registerName, r->bitNumber, r->bitName}) (key += field) += kBitSeparator;
   r->description.AppendTo(key);
   key += kBitSeparator;
   return key;
@@ -164,8 +164,9 @@ int AddGroupBits(const std::vector<const BitRow*>& rows, u16v registerName, bool
     if (!plain) {
       rowDescription.clear();
       r->description.AppendTo(rowDescription);
-      const auto fields = FieldsAsListed<4>({&r->registerName, &r->bitNumber, &r->bitName, &rowDescription},
-                                            kBitSeparator, scratch);
+      const u16 rowRegister(r->registerName), rowNumber(r->bitNumber), rowName(r->bitName);
+      const auto fields =
+          FieldsAsListed<4>({&rowRegister, &rowNumber, &rowName, &rowDescription}, kBitSeparator, scratch);
       number = fields[1];
       name = fields[2];
       description = fields[3];
@@ -244,7 +245,7 @@ std::vector<u16> AssembleBitNameLines(const std::vector<IncludeRegister>& order,
       } else if (own.page.empty()) {
         // Not described under its own name: its generic family, else a default description.
         if (const auto generic = bits.FindGenericGroup(reg.name)) {
-          const u16& genericName = bits[*generic].registerName;
+          const u16v genericName = bits[*generic].registerName;
           if (const auto genericRow = registers.Find(genericName)) {
             const u16& description = registers[*genericRow].description;
             lines.push_back(RegisterLine(reg.name, description, reg.address, {}));
@@ -265,10 +266,11 @@ std::vector<u16> AssembleBitNameLines(const std::vector<IncludeRegister>& order,
     const auto group = bits.FindGroup(reg.name);
     const std::vector<const BitRow*>& ownRows = group ? groups.Of(*group, false) : noRows;
     std::vector<BitRow> missing;
+    std::deque<u16> missingTexts;  // texts that the missing rows view
     if (includeBits.addMissing && !includeOwn.empty()) {
       std::vector<GroupRows> given{{&ownRows, false}};
       if (genericRows) given.push_back({genericRows, true});
-      missing = MissingRows(reg.name, includeOwn, given, names);
+      missing = MissingRows(reg.name, includeOwn, given, names, missingTexts);
     }
     if (missing.empty()) {
       if (AddGroupBits(ownRows, reg.name, false, names, written, lines, coverage, block) > 0) added = true;

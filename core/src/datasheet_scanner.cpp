@@ -143,15 +143,26 @@ void DatasheetScanner::Scan(LineReader& lines, const std::string& fileName) {
   lines_ = &lines;
   fileName_ = fileName;
   groupKnown_ = false;  // the tables may have changed since an earlier scan
+  lines.SetMarker(documentId_.needle());  // the reader finds the footers, once a block
   u16v raw;
   while (lines.Next(raw)) {
     line_ = TrimView(raw);
     if (line_.empty()) continue;
     lineNumber_ = lines.LineNumber();
+    rawStart_ = static_cast<size_t>(line_.data() - raw.data());
     NoteLine();
     Line();
   }
   lines_ = nullptr;
+}
+
+// The reader found the identity in the line as read; the trimmed line is the same text without the blanks around
+// it, and the identity begins and ends with no blank, so it stands inside it.
+size_t DatasheetScanner::FooterIdentityAt() const {
+  const size_t inRaw = lines_->MarkerAt();
+  if (inRaw == u16v::npos) return u16v::npos;
+  if (inRaw < rawStart_ || inRaw - rawStart_ + documentId_.needle().size() > line_.size()) return documentId_.Find(line_);
+  return inRaw - rawStart_;
 }
 
 u16& DatasheetScanner::Own() {
@@ -201,11 +212,12 @@ void DatasheetScanner::Line() {
       // and its page counts.
       const int page = Pos(u"-page"sv, rest);
       documentId_ = TextSearcher((page > 0 ? Trim(Mid(rest, 1, page - 1)) : rest) + u"-page");
+      lines_->SetMarker(documentId_.needle());
       if (page > 0)
         if (const size_t at = documentId_.Find(line_); at != u16v::npos) TakePage(at);
       return;
     }
-  } else if (const size_t p = documentId_.Find(line_); p != u16v::npos) {
+  } else if (const size_t p = FooterIdentityAt(); p != u16v::npos) {
     TakePage(p);
     return;
   }

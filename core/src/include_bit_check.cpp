@@ -7,7 +7,8 @@ namespace vxt {
 /// The include file's bits of a register that none of the rows gives (as a line the filter leaves, under the
 /// include file's name when it takes that), as rows with an empty description.
 std::vector<BitRow> MissingRows(u16v registerName, const std::vector<const IncludeBit*>& includeBits,
-                                const std::vector<GroupRows>& rowLists, const IncludeNames& names) {
+                                const std::vector<GroupRows>& rowLists, const IncludeNames& names,
+                                std::deque<u16>& texts) {
   std::set<BitKey> given;
   for (const GroupRows& group : rowLists)
     for (const BitRow* r : *group.rows) {
@@ -21,8 +22,7 @@ std::vector<BitRow> MissingRows(u16v registerName, const std::vector<const Inclu
   std::vector<BitRow> missing;
   for (const IncludeBit* b : includeBits) {
     if (!given.emplace(UpperAZ(b->bitName), b->number).second) continue;
-    const u16 number = IntToText(b->number);
-    missing.push_back({u16(registerName), b->bitName, number.size() == 1 ? u"0" + number : number, {}});
+    missing.push_back({registerName, b->bitName, BitNumberText(b->number, texts), {}});
   }
   return missing;
 }

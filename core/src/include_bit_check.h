@@ -9,6 +9,7 @@
 #include "core/include_reader.h"
 
 #include <algorithm>
+#include <deque>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -91,9 +92,11 @@ struct GroupRows {
 };
 
 /// The include file's bits of a register that none of the rows gives (as a line the filter leaves, under the
-/// include file's name when it takes that), as rows with an empty description.
+/// include file's name when it takes that), as rows with an empty description. The rows view registerName, the
+/// include file's bit names and texts kept in texts.
 std::vector<BitRow> MissingRows(u16v registerName, const std::vector<const IncludeBit*>& includeBits,
-                                const std::vector<GroupRows>& rowLists, const IncludeNames& names);
+                                const std::vector<GroupRows>& rowLists, const IncludeNames& names,
+                                std::deque<u16>& texts);
 
 /// Holds the bit lines of one register's block against the include file's bits of that register.
 void CheckBlock(u16v registerName, const std::vector<const IncludeBit*>& includeBits,

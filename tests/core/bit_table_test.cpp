@@ -29,7 +29,7 @@ std::ostream& operator<<(std::ostream& os, const Bit& r) {
 std::vector<Bit> BitsOf(const BitTable& bits, size_t from = 0) {
   std::vector<Bit> out;
   for (size_t r = from; r < bits.size(); ++r)
-    out.push_back({bits[r].registerName, bits[r].bitName, bits[r].bitNumber, bits[r].description.Text()});
+    out.push_back({u16(bits[r].registerName), u16(bits[r].bitName), u16(bits[r].bitNumber), bits[r].description.Text()});
   return out;
 }
 

@@ -28,7 +28,14 @@ struct PlainRegisters {
 
 /// The bit table as a plain list: a bit goes into the first row without bit name from the group row on.
 struct PlainBits {
-  std::vector<BitRow> rows;
+  /// A row that holds its texts.
+  struct Row {
+    u16 registerName;
+    u16 bitName;
+    u16 bitNumber;
+    CompactText description;
+  };
+  std::vector<Row> rows;
 
   std::optional<size_t> OpenGroup(const u16& name) {
     if (rows.size() >= BitTable::kCapacity) return std::nullopt;
@@ -41,7 +48,7 @@ struct PlainBits {
     while (target < rows.size() && !rows[target].bitName.empty()) ++target;
     const bool atEnd = target == rows.size();
     if (atEnd) rows.push_back({});
-    BitRow& row = rows[target];
+    Row& row = rows[target];
     row.registerName = reg;
     row.bitName = bit;
     row.bitNumber = number.size() == 1 ? u"0" + number : number;
@@ -146,7 +153,7 @@ TEST_F(LookupIndexTest, SameRowsAndLookupsAsPlainTablesThroughRandomChanges) {
         case 8: {  // a bit stored from some group row on; an empty bit name leaves its row open
           if (bits.size() == 0) break;
           const size_t from = Below(bits.size());
-          const u16 reg = Below(8) == 0 ? AnyName() : bits[from].registerName;
+          const u16 reg = Below(8) == 0 ? AnyName() : u16(bits[from].registerName);
           size_t target = from;
           while (target < bits.size() && !bits[target].bitName.empty()) ++target;
           if (target < bits.size() && bits[target].registerName != reg && bits[from].registerName == reg)

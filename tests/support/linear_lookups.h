@@ -55,7 +55,7 @@ std::optional<size_t> FindGenericGroupLinear(const BitRows& bits, u16v registerN
   }
   std::set<u16v> seen;  // a group begins at the first row of its name
   for (size_t r = 0; r < bits.size(); ++r) {
-    const u16& group = bits[r].registerName;
+    const u16v group = bits[r].registerName;
     if (group.empty() || !seen.insert(group).second || u16v(group) == registerName) continue;
     if (FitsPattern(group, registerName, PatternKind::Family)) return r;
   }

@@ -87,6 +87,11 @@ class LineReader {
   /// The next line; false at the end of the text. The view lasts until the next call. Throws LineTooLongError
   /// for a line longer than kMaxLineLength (and FileError when the source cannot be read).
   bool Next(u16v& line);
+  /// Looks for marker in the lines from the next one on, once a block of the decoded text rather than once a
+  /// line; empty looks for nothing.
+  void SetMarker(u16v marker);
+  /// Where the marker first stands in the line returned last, as FindText(line, marker) tells; npos when nowhere.
+  size_t MarkerAt() const { return markerAt_; }
   /// 1-based number of the line returned last (0 before the first).
   int LineNumber() const { return lineNumber_; }
   /// Where a text read in the code page stops being UTF-8 (see TextFormat::notUtf8At).
@@ -109,6 +114,10 @@ class LineReader {
   size_t end_ = 0;
   u16 line_;           // a line with its carriage returns removed
   int lineNumber_ = 0;
+  u16 marker_;         // the text that MarkerAt finds
+  size_t markerAt_ = u16::npos;
+  size_t nextMarker_ = 0;      // where the marker next stands in text_ at or after a line searched from
+  bool nextMarkerKnown_ = false;  // nextMarker_ holds for the text decoded now
 };
 
 }  // namespace vxt

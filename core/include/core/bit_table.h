@@ -3,7 +3,9 @@
 // behind the last one an open row that holds only the register name, ready for the
 // next bit. A bit goes into the first row of no bit name at or after the group row,
 // so a register that becomes current again fills its own open row first, then the open
-// rows of the registers stored after it. Rows are never moved or deleted.
+// rows of the registers stored after it. Rows are never moved or deleted. The texts of
+// the rows live in a few large buffers of the table, never one allocation a row: the
+// rows of a group share one copy of the register name.
 #pragma once
 
 #include "common/compact_text.h"
@@ -12,18 +14,26 @@
 #include <optional>
 #include <array>
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 namespace vxt {
 
-/// One row of the bit table; an open row has no bit name and no bit number.
+/// One row of the bit table, its texts viewed where the table (or whoever made the row) keeps them; an open row
+/// has no bit name and no bit number.
 struct BitRow {
-  u16 registerName;
-  u16 bitName;
-  u16 bitNumber;    ///< decimal text, a single digit written with a leading "0"
-  CompactText description;  ///< trimmed; a datasheet can fill the whole table with long ones
+  u16v registerName;
+  u16v bitName;
+  u16v bitNumber;           ///< decimal text, a single digit written with a leading "0"
+  CompactView description;  ///< trimmed; held compact, since a datasheet can fill the whole table with long ones
 };
+
+/// The text of a bit number as rows hold it: decimal, a single digit with a leading "0". Numbers 0 to 99 are
+/// viewed in a table of the program's; others are kept in store, which must outlast the view.
+u16v BitNumberText(long long number, std::deque<u16>& store);
 
 /// The bit table, with room for kCapacity rows.
 class BitTable {
@@ -60,12 +70,42 @@ class BitTable {
   /// Rows that a full table could not take.
   long long dropped() const { return dropped_; }
 
+  BitTable();
+  ~BitTable();
+  /// A copy holds texts of its own.
+  BitTable(const BitTable& other);
+  BitTable& operator=(const BitTable& other);
+  BitTable(BitTable&&) noexcept;
+  BitTable& operator=(BitTable&&) noexcept;
+
  private:
   void SetRegisterName(size_t row, u16v name);
   void SetBitName(size_t row, u16v name);
 
+  /// Large buffers that the texts of the rows are copied into; a text stays where it was put until Clear.
+  class TextStore {
+   public:
+    /// A copy of text that lasts as long as the store.
+    u16v Keep(u16v text);
+    /// A copy of text, held compact, that lasts as long as the store.
+    CompactView KeepCompact(u16v text);
+    void Clear();
+
+   private:
+    /// Room for bytes, aligned for UTF-16.
+    char* Take(size_t bytes);
+
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    char* next_ = nullptr;  // the free part of the ordinary block being filled
+    size_t left_ = 0;
+  };
+
+  /// Copies every row's texts into store, from the rows of other.
+  void CopyFrom(const BitTable& other);
+
   std::vector<BitRow> rows_;
   long long dropped_ = 0;
+  TextStore texts_;
   /// The rows without a bit name, one bit a row, with one bit a word for the words that hold any.
   class OpenRows {
    public:
@@ -80,11 +120,12 @@ class BitTable {
   };
 
   OpenRows open_;
-  TextMap<std::vector<size_t>> byName_;      // register name -> rows holding it, ascending
+  // register name (kept in texts_) -> rows holding it, ascending
+  std::unordered_map<u16v, std::vector<size_t>> byName_;
   /// A group by its first row and name, and the longest register name that the name can fit as a pattern.
   struct GroupName {
     size_t row;
-    u16 name;
+    u16v name;
     size_t longestFit;
   };
   void BuildNameIndexes() const;

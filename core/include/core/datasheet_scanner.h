@@ -82,6 +82,8 @@ class DatasheetScanner {
   u16 NextRawLine();
   /// Takes the page of a footer whose document identity begins at identityAt, when its page text gives one.
   void TakePage(size_t identityAt);
+  /// Where the document identity first stands in the current line, found by the reader; npos when nowhere.
+  size_t FooterIdentityAt() const;
   int WholeNumber(const u16& text) const;
   bool BitTableFull(long long rowsLeft);
 
@@ -92,6 +94,7 @@ class DatasheetScanner {
   LineReader* lines_ = nullptr;
   std::string fileName_;
   int lineNumber_ = 0;  // the line the current line starts on
+  size_t rawStart_ = 0;  // where the trimmed current line starts in the line as read
 
   // The page and heading rules.
   TextSearcher documentId_;      // the document number followed by "-page", once the brand line named it
