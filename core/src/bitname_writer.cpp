@@ -144,17 +144,35 @@ class WrittenBits {
   std::deque<u16> kept_;
 };
 
+/// The lines of the file as they are assembled: every line, or with filtered only those that the "UNIMPLEMENTED"
+/// filter leaves, each line held against it once.
+struct FileLines {
+  std::vector<u16>& lines;
+  bool filtered;
+
+  /// Adds a line that the filter leaves when kept is true.
+  void Add(u16&& line, bool kept) {
+    if (kept || !filtered) lines.push_back(std::move(line));
+  }
+  /// Adds a line, held against the filter here.
+  void Add(u16&& line) { Add(std::move(line), !filtered || !IsUnimplemented(line)); }
+  /// Adds an empty line, which the filter always leaves.
+  void AddEmpty() { lines.emplace_back(); }
+};
+
 /// Adds the bit lines of rows (a group in its sorted order), written under registerName; a register's own rows
 /// without a bit name give no line, a line that the filter leaves takes the include file's name when names gives
 /// one, and a bit whose name and number the block already holds is left out (a register described twice in the
-/// datasheet). Rows that lie in includeRows came from the include file. Returns the lines added, and notes each in
-/// block.
+/// datasheet). Rows that lie in includeRows came from the include file. Returns the lines added (those the filter
+/// removes among them), and notes each in block.
 int AddGroupBits(const std::vector<const BitRow*>& rows, u16v registerName, bool generic, const IncludeNames& names,
-                 WrittenBits& written, std::vector<u16>& lines, Coverage& coverage, std::vector<WrittenLine>& block,
+                 WrittenBits& written, FileLines& lines, Coverage& coverage, std::vector<WrittenLine>* block,
                  const std::vector<BitRow>& includeRows = {}) {
   int added = 0;
-  u16 scratch, rowDescription;
+  u16 scratch, rowDescription, descriptionText;
   const auto holdsSeparator = [](u16v field) { return field.find(kBitSeparator) != u16v::npos; };
+  // A line holds "UNIMPLEMENTED" when one of its fields does: the text that joins them holds no letter.
+  const bool registerFiltered = IsUnimplemented(registerName);
   for (const BitRow* r : rows) {
     scratch.clear();  // filled only when a separator moved the fields
     u16v number = r->bitNumber, name = r->bitName, description;
@@ -172,27 +190,125 @@ int AddGroupBits(const std::vector<const BitRow*>& rows, u16v registerName, bool
     }
     if (!generic && name.empty()) continue;
     const u16v shownNumber = WrittenBitNumber(number);
-    const auto lineFor = [&](u16v bitName) {
-      return plain ? BitLine(bitName, registerName, shownNumber, r->description)
-                   : BitLine(bitName, registerName, shownNumber, description);
-    };
     const std::optional<long long> bitNumber = RowNumber(number);
     const u16* taken = names.For(name, bitNumber);
-    if (taken && IsUnimplemented(lineFor(name))) taken = nullptr;  // a line the filter removes keeps its name
+    if (taken) {
+      // A line the filter removes keeps its name.
+      bool filtered = registerFiltered || IsUnimplemented(name) || IsUnimplemented(shownNumber);
+      if (!filtered && plain) {
+        descriptionText.clear();
+        r->description.AppendTo(descriptionText);
+        filtered = IsUnimplemented(descriptionText);
+      } else if (!filtered) {
+        filtered = IsUnimplemented(description);
+      }
+      if (filtered) taken = nullptr;
+    }
     const u16v writtenName = taken ? u16v(*taken) : name;
     if (!written.Add(writtenName, shownNumber, !scratch.empty())) continue;
-    u16 line = lineFor(writtenName);
+    u16 line = plain ? BitLine(writtenName, registerName, shownNumber, r->description)
+                     : BitLine(writtenName, registerName, shownNumber, description);
     const bool kept = !IsUnimplemented(line);
     if (kept) ++coverage.bitLines;
-    const std::less<const BitRow*> before;
-    const bool fromInclude =
-        !includeRows.empty() && !before(r, includeRows.data()) && before(r, includeRows.data() + includeRows.size());
-    block.push_back({u16(writtenName), bitNumber, fromInclude, kept,
-                     taken ? std::optional<u16>(u16(name)) : std::nullopt});
-    lines.push_back(std::move(line));
+    if (block) {
+      const std::less<const BitRow*> before;
+      const bool fromInclude = !includeRows.empty() && !before(r, includeRows.data()) &&
+                               before(r, includeRows.data() + includeRows.size());
+      block->push_back({u16(writtenName), bitNumber, fromInclude, kept,
+                        taken ? std::optional<u16>(u16(name)) : std::nullopt});
+    }
+    lines.Add(std::move(line), kept);
     ++added;
   }
   return added;
+}
+
+/// The lines of the file, all of them or only those the filter leaves; see AssembleBitNameLines.
+std::vector<u16> Assemble(const std::vector<IncludeRegister>& order, const RegisterTable& registers,
+                          const BitTable& bits, const DefaultDescriptions& defaults, Coverage& coverage,
+                          const IncludeBitUse& includeBits, bool filtered) {
+  std::vector<u16> out{u"** BITNAMES **", u""};
+  FileLines lines{out, filtered};
+  SortedGroups groups(bits);
+  const IncludeBitIndex includeIndex(includeBits.bits);
+  std::vector<bool> checked(includeIndex.size());  // the slots whose include bits were held against a block
+  coverage.registers.clear();
+  coverage.bitLines = 0;
+  coverage.bitCheck = {};
+  coverage.bitCheck.namesTaken = includeBits.bits && includeBits.takeNames;
+  static const std::vector<const IncludeBit*> noIncludeBits;
+  std::vector<WrittenLine> block;
+  for (const IncludeRegister& reg : order) {
+    bool added = false;  // a line of this block asks for a closing empty line
+    WrittenBits written;
+    block.clear();
+    RegisterCoverage covered{reg.name, DescriptionSource::None};
+    const std::vector<const BitRow*>* genericRows = nullptr;
+    const std::optional<size_t> slot = includeIndex.SlotOf(reg.name);
+    const std::vector<const IncludeBit*>& includeOwn = slot ? includeIndex.Of(*slot) : noIncludeBits;
+    const IncludeNames names(includeOwn, includeBits.takeNames);
+    // Only the first block of a register that has include bits is held against them.
+    std::vector<WrittenLine>* checkedBlock = slot && !checked[*slot] ? &block : nullptr;
+
+    if (const auto row = registers.Find(reg.name)) {
+      const RegisterRow& own = registers[*row];
+      if (!own.description.empty()) {
+        lines.Add(RegisterLine(reg.name, own.description, reg.address, own.page));
+        added = true;
+        covered.source = DescriptionSource::Datasheet;
+        covered.document = own.document;
+        covered.page = own.page;
+      } else if (own.page.empty()) {
+        // Not described under its own name: its generic family, else a default description.
+        if (const auto generic = bits.FindGenericGroup(reg.name)) {
+          const u16& genericName = bits[*generic].registerName;
+          if (const auto genericRow = registers.Find(genericName)) {
+            const u16& description = registers[*genericRow].description;
+            lines.Add(RegisterLine(reg.name, description, reg.address, {}));
+            added = true;
+            if (!description.empty()) covered.source = DescriptionSource::Generic;
+            covered.document = registers[*genericRow].document;
+          }
+          genericRows = &groups.Of(*generic, true);
+          if (AddGroupBits(*genericRows, reg.name, true, names, written, lines, coverage, checkedBlock) > 0)
+            added = true;
+        } else if (u16 description = defaults.Lookup(reg.name); !description.empty()) {
+          lines.Add(RegisterLine(reg.name, description, reg.address, {}));
+          lines.AddEmpty();
+          covered.source = DescriptionSource::Default;
+        }
+      }
+    }
+    static const std::vector<const BitRow*> noRows;
+    const auto group = bits.FindGroup(reg.name);
+    const std::vector<const BitRow*>& ownRows = group ? groups.Of(*group, false) : noRows;
+    std::vector<BitRow> missing;
+    if (includeBits.addMissing && !includeOwn.empty()) {
+      std::vector<GroupRows> given{{&ownRows, false}};
+      if (genericRows) given.push_back({genericRows, true});
+      missing = MissingRows(reg.name, includeOwn, given, names);
+    }
+    if (missing.empty()) {
+      if (AddGroupBits(ownRows, reg.name, false, names, written, lines, coverage, checkedBlock) > 0) added = true;
+    } else {
+      // The include file's bits go among the register's own bit lines, in the same order.
+      std::vector<const BitRow*> merged = ownRows;
+      for (const BitRow& r : missing) merged.push_back(&r);
+      CollateSortUnique(merged, BitSortKey);
+      if (AddGroupBits(merged, reg.name, false, names, written, lines, coverage, checkedBlock, missing) > 0)
+        added = true;
+    }
+    if (added) lines.AddEmpty();
+    if (checkedBlock) {
+      checked[*slot] = true;
+      CheckBlock(reg.name, includeOwn, block, coverage.bitCheck);
+    }
+    coverage.registers.push_back(std::move(covered));
+  }
+  // The include file's bits of registers that have no block: no line gives them.
+  for (size_t s = 0; s < includeIndex.size(); ++s)
+    if (!checked[s]) CheckBlock(includeIndex.NameOf(s), includeIndex.Of(s), {}, coverage.bitCheck);
+  return out;
 }
 
 }  // namespace
@@ -216,78 +332,14 @@ std::vector<IncludeRegister> BitNameFileOrder(std::vector<IncludeRegister> regis
 std::vector<u16> AssembleBitNameLines(const std::vector<IncludeRegister>& order, const RegisterTable& registers,
                                       const BitTable& bits, const DefaultDescriptions& defaults, Coverage& coverage,
                                       const IncludeBitUse& includeBits) {
-  std::vector<u16> lines{u"** BITNAMES **", u""};
-  SortedGroups groups(bits);
-  const IncludeBitIndex includeIndex(includeBits.bits);
-  TextMap<bool> checked;  // registers whose include bits were held against a block
-  coverage.registers.clear();
-  coverage.bitLines = 0;
-  coverage.bitCheck = {};
-  coverage.bitCheck.namesTaken = includeBits.bits && includeBits.takeNames;
-  for (const IncludeRegister& reg : order) {
-    bool added = false;  // a line of this block asks for a closing empty line
-    WrittenBits written;
-    std::vector<WrittenLine> block;
-    RegisterCoverage covered{reg.name, DescriptionSource::None};
-    const std::vector<const BitRow*>* genericRows = nullptr;
-    const std::vector<const IncludeBit*>& includeOwn = includeIndex.Of(reg.name);
-    const IncludeNames names(includeOwn, includeBits.takeNames);
+  return Assemble(order, registers, bits, defaults, coverage, includeBits, false);
+}
 
-    if (const auto row = registers.Find(reg.name)) {
-      const RegisterRow& own = registers[*row];
-      if (!own.description.empty()) {
-        lines.push_back(RegisterLine(reg.name, own.description, reg.address, own.page));
-        added = true;
-        covered.source = DescriptionSource::Datasheet;
-        covered.document = own.document;
-        covered.page = own.page;
-      } else if (own.page.empty()) {
-        // Not described under its own name: its generic family, else a default description.
-        if (const auto generic = bits.FindGenericGroup(reg.name)) {
-          const u16& genericName = bits[*generic].registerName;
-          if (const auto genericRow = registers.Find(genericName)) {
-            const u16& description = registers[*genericRow].description;
-            lines.push_back(RegisterLine(reg.name, description, reg.address, {}));
-            added = true;
-            if (!description.empty()) covered.source = DescriptionSource::Generic;
-            covered.document = registers[*genericRow].document;
-          }
-          genericRows = &groups.Of(*generic, true);
-          if (AddGroupBits(*genericRows, reg.name, true, names, written, lines, coverage, block) > 0) added = true;
-        } else if (u16 description = defaults.Lookup(reg.name); !description.empty()) {
-          lines.push_back(RegisterLine(reg.name, description, reg.address, {}));
-          lines.emplace_back();
-          covered.source = DescriptionSource::Default;
-        }
-      }
-    }
-    static const std::vector<const BitRow*> noRows;
-    const auto group = bits.FindGroup(reg.name);
-    const std::vector<const BitRow*>& ownRows = group ? groups.Of(*group, false) : noRows;
-    std::vector<BitRow> missing;
-    if (includeBits.addMissing && !includeOwn.empty()) {
-      std::vector<GroupRows> given{{&ownRows, false}};
-      if (genericRows) given.push_back({genericRows, true});
-      missing = MissingRows(reg.name, includeOwn, given, names);
-    }
-    if (missing.empty()) {
-      if (AddGroupBits(ownRows, reg.name, false, names, written, lines, coverage, block) > 0) added = true;
-    } else {
-      // The include file's bits go among the register's own bit lines, in the same order.
-      std::vector<const BitRow*> merged = ownRows;
-      for (const BitRow& r : missing) merged.push_back(&r);
-      CollateSortUnique(merged, BitSortKey);
-      if (AddGroupBits(merged, reg.name, false, names, written, lines, coverage, block, missing) > 0) added = true;
-    }
-    if (added) lines.emplace_back();
-    if (includeBits.bits && checked.try_emplace(reg.name, true).second)
-      CheckBlock(reg.name, includeOwn, block, coverage.bitCheck);
-    coverage.registers.push_back(std::move(covered));
-  }
-  // The include file's bits of registers that have no block: no line gives them.
-  for (const u16* name : includeIndex.registers())
-    if (!checked.count(*name)) CheckBlock(*name, includeIndex.Of(*name), {}, coverage.bitCheck);
-  return lines;
+std::vector<u16> AssembleFilteredBitNameLines(const std::vector<IncludeRegister>& order,
+                                              const RegisterTable& registers, const BitTable& bits,
+                                              const DefaultDescriptions& defaults, Coverage& coverage,
+                                              const IncludeBitUse& includeBits) {
+  return Assemble(order, registers, bits, defaults, coverage, includeBits, true);
 }
 
 void RemoveUnimplementedLines(std::vector<u16>& lines) { std::erase_if(lines, IsUnimplemented); }

@@ -15,29 +15,44 @@
 
 namespace vxt {
 
-/// The include file's bits by register name.
+/// The include file's bits by register name, each register in a numbered slot.
 class IncludeBitIndex {
  public:
   explicit IncludeBitIndex(const std::vector<IncludeBit>* bits) {
     if (!bits) return;
+    size_t slot = 0;
+    const u16* last = nullptr;  // the register of the bit before: the bits of a register mostly come together
     for (const IncludeBit& b : *bits) {
-      auto [it, added] = byRegister_.try_emplace(b.registerName);
-      if (added) registers_.push_back(&it->first);
-      it->second.push_back(&b);
+      if (!last || *last != b.registerName) {
+        auto [it, added] = slotOf_.try_emplace(b.registerName, slots_.size());
+        if (added) slots_.push_back({&it->first, {}});
+        slot = it->second;
+        last = &b.registerName;
+      }
+      slots_[slot].bits.push_back(&b);
     }
   }
-  /// The bits of a register in file order; empty when it has none.
-  const std::vector<const IncludeBit*>& Of(u16v registerName) const {
-    static const std::vector<const IncludeBit*> none;
-    const auto it = byRegister_.find(registerName);
-    return it == byRegister_.end() ? none : it->second;
+  /// The slot of a register that has bits; none when it has none.
+  std::optional<size_t> SlotOf(u16v registerName) const {
+    if (slots_.empty()) return std::nullopt;
+    const auto it = slotOf_.find(registerName);
+    if (it == slotOf_.end()) return std::nullopt;
+    return it->second;
   }
-  /// The register names of the bits, in the order of their first bit.
-  const std::vector<const u16*>& registers() const { return registers_; }
+  /// The bits of the register in a slot, in file order.
+  const std::vector<const IncludeBit*>& Of(size_t slot) const { return slots_[slot].bits; }
+  /// The register name of a slot.
+  const u16& NameOf(size_t slot) const { return *slots_[slot].name; }
+  /// The number of slots: the registers that have bits, numbered in the order of their first bit.
+  size_t size() const { return slots_.size(); }
 
  private:
-  TextMap<std::vector<const IncludeBit*>> byRegister_;
-  std::vector<const u16*> registers_;
+  struct Slot {
+    const u16* name;
+    std::vector<const IncludeBit*> bits;
+  };
+  TextMap<size_t> slotOf_;
+  std::vector<Slot> slots_;
 };
 
 /// One bit line written in a register's block.
