@@ -547,6 +547,40 @@ TEST_F(WriterTest, BytesAreInTheCodePageWithCrLfAndNoByteOrderMark) {
   EXPECT_EQ(BitNameFileBytes({}, Codepage::SystemDefault()), "");
 }
 
+TEST(BitNameFileBytesTest, ACharacterTheCodePageLacksIsAQuestionMarkWhereverItStands) {
+  // In the middle of a line, at its ends, inside and after a run of sixteen ASCII characters, beside characters the
+  // code page has, and a pair of surrogates: the bytes are those of the whole file encoded at once.
+  const std::vector<u16> lines{u"A=R.0,\"x\u4E2Dy\"",
+                               u"\u4E2DB=R.1,\"0123456789abcdef\u4E2D0123456789abcdef\u00E9\u4E2D\u20AC\"",
+                               u"0123456789abcdef\u4E2D",
+                               u"C=R.2,\"\U0001F600\"",
+                               u""};
+  const struct {
+    const char* codepage;
+    std::string bytes;
+  } cases[] = {
+      {"windows-1252", "A=R.0,\"x?y\"\r\n?B=R.1,\"0123456789abcdef?0123456789abcdef\xE9?\x80\"\r\n"
+                       "0123456789abcdef?\r\nC=R.2,\"?\"\r\n\r\n"},
+      {"windows-1251", "A=R.0,\"x?y\"\r\n?B=R.1,\"0123456789abcdef?0123456789abcdef??\x88\"\r\n"
+                       "0123456789abcdef?\r\nC=R.2,\"?\"\r\n\r\n"},
+  };
+  for (const auto& c : cases) {
+    const Codepage codepage = Codepage::Named(c.codepage);
+    u16 whole;
+    for (const u16& line : lines) (whole += line) += u"\r\n";
+    EXPECT_EQ(BitNameFileBytes(lines, codepage), c.bytes) << c.codepage;
+    EXPECT_EQ(BitNameFileBytes(lines, codepage), codepage.Encode(whole)) << c.codepage;
+  }
+  // A code page of more than one byte a character, and one whose converter writes a byte-order mark: the file is
+  // encoded whole, as one block.
+  for (const char* name : {"UTF-8", "UTF-16", "Shift_JIS", "ISO-2022-JP"}) {
+    const Codepage codepage = Codepage::Named(name);
+    u16 whole;
+    for (const u16& line : lines) (whole += line) += u"\r\n";
+    EXPECT_EQ(BitNameFileBytes(lines, codepage), codepage.Encode(whole)) << name;
+  }
+}
+
 /// A large file of lines of many lengths (one longer than any block the bytes are made in), with its bytes.
 struct LargeFile {
   std::vector<u16> lines;
