@@ -6,7 +6,7 @@
 
 #include <algorithm>
 #include <array>
-#include <deque>
+#include <forward_list>
 #include <functional>
 #include <optional>
 #include <set>
@@ -105,14 +105,18 @@ class SortedGroups {
 /// moved a field.
 class WrittenBits {
  public:
+  /// Forgets the bits of the block before, for the next block.
+  void Clear() {
+    written_.clear();
+    if (!index_.empty()) index_ = {};  // a long block's buckets are not cleared again for every block after it
+    kept_.clear();
+  }
   /// Adds name and number; false when the block already holds them.
   bool Add(u16v name, u16v number, bool fromScratch) {
     if (Holds(name, number)) return false;
     if (fromScratch) {
-      kept_.emplace_back(name);
-      name = kept_.back();
-      kept_.emplace_back(number);
-      number = kept_.back();
+      name = kept_.emplace_front(name);
+      number = kept_.emplace_front(number);
     }
     written_.emplace_back(name, number);
     if (!index_.empty() || written_.size() > kShortList) {
@@ -141,7 +145,7 @@ class WrittenBits {
 
   std::vector<Bit> written_;
   std::unordered_set<Bit, BitHash> index_;
-  std::deque<u16> kept_;
+  std::forward_list<u16> kept_;  // holds no node, and allocates nothing, until a separator moves a field
 };
 
 /// The lines of the file as they are assembled: every line, or with filtered only those that the "UNIMPLEMENTED"
@@ -238,9 +242,12 @@ std::vector<u16> Assemble(const std::vector<IncludeRegister>& order, const Regis
   coverage.bitCheck.namesTaken = includeBits.bits && includeBits.takeNames;
   static const std::vector<const IncludeBit*> noIncludeBits;
   std::vector<WrittenLine> block;
+  WrittenBits written;
+  coverage.registers.reserve(order.size());
+  out.reserve(order.size() + 2);
   for (const IncludeRegister& reg : order) {
     bool added = false;  // a line of this block asks for a closing empty line
-    WrittenBits written;
+    written.Clear();
     block.clear();
     RegisterCoverage covered{reg.name, DescriptionSource::None};
     const std::vector<const BitRow*>* genericRows = nullptr;
