@@ -6,13 +6,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <forward_list>
 #include <functional>
 #include <optional>
 #include <set>
 #include <utility>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace vxt {
 
@@ -101,50 +101,66 @@ class SortedGroups {
 
 /// The bit names and numbers already written in a register's block. Most blocks hold a few lines, searched in a
 /// short list; a block that grows long (a generated or hostile datasheet can put every bit row into one) is
-/// searched through a hash set. The views point into the bit table, or into texts kept here when a separator
-/// moved a field.
+/// searched through a flat hash index of the list. The views point into the bit table, or into texts kept here
+/// when a separator moved a field.
 class WrittenBits {
  public:
   /// Forgets the bits of the block before, for the next block.
   void Clear() {
     written_.clear();
-    if (!index_.empty()) index_ = {};  // a long block's buckets are not cleared again for every block after it
+    if (!slots_.empty()) slots_ = {};  // a long block's index is not cleared again for every block after it
     kept_.clear();
   }
   /// Adds name and number; false when the block already holds them.
   bool Add(u16v name, u16v number, bool fromScratch) {
-    if (Holds(name, number)) return false;
+    size_t hash = 0;
+    if (slots_.empty() && written_.size() < kShortList) {
+      for (const auto& [n, k] : written_)
+        if (n == name && k == number) return false;
+    } else {
+      if (slots_.empty()) Reindex(kShortList * 4);
+      hash = HashOf(name, number);
+      if (slots_[SlotOf(name, number, hash)] != kEmpty) return false;
+    }
     if (fromScratch) {
       name = kept_.emplace_front(name);
       number = kept_.emplace_front(number);
     }
     written_.emplace_back(name, number);
-    if (!index_.empty() || written_.size() > kShortList) {
-      if (index_.empty()) index_.insert(written_.begin(), written_.end());
-      else index_.insert(written_.back());
-    }
+    if (slots_.empty()) return true;
+    if (written_.size() * 2 > slots_.size()) Reindex(slots_.size() * 2);
+    else slots_[SlotOf(name, number, hash)] = static_cast<std::uint32_t>(written_.size() - 1);
     return true;
   }
 
  private:
   using Bit = std::pair<u16v, u16v>;
-  struct BitHash {
-    size_t operator()(const Bit& b) const {
-      const size_t h = std::hash<u16v>{}(b.first);
-      return h ^ (std::hash<u16v>{}(b.second) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
-    }
-  };
   static constexpr size_t kShortList = 32;
+  static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
 
-  bool Holds(u16v name, u16v number) const {
-    if (!index_.empty()) return index_.contains({name, number});
-    for (const auto& [n, k] : written_)
-      if (n == name && k == number) return true;
-    return false;
+  static size_t HashOf(u16v name, u16v number) {
+    const size_t h = std::hash<u16v>{}(name);
+    return h ^ (std::hash<u16v>{}(number) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
+  }
+  /// The slot that holds the bit, else the empty slot where it would go.
+  size_t SlotOf(u16v name, u16v number, size_t hash) const {
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = hash & mask;; at = (at + 1) & mask) {
+      const std::uint32_t entry = slots_[at];
+      if (entry == kEmpty || (written_[entry].first == name && written_[entry].second == number)) return at;
+    }
+  }
+  /// Makes an index of the given number of slots (a power of two) over the list.
+  void Reindex(size_t slots) {
+    slots_.assign(slots, kEmpty);
+    for (size_t i = 0; i < written_.size(); ++i) {
+      const auto& [name, number] = written_[i];
+      slots_[SlotOf(name, number, HashOf(name, number))] = static_cast<std::uint32_t>(i);
+    }
   }
 
   std::vector<Bit> written_;
-  std::unordered_set<Bit, BitHash> index_;
+  std::vector<std::uint32_t> slots_;  // indexes into written_, or kEmpty; none while the block is short
   std::forward_list<u16> kept_;  // holds no node, and allocates nothing, until a separator moves a field
 };
 
@@ -244,7 +260,7 @@ std::vector<u16> Assemble(const std::vector<IncludeRegister>& order, const Regis
   std::vector<WrittenLine> block;
   WrittenBits written;
   coverage.registers.reserve(order.size());
-  out.reserve(order.size() + 2);
+  out.reserve(order.size() * 2 + bits.size() + 2);  // a register line and an empty line each, a line a bit row
   for (const IncludeRegister& reg : order) {
     bool added = false;  // a line of this block asks for a closing empty line
     written.Clear();
