@@ -10,7 +10,6 @@
 #include <forward_list>
 #include <functional>
 #include <optional>
-#include <set>
 #include <utility>
 #include <unordered_map>
 

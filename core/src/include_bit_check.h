@@ -80,18 +80,25 @@ class IncludeNames {
     if (byNumber_.empty() || !number) return nullptr;
     const auto it = byNumber_.find(*number);
     if (it == byNumber_.end()) return nullptr;
-    const u16 upper = UpperAZ(name);
-    u16 underscored = upper;
-    std::replace(underscored.begin(), underscored.end(), u'/', u'_');
     const u16* taken = nullptr;
     for (const Name& n : it->second) {
-      if (n.upper == upper) return nullptr;
-      if (!taken && n.upper == underscored) taken = n.written;
+      if (IsUpperOf(n.upper, name, false)) return nullptr;
+      if (!taken && IsUpperOf(n.upper, name, true)) taken = n.written;
     }
     return taken ? taken : it->second.front().written;
   }
 
  private:
+  /// True when upper is name with a to z upper-cased, and with underscored "/" read as "_".
+  static bool IsUpperOf(u16v upper, u16v name, bool underscored) {
+    if (upper.size() != name.size()) return false;
+    for (size_t i = 0; i < name.size(); ++i) {
+      const char16_t c = underscored && name[i] == u'/' ? u'_' : UpperAZChar(name[i]);
+      if (c != upper[i]) return false;
+    }
+    return true;
+  }
+
   struct Name {
     u16 upper;           ///< a to z upper-cased
     const u16* written;  ///< as the include file writes it
