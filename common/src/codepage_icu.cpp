@@ -147,11 +147,22 @@ std::unique_ptr<Codepage::BlockDecoder> Codepage::NewBlockDecoder() const {
 
 
 std::string Codepage::Encode(u16v text) const {
-  if (!backend_->singleByte || !backend_->keepsAscii) return EncodeWith(backend_->icuName, name_, text);
+  std::string out;
+  AppendEncoded(text, out);
+  return out;
+}
+
+bool Codepage::EncodesEachCharacterAlone() const { return backend_->singleByte && backend_->keepsAscii; }
+
+void Codepage::AppendEncoded(u16v text, std::string& out) const {
+  if (!EncodesEachCharacterAlone()) {
+    out += EncodeWith(backend_->icuName, name_, text);
+    return;
+  }
   // A single-byte code page that keeps ASCII encodes each character on its own: ASCII is copied, the rest
   // goes through the converter a run at a time.
-  std::string out(text.size(), '\0');  // one byte a character at most
-  size_t written = 0;
+  size_t written = out.size();
+  out.resize(written + text.size());  // one byte a character at most
   for (size_t i = 0; i < text.size();) {
 #if defined(__SSE2__)
     // ASCII sixteen characters at a time: narrowed to bytes when no character of them is above U+007F.
@@ -179,7 +190,6 @@ std::string Codepage::Encode(u16v text) const {
     i = j;
   }
   out.resize(written);
-  return out;
 }
 
 bool Codepage::KeepsAscii() const { return backend_->keepsAscii; }

@@ -168,6 +168,10 @@ std::unique_ptr<Codepage::BlockDecoder> Codepage::NewBlockDecoder() const {
 
 std::string Codepage::Encode(u16v text) const { return EncodeWith(backend_->number, text); }
 
+void Codepage::AppendEncoded(u16v text, std::string& out) const { out += EncodeWith(backend_->number, text); }
+
+bool Codepage::EncodesEachCharacterAlone() const { return false; }
+
 bool Codepage::KeepsAscii() const { return backend_->keepsAscii; }
 
 }  // namespace vxt

@@ -329,9 +329,8 @@ Expected<GenerationResult, GenerationError> Run(const GenerationRequest& request
       documentNotes.push_back(std::move(note));
   }
 
-  result.lines = AssembleBitNameLines(BitNameFileOrder(std::move(taken)), registers, bits, *defaults, coverage,
-                                      {&include.bits, request.addIncludeBits, request.takeIncludeNames});
-  RemoveUnimplementedLines(result.lines);
+  result.lines = AssembleFilteredBitNameLines(BitNameFileOrder(std::move(taken)), registers, bits, *defaults, coverage,
+                                              {&include.bits, request.addIncludeBits, request.takeIncludeNames});
   coverage.registerRowsDropped = registers.dropped();
   coverage.bitRowsDropped = bits.dropped();
   coverage.defaultRowsDropped = defaults->dropped();

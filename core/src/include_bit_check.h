@@ -16,29 +16,44 @@
 
 namespace vxt {
 
-/// The include file's bits by register name.
+/// The include file's bits by register name, each register in a numbered slot.
 class IncludeBitIndex {
  public:
   explicit IncludeBitIndex(const std::vector<IncludeBit>* bits) {
     if (!bits) return;
+    size_t slot = 0;
+    const u16* last = nullptr;  // the register of the bit before: the bits of a register mostly come together
     for (const IncludeBit& b : *bits) {
-      auto [it, added] = byRegister_.try_emplace(b.registerName);
-      if (added) registers_.push_back(&it->first);
-      it->second.push_back(&b);
+      if (!last || *last != b.registerName) {
+        auto [it, added] = slotOf_.try_emplace(b.registerName, slots_.size());
+        if (added) slots_.push_back({&it->first, {}});
+        slot = it->second;
+        last = &b.registerName;
+      }
+      slots_[slot].bits.push_back(&b);
     }
   }
-  /// The bits of a register in file order; empty when it has none.
-  const std::vector<const IncludeBit*>& Of(u16v registerName) const {
-    static const std::vector<const IncludeBit*> none;
-    const auto it = byRegister_.find(registerName);
-    return it == byRegister_.end() ? none : it->second;
+  /// The slot of a register that has bits; none when it has none.
+  std::optional<size_t> SlotOf(u16v registerName) const {
+    if (slots_.empty()) return std::nullopt;
+    const auto it = slotOf_.find(registerName);
+    if (it == slotOf_.end()) return std::nullopt;
+    return it->second;
   }
-  /// The register names of the bits, in the order of their first bit.
-  const std::vector<const u16*>& registers() const { return registers_; }
+  /// The bits of the register in a slot, in file order.
+  const std::vector<const IncludeBit*>& Of(size_t slot) const { return slots_[slot].bits; }
+  /// The register name of a slot.
+  const u16& NameOf(size_t slot) const { return *slots_[slot].name; }
+  /// The number of slots: the registers that have bits, numbered in the order of their first bit.
+  size_t size() const { return slots_.size(); }
 
  private:
-  TextMap<std::vector<const IncludeBit*>> byRegister_;
-  std::vector<const u16*> registers_;
+  struct Slot {
+    const u16* name;
+    std::vector<const IncludeBit*> bits;
+  };
+  TextMap<size_t> slotOf_;
+  std::vector<Slot> slots_;
 };
 
 /// One bit line written in a register's block.
@@ -66,18 +81,25 @@ class IncludeNames {
     if (byNumber_.empty() || !number) return nullptr;
     const auto it = byNumber_.find(*number);
     if (it == byNumber_.end()) return nullptr;
-    const u16 upper = UpperAZ(name);
-    u16 underscored = upper;
-    std::replace(underscored.begin(), underscored.end(), u'/', u'_');
     const u16* taken = nullptr;
     for (const Name& n : it->second) {
-      if (n.upper == upper) return nullptr;
-      if (!taken && n.upper == underscored) taken = n.written;
+      if (IsUpperOf(n.upper, name, false)) return nullptr;
+      if (!taken && IsUpperOf(n.upper, name, true)) taken = n.written;
     }
     return taken ? taken : it->second.front().written;
   }
 
  private:
+  /// True when upper is name with a to z upper-cased, and with underscored "/" read as "_".
+  static bool IsUpperOf(u16v upper, u16v name, bool underscored) {
+    if (upper.size() != name.size()) return false;
+    for (size_t i = 0; i < name.size(); ++i) {
+      const char16_t c = underscored && name[i] == u'/' ? u'_' : UpperAZChar(name[i]);
+      if (c != upper[i]) return false;
+    }
+    return true;
+  }
+
   struct Name {
     u16 upper;           ///< a to z upper-cased
     const u16* written;  ///< as the include file writes it

@@ -30,13 +30,23 @@ constexpr size_t kMaxDescription = 999;
 
 void DefaultDescriptions::Clear() {
   rows_.clear();
-  firstRowOfKey_.clear();
-  longestKey_ = 0;
+  keys_.clear();
   dropped_ = 0;
 }
 
 void DefaultDescriptions::Load(const fs::path& file, const Codepage& codepage) {
   if (!FileExists(file)) return;
+  // The rows read before a failure are looked up as well.
+  struct Reindex {
+    DefaultDescriptions& table;
+    ~Reindex() {
+      try {
+        table.IndexKeys();
+      } catch (const std::bad_alloc&) {
+        table.keys_.clear();  // no room for the index: nothing is found
+      }
+    }
+  } reindex{*this};
   try {
     Read(file, codepage);
   } catch (const LineTooLongError& e) {
@@ -63,22 +73,47 @@ void DefaultDescriptions::Read(const fs::path& file, const Codepage& codepage) {
       continue;
     }
     rows_.push_back({u16(line.substr(0, eq)), u16(description)});
-    firstRowOfKey_.emplace(rows_.back().key, rows_.size() - 1);  // a repeated key keeps its first row
-    longestKey_ = std::max(longestKey_, eq);
+  }
+}
+
+void DefaultDescriptions::IndexKeys() {
+  std::vector<size_t> order(rows_.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  const auto keyOf = [&](size_t row) { return u16v(rows_[row].key); };
+  // Stable: of equal keys the first row comes first, and is the one kept.
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keyOf(a) < keyOf(b); });
+  keys_.clear();
+  keys_.reserve(order.size());
+  std::vector<size_t> enclosing;  // the entries whose keys begin the current one, shortest first
+  for (size_t row : order) {
+    const u16v key = keyOf(row);
+    if (!keys_.empty() && keyOf(keys_.back().row) == key) continue;
+    while (!enclosing.empty() && !StartsWith(key, keyOf(keys_[enclosing.back()].row))) enclosing.pop_back();
+    keys_.push_back({row, enclosing.empty() ? kNoPrefix : enclosing.back()});
+    enclosing.push_back(keys_.size() - 1);
   }
 }
 
 u16 DefaultDescriptions::Lookup(u16v registerName) const {
   const u16v name = TrimView(registerName);
-  for (size_t k = std::min(name.size(), longestKey_); k > 0; --k) {
-    const auto it = firstRowOfKey_.find(name.substr(0, k));
-    if (it == firstRowOfKey_.end()) continue;
-    u16 result = rows_[it->second].description;
-    if (k < name.size()) AppendTranslated(result, name[k]);
-    if (k + 1 < name.size()) AppendTranslated(result, name[k + 1]);
-    return result;
-  }
-  return {};
+  if (name.empty()) return {};
+  // The last key at or before the name in the sorted order begins with every key that begins the name: the
+  // longest of them is the longest of its own beginnings that the name shares.
+  const auto after = std::upper_bound(keys_.begin(), keys_.end(), name,
+                                      [&](u16v n, const SortedKey& k) { return n < u16v(rows_[k.row].key); });
+  if (after == keys_.begin()) return {};
+  size_t entry = static_cast<size_t>(after - keys_.begin()) - 1;
+  const u16v nearest = rows_[keys_[entry].row].key;
+  const size_t shared =
+      static_cast<size_t>(std::mismatch(nearest.begin(), nearest.end(), name.begin(), name.end()).first -
+                          nearest.begin());
+  while (entry != kNoPrefix && rows_[keys_[entry].row].key.size() > shared) entry = keys_[entry].prefix;
+  if (entry == kNoPrefix) return {};
+  const size_t k = rows_[keys_[entry].row].key.size();
+  u16 result = rows_[keys_[entry].row].description;
+  if (k < name.size()) AppendTranslated(result, name[k]);
+  if (k + 1 < name.size()) AppendTranslated(result, name[k + 1]);
+  return result;
 }
 
 fs::path FindStandardDescriptionFile(const fs::path& workingFolder, const fs::path& programFolder) {

@@ -489,6 +489,43 @@ TEST(RemoveUnimplementedLinesTest, UpperCasesOnlyLettersAToZ) {
   EXPECT_EQ(lines, (std::vector<u16>{u"A=R.0,\"un\u0131mplemented\"", u"C=R.2,\"\uFF35NIMPLEMENTED\""}));
 }
 
+TEST_F(WriterTest, FilteredAssemblyIsTheAssemblyLessTheRemovedLines) {
+  // "UNIMPLEMENTED" in each field of a register line and of a bit line, from the datasheet, a generic family
+  // and a default description; a block whose lines the filter all removes keeps its empty line.
+  Register(u"CTL", u"0200");
+  Register(u"UNIMPLEMENTED1", u"0210");
+  Register(u"PIN1", u"0220");
+  Register(u"RSV0", u"0230");
+  Register(u"SR", u"0240");
+  Standard({"RSV=Unimplemented area"});
+  Describe(u"CTL", u"Control register", u"7");
+  Describe(u"UNIMPLEMENTED1", u"Spare", u"");
+  Describe(u"SR", u"Status", u"UNIMPLEMENTED");
+  Generic(u"PINx", u"Pin register, unimplemented on some parts", u"9");
+  Group(u"CTL", {{u"EN", u"00", u"Enable bit"}, {u"unimplemented", u"01", u"Read as 0"},
+                 {u"RSV", u"02", u"Unimplemented: read as 0"}, {u"MD", u"03", u"Mode bit"}});
+  Group(u"UNIMPLEMENTED1", {{u"X", u"00", u"Spare bit"}});
+  Group(u"PINx", {{u"LAT", u"00", u"Latch bit"}, {u"OLD", u"01", u"Unimplemented"}});
+  Group(u"SR", {{u"OV", u"00", u"Overflow"}});
+
+  std::vector<u16> all = Assemble();
+  const Coverage ofAll = coverage;
+  RemoveUnimplementedLines(all);
+  coverage = {};
+  const std::vector<u16> filtered =
+      AssembleFilteredBitNameLines(BitNameFileOrder(included), registers, bits, defaults, coverage);
+  EXPECT_EQ(filtered, all);
+  EXPECT_EQ(filtered, File({u"CTL=\"Control register\" 0x0200 (page 7)", u"EN=CTL.0,\"Enable bit\"",
+                            u"MD=CTL.3,\"Mode bit\"", u"", u"LAT=PIN1.0,\"Latch bit\"", u"", u"",
+                            u"OV=SR.0,\"Overflow\"", u"", u""}));
+  EXPECT_EQ(coverage.bitLines, ofAll.bitLines);
+  ASSERT_EQ(coverage.registers.size(), ofAll.registers.size());
+  for (size_t i = 0; i < coverage.registers.size(); ++i) {
+    EXPECT_EQ(coverage.registers[i].name, ofAll.registers[i].name);
+    EXPECT_EQ(coverage.registers[i].source, ofAll.registers[i].source);
+  }
+}
+
 TEST_F(WriterTest, RemovedRegisterLineLeavesItsBitsAndEmptyLine) {
   Register(u"CTL", u"0200");
   Register(u"SR", u"0042");
@@ -508,6 +545,40 @@ TEST_F(WriterTest, BytesAreInTheCodePageWithCrLfAndNoByteOrderMark) {
             std::string("** BITNAMES **\r\n\r\nCTL=\"Contr\xF4le \x80 \xFF\" 0x0200\r\nEN=CTL.0,\"?\"\r\n\r\n"));
   EXPECT_EQ(BitNameFileBytes({u"\u0410=x"}, Codepage::Named("windows-1251")), "\xC0=x\r\n");
   EXPECT_EQ(BitNameFileBytes({}, Codepage::SystemDefault()), "");
+}
+
+TEST(BitNameFileBytesTest, ACharacterTheCodePageLacksIsAQuestionMarkWhereverItStands) {
+  // In the middle of a line, at its ends, inside and after a run of sixteen ASCII characters, beside characters the
+  // code page has, and a pair of surrogates: the bytes are those of the whole file encoded at once.
+  const std::vector<u16> lines{u"A=R.0,\"x\u4E2Dy\"",
+                               u"\u4E2DB=R.1,\"0123456789abcdef\u4E2D0123456789abcdef\u00E9\u4E2D\u20AC\"",
+                               u"0123456789abcdef\u4E2D",
+                               u"C=R.2,\"\U0001F600\"",
+                               u""};
+  const struct {
+    const char* codepage;
+    std::string bytes;
+  } cases[] = {
+      {"windows-1252", "A=R.0,\"x?y\"\r\n?B=R.1,\"0123456789abcdef?0123456789abcdef\xE9?\x80\"\r\n"
+                       "0123456789abcdef?\r\nC=R.2,\"?\"\r\n\r\n"},
+      {"windows-1251", "A=R.0,\"x?y\"\r\n?B=R.1,\"0123456789abcdef?0123456789abcdef??\x88\"\r\n"
+                       "0123456789abcdef?\r\nC=R.2,\"?\"\r\n\r\n"},
+  };
+  for (const auto& c : cases) {
+    const Codepage codepage = Codepage::Named(c.codepage);
+    u16 whole;
+    for (const u16& line : lines) (whole += line) += u"\r\n";
+    EXPECT_EQ(BitNameFileBytes(lines, codepage), c.bytes) << c.codepage;
+    EXPECT_EQ(BitNameFileBytes(lines, codepage), codepage.Encode(whole)) << c.codepage;
+  }
+  // A code page of more than one byte a character, and one whose converter writes a byte-order mark: the file is
+  // encoded whole, as one block.
+  for (const char* name : {"UTF-8", "UTF-16", "Shift_JIS", "ISO-2022-JP"}) {
+    const Codepage codepage = Codepage::Named(name);
+    u16 whole;
+    for (const u16& line : lines) (whole += line) += u"\r\n";
+    EXPECT_EQ(BitNameFileBytes(lines, codepage), codepage.Encode(whole)) << name;
+  }
 }
 
 /// A large file of lines of many lengths (one longer than any block the bytes are made in), with its bytes.

@@ -147,6 +147,36 @@ TEST_F(IncludeBitsTest, ABitGivenInAnotherLetterCaseIsNotAddedAgain) {
   EXPECT_TRUE(result.coverage.bitCheck.misnamed.empty());
 }
 
+TEST_F(IncludeBitsTest, NamesThatDifferOnlyInLetterCaseAreOneBit) {
+  // The include file lists bits 3 and 4 twice, in two letter cases; bit 5 has the name of bit 4 in a third.
+  WriteFile(dir / "include" / "P24TEST.PPI",
+            CrLf({"[REGSTART]", "STAT EQU 0X0220", "[REGEND]", "[BITSTART]", "STAT.ERR EQU 3", "STAT.err EQU 3",
+                  "STAT.OVF EQU 4", "STAT.ovf EQU 4", "STAT.Ovf EQU 5", "[BITEND]"}));
+  WriteFile(request.datasheet, CrLf({"REGISTER 1-1: STAT: Status register", "bit 3 eRr: Error flag"}));
+  for (const bool add : {false, true}) {
+    SCOPED_TRACE(add ? "the include bits added" : "checked only");
+    request.addIncludeBits = add;
+    const GenerationResult result = Run();
+    const std::vector<u16> written{u"STAT=\"Status register\" 0x0220", u"eRr=STAT.3,\"Error flag\""};
+    const std::vector<u16> added{u"OVF=STAT.4,\"\"", u"Ovf=STAT.5,\"\""};
+    std::vector<u16> block = written;
+    if (add) block.insert(block.end(), added.begin(), added.end());
+    block.emplace_back();
+    EXPECT_EQ(std::vector<u16>(result.lines.begin() + 2, result.lines.end()), block);
+    const BitCrossCheck& check = result.coverage.bitCheck;
+    EXPECT_EQ(check.includeBits, 5);
+    EXPECT_EQ(check.givenByDatasheet, 2);  // ERR and err are the datasheet's eRr
+    EXPECT_TRUE(check.misnamed.empty());
+    EXPECT_EQ(check.addedFromInclude, add ? 3 : 0);  // OVF and ovf by the one line added for both
+    if (add) {
+      EXPECT_TRUE(check.missing.empty());
+    } else {
+      ASSERT_EQ(check.missing.size(), 1u);
+      EXPECT_EQ(check.missing[0].bitNames, (std::vector<u16>{u"OVF", u"ovf", u"Ovf"}));
+    }
+  }
+}
+
 TEST_F(IncludeBitsTest, AnIncludeFileWithoutBitsChecksAndAddsNothing) {
   Include(false);
   request.addIncludeBits = true;

@@ -287,6 +287,39 @@ TEST(LookupTest, SameDescriptionAsAScanOfTheWholeTable) {
   EXPECT_GT(found, 100);
 }
 
+TEST(LookupTest, LongestKeyAtTheEdgesOfTheSortedKeys) {
+  // Keys that sort between a name and its beginnings, keys longer than the name, keys that end where the name
+  // does, and characters above U+007F, each beside the key that must win.
+  ScratchDir dir;
+  WriteFile(dir / "StandardSFR16.txt",
+            CrLf({"AB=ab", "ABA=aba", "ABD=abd", "ABCDEF=abcdef", "ABCD=abcd", "ABC=abc", "M=m", "MZZZ=mzzz",
+                  "MA=ma", "Z=z", "ZZZZZZ=long", "\xE9T=e-acute", "\xE9TAT=etat", " SP=space", "AB=second ab"}));
+  DefaultDescriptions d;
+  d.Load(dir / "StandardSFR16.txt", Codepage::SystemDefault());
+  const struct {
+    const char16_t* name;
+    const char16_t* description;
+  } cases[] = {
+      {u"AB", u"ab"},                     // the whole name, the first of two equal keys
+      {u"ABB", u"abB"},                   // ABA sorts before it and shares only AB
+      {u"ABCE", u"abcE"},                 // ABCD and ABCDEF sort after ABC and do not begin the name
+      {u"ABCDE", u"abcdE"},               // a longer key ABCDEF is no beginning
+      {u"ABCDEFL", u"abcdef, Low byte"},  // the longest of a chain of four
+      {u"ABZ", u"abZ"},                   // every key of AB... sorts before it
+      {u"MB", u"mB"},                     // MA sorts before it, M begins it
+      {u"MZZ", u"mZZ"},                   // MZZZ sorts after it
+      {u"MZZZZ", u"mzzzZ"},
+      {u"ZZZ", u"zZZ"},
+      {u"A", u""},                        // only longer keys begin with it
+      {u"\u00E9TE", u"e-acuteE"},
+      {u"\u00E9TATH", u"etat, High byte"},
+      {u"SP", u""},                       // the key keeps its leading blank, the name is trimmed
+      {u"\uFFFF", u""},                  // after every key
+      {u"0", u""},                        // before every key
+  };
+  for (const auto& c : cases) EXPECT_EQ(d.Lookup(c.name), c.description) << "name '" << ToUtf8(c.name) << "'";
+}
+
 // ------------------------------------------------------- the standard file
 
 TEST(FindStandardDescriptionFileTest, WorkingFolderFirstThenTheProgramsFolder) {

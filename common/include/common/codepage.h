@@ -35,6 +35,12 @@ class Codepage {
   u16 Decode(std::string_view bytes) const;
   /// The bytes of text; a character the code page lacks becomes "?".
   std::string Encode(u16v text) const;
+  /// Appends the bytes of text, as Encode gives them, to out.
+  void AppendEncoded(u16v text, std::string& out) const;
+  /// True when the bytes of a text are those of its characters one after another, so that a text encoded in
+  /// pieces gives the bytes of it encoded whole (a single-byte code page that keeps ASCII, on Linux); false when
+  /// a converter may add bytes at the start or the end of a text (a byte-order mark, shift sequences).
+  bool EncodesEachCharacterAlone() const;
   /// A decoder for a text given in blocks.
   std::unique_ptr<BlockDecoder> NewBlockDecoder() const;
   /// True when every ASCII character is written as the one byte of its own code, both ways.

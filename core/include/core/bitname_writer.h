@@ -41,6 +41,13 @@ std::vector<u16> AssembleBitNameLines(const std::vector<IncludeRegister>& order,
                                       const BitTable& bits, const DefaultDescriptions& defaults, Coverage& coverage,
                                       const IncludeBitUse& includeBits = {});
 
+/// The lines of AssembleBitNameLines less those that RemoveUnimplementedLines removes, with the same coverage: each
+/// line is held against the filter once, as it is made.
+std::vector<u16> AssembleFilteredBitNameLines(const std::vector<IncludeRegister>& order,
+                                              const RegisterTable& registers, const BitTable& bits,
+                                              const DefaultDescriptions& defaults, Coverage& coverage,
+                                              const IncludeBitUse& includeBits = {});
+
 /// Removes every line that contains "UNIMPLEMENTED" in any letter case.
 void RemoveUnimplementedLines(std::vector<u16>& lines);
 

@@ -46,11 +46,18 @@ class DefaultDescriptions {
 
  private:
   void Read(const std::filesystem::path& file, const Codepage& codepage);
+  void IndexKeys();
+
+  /// A key of the table in the sorted index: its first row, and the entry of the longest other key that begins it.
+  struct SortedKey {
+    size_t row;
+    size_t prefix;  ///< an index into keys_, or kNoPrefix
+  };
+  static constexpr size_t kNoPrefix = static_cast<size_t>(-1);
 
   std::vector<DefaultDescription> rows_;
   int dropped_ = 0;
-  TextMap<size_t> firstRowOfKey_;  // key -> its first row
-  size_t longestKey_ = 0;
+  std::vector<SortedKey> keys_;  // each key once, in the order of its UTF-16 code units
 };
 
 /// The standard description file the programs read: in the working folder, else beside the program, else in
