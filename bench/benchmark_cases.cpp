@@ -1,6 +1,7 @@
 #include "bench/benchmark_cases.h"
 
 #include "bench/bench_input.h"
+#include "common/collation.h"
 #include "common/line_reader.h"
 #include "core/bit_table.h"
 #include "core/bitname_writer.h"
@@ -13,9 +14,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -146,6 +149,45 @@ void Assembly(benchmark::State& state, InputSet in) {
   state.counters["lines"] = static_cast<double>(lines);
 }
 
+/// The include file's register names as the BitName file sorts them ("NAME\u00FFaddress\u00FF"), in a random order.
+std::vector<vxt::u16> RegisterSortTexts(const InputSet& in) {
+  std::vector<vxt::u16> texts;
+  for (const vxt::IncludeRegister& r : vxt::ReadIncludeFile(in.includeFile, Ansi()).registers)
+    texts.push_back(r.name + u'\u00FF' + r.address + u'\u00FF');
+  std::shuffle(texts.begin(), texts.end(), std::mt19937(1));
+  return texts;
+}
+
+/// One comparison of two register texts after another, by compare (the collation or the collator itself).
+void Collation(benchmark::State& state, InputSet in, int (*compare)(vxt::u16v, vxt::u16v)) {
+  const std::vector<vxt::u16> texts = RegisterSortTexts(in);
+  size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(compare(texts[i], texts[i + 1]));
+    if (++i + 1 == texts.size()) i = 0;
+  }
+}
+
+/// One comparison of two register texts after another, each text made ready for comparisons once, as a sort does.
+void PreparedCollation(benchmark::State& state, InputSet in) {
+  const std::vector<vxt::u16> texts = RegisterSortTexts(in);
+  std::vector<vxt::CollationText> prepared;
+  for (const vxt::u16& t : texts) prepared.push_back(vxt::PrepareCollation(t));
+  size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(vxt::CollateCompare(prepared[i], prepared[i + 1]));
+    if (++i + 1 == prepared.size()) i = 0;
+  }
+}
+
+/// The sort of the BitName file's registers.
+void RegisterOrder(benchmark::State& state, InputSet in) {
+  std::vector<vxt::IncludeRegister> registers = vxt::ReadIncludeFile(in.includeFile, Ansi()).registers;
+  std::shuffle(registers.begin(), registers.end(), std::mt19937(1));
+  for (auto _ : state) benchmark::DoNotOptimize(vxt::BitNameFileOrder(registers).size());
+  state.counters["registers"] = static_cast<double>(registers.size());
+}
+
 }  // namespace
 
 int RunBenchmarkCases(const fs::path& inputDir, std::vector<std::string> arguments, const char* program) {
@@ -160,6 +202,11 @@ int RunBenchmarkCases(const fs::path& inputDir, std::vector<std::string> argumen
   for (const auto& [x, in] : inputs)
     benchmark::RegisterBenchmark(("Scan/" + x).c_str(), ScanDatasheet, in)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("Assembly", Assembly, first)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("Collation/table", Collation, first,
+                               static_cast<int (*)(vxt::u16v, vxt::u16v)>(vxt::CollateCompare));
+  benchmark::RegisterBenchmark("Collation/prepared", PreparedCollation, first);
+  benchmark::RegisterBenchmark("Collation/collator", Collation, first, vxt::SystemCollateCompare);
+  benchmark::RegisterBenchmark("RegisterOrder", RegisterOrder, first)->Unit(benchmark::kMicrosecond);
 
   std::vector<char*> argv;
   std::string name = program;

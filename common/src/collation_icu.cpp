@@ -1,30 +1,42 @@
 // The collation backend of ICU: the root locale at secondary strength (letter case ignored).
 #include "common/collation.h"
 
-#include <unicode/coll.h>
+#include "collation_icu_weights.h"
+#include "common/collation_icu_table.h"
+
 #include <unicode/ustring.h>
 
+#include <algorithm>
 #include <memory>
-#include <stdexcept>
 
 namespace vxt {
 
 namespace {
 
-const icu::Collator& TheCollator() {
-  static const std::unique_ptr<icu::Collator> collator = [] {
-    UErrorCode err = U_ZERO_ERROR;
-    std::unique_ptr<icu::Collator> c(icu::Collator::createInstance(icu::Locale::getRoot(), err));
-    if (U_FAILURE(err) || !c) throw std::runtime_error("cannot create the text collator");
-    c->setStrength(icu::Collator::SECONDARY);
-    return c;
-  }();
+const icu::RuleBasedCollator& TheCollator() {
+  static const std::unique_ptr<icu::RuleBasedCollator> collator = MakeIcuCollator();
   return *collator;
 }
 
 }  // namespace
 
-int CollateCompare(u16v a, u16v b) {
+SystemWeights ReadSystemWeights() {
+  const icu::RuleBasedCollator& collator = TheCollator();
+  // Reading the weights from the collator takes milliseconds: those the build read from a collator of the same
+  // version are the same.
+  const std::array<uint8_t, 4> version = IcuCollatorVersion(collator);
+  if (!std::equal(version.begin(), version.end(), built_collation::kVersion)) return ReadIcuWeights(collator);
+  SystemWeights system;
+  for (size_t ch = 0; ch < kTabledChars; ++ch) {
+    const built_collation::Char& c = built_collation::kChars[ch];
+    if (!c.tabled) continue;
+    system.chars[ch] = CharWeights{{c.primaries, c.primaries + c.primaryCount},
+                                   {c.secondaries, c.secondaries + c.secondaryCount}};
+  }
+  return system;
+}
+
+int SystemCollateCompare(u16v a, u16v b) {
   UErrorCode err = U_ZERO_ERROR;
   const UCollationResult r = TheCollator().compare(a.data(), static_cast<int32_t>(a.size()), b.data(),
                                                    static_cast<int32_t>(b.size()), err);

@@ -65,14 +65,11 @@ u16 RegisterLine(u16v name, u16v description, u16v address, u16v page) {
   return line;
 }
 
-/// The text by which the bit lines of a block are sorted: register, bit number, bit name, description.
-u16 BitSortKey(const BitRow* r) {
-  u16 key;
-  key.reserve(r->registerName.size() + r->bitNumber.size() + r->bitName.size() + r->description.size() + 4);
+/// Appends the text by which the bit lines of a block are sorted: register, bit number, bit name, description.
+void AppendBitSortKey(const BitRow* r, u16& key) {
   for (const u16v field : {r->registerName, r->bitNumber, r->bitName}) (key += field) += kBitSeparator;
   r->description.AppendTo(key);
   key += kBitSeparator;
-  return key;
 }
 
 /// The rows of bit groups in the order of their lines, each group sorted once: the group of a generic family
@@ -89,7 +86,7 @@ class SortedGroups {
     std::vector<const BitRow*>& entries = it->second;
     for (const BitRow& r : bits_.Group(row))
       if (!generic || !r.bitNumber.empty()) entries.push_back(&r);
-    if (entries.size() > 1) CollateSortUnique(entries, BitSortKey);
+    if (entries.size() > 1) CollateSortUnique(entries, AppendBitSortKey);
     return entries;
   }
 
@@ -318,7 +315,7 @@ std::vector<u16> Assemble(const std::vector<IncludeRegister>& order, const Regis
       // The include file's bits go among the register's own bit lines, in the same order.
       std::vector<const BitRow*> merged = ownRows;
       for (const BitRow& r : missing) merged.push_back(&r);
-      CollateSortUnique(merged, BitSortKey);
+      CollateSortUnique(merged, AppendBitSortKey);
       if (AddGroupBits(merged, reg.name, false, names, written, lines, coverage, checkedBlock, missing) > 0)
         added = true;
     }
@@ -338,10 +335,9 @@ std::vector<u16> Assemble(const std::vector<IncludeRegister>& order, const Regis
 }  // namespace
 
 std::vector<IncludeRegister> BitNameFileOrder(std::vector<IncludeRegister> registers) {
-  CollateSortUnique(registers, [](const IncludeRegister& r) {
-    u16 key = r.name;
-    ((key += kRegisterSeparator) += r.address) += kRegisterSeparator;
-    return key;
+  CollateSortUnique(registers, [](const IncludeRegister& r, u16& key) {
+    ((key += r.name) += kRegisterSeparator) += r.address;
+    key += kRegisterSeparator;
   });
   u16 scratch;
   for (IncludeRegister& r : registers) {
