@@ -254,7 +254,14 @@ void MainPresenter::ReadyButton() {
 }
 
 void MainPresenter::ShowSavedFile(const std::filesystem::path& file, const Coverage& coverage) {
-  SavedFileSummary summary{FromPath(file), outputFolder_};
+  SavedFileSummary summary = SummaryOf(coverage);
+  summary.file = FromPath(file);
+  summary.folder = outputFolder_;
+  view_.ShowSavedFile(summary);
+}
+
+SavedFileSummary MainPresenter::SummaryOf(const Coverage& coverage) {
+  SavedFileSummary summary;
   for (const RegisterCoverage& r : coverage.registers) {
     ++summary.registers;
     switch (r.source) {
@@ -265,7 +272,7 @@ void MainPresenter::ShowSavedFile(const std::filesystem::path& file, const Cover
     }
   }
   summary.bitLines = coverage.bitLines;
-  view_.ShowSavedFile(summary);
+  return summary;
 }
 
 }  // namespace vxt

@@ -20,22 +20,6 @@ namespace vxt {
 
 namespace {
 
-/// A written file's registers by source and its bit lines, as the summary line counts them.
-u16 WrittenCounts(const Coverage& coverage) {
-  SavedFileSummary summary;
-  for (const RegisterCoverage& r : coverage.registers) {
-    ++summary.registers;
-    switch (r.source) {
-      case DescriptionSource::Datasheet: ++summary.byDatasheet; break;
-      case DescriptionSource::Generic: ++summary.byGenericFamily; break;
-      case DescriptionSource::Default: ++summary.byDefault; break;
-      case DescriptionSource::None: ++summary.undescribed; break;
-    }
-  }
-  summary.bitLines = coverage.bitLines;
-  return captions::CountsLine(summary);
-}
-
 /// A device whose scan has ended, before its file is saved.
 struct Pending {
   DeviceOutcomeDisplay shown;
@@ -124,7 +108,7 @@ void MainPresenter::RunSeveral() {
       } else {
         wroteFile_ = true;
         p.shown.state = u"written";
-        p.shown.detail = WrittenCounts(p.result->coverage);
+        p.shown.detail = captions::CountsLine(SummaryOf(p.result->coverage));
         p.shown.file = FromPath(file);
         p.shown.registers = ResultRegisters(p.result->lines, p.result->coverage);
       }

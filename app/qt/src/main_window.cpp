@@ -411,8 +411,14 @@ void MainWindow::ShowResult(const ResultDisplay& result) {
   for (const u16& line : result.crossCheck) check << Q(line);
   crossCheckLabel->setText(check.join(QLatin1Char('\n')));
   crossCheckLabel->setVisible(!check.isEmpty());
-  openFileButton->setVisible(true);
-  copyToIdeButton->setVisible(true);
+  ShowResultPane(true);
+}
+
+void MainWindow::ShowResultPane(bool oneFile) {
+  // The buttons of one file; for several devices, the folder that holds every device's file in their place.
+  openFileButton->setVisible(oneFile);
+  copyToIdeButton->setVisible(oneFile);
+  if (!oneFile) openFolderButton->setVisible(true);
   if (resultPane->isHidden()) {
     resultPane->setVisible(true);
     StretchResultRow(centralWidget(), true);
@@ -444,18 +450,8 @@ void MainWindow::ShowDeviceOutcomes(const std::vector<DeviceOutcomeDisplay>& out
     resultTree->resizeColumnToContents(c);
   resultTree->setUpdatesEnabled(true);
   resultHeading->setText(QString::number(outcomes.size()) + QStringLiteral(" devices"));
-  // The buttons of one file give way to the folder that holds every device's file.
-  openFileButton->setVisible(false);
-  copyToIdeButton->setVisible(false);
-  openFolderButton->setVisible(true);
   crossCheckLabel->setVisible(false);
-  if (resultPane->isHidden()) {
-    resultPane->setVisible(true);
-    StretchResultRow(centralWidget(), true);
-    const QSize least(720, 620);
-    if (width() < least.width() || height() < least.height())
-      resize(std::max(width(), least.width()), std::max(height(), least.height()));
-  }
+  ShowResultPane(false);
 }
 
 void MainWindow::ClearResult() {

@@ -156,6 +156,8 @@ class MainPresenter {
   void ShowResultView();
   void ShowButton();
   void ShowSavedFile(const std::filesystem::path& file, const Coverage& coverage);
+  /// The summary of a written file's coverage: its registers by where their descriptions came from, its bit lines.
+  static SavedFileSummary SummaryOf(const Coverage& coverage);
   void ShowResultOf(const std::filesystem::path& file, const GenerationResult& result);
   void RequestTerminate();
   /// Runs a step; an escaping exception is shown in an error message box. False when one escaped.

@@ -106,6 +106,8 @@ class MainWindow : public QMainWindow, public MainView {
   void dropEvent(QDropEvent* event) override;
 
  private:
+  /// Shows the result view and its buttons: those of one file, or, for several devices, their folder's.
+  void ShowResultPane(bool oneFile);
   void FillList(QListWidget* list, const std::vector<u16>& items);
   static void Select(QListWidget* list, std::optional<std::size_t> row);
 
