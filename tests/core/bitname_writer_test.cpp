@@ -568,12 +568,19 @@ TEST(BitNameFileBytesTest, ACharacterTheCodePageLacksIsAQuestionMarkWhereverItSt
     const Codepage codepage = Codepage::Named(c.codepage);
     u16 whole;
     for (const u16& line : lines) (whole += line) += u"\r\n";
+#ifndef _WIN32
+    // The bytes of ICU's converters; Windows' write a replacement of their own for a pair of surrogates.
     EXPECT_EQ(BitNameFileBytes(lines, codepage), c.bytes) << c.codepage;
+#endif
     EXPECT_EQ(BitNameFileBytes(lines, codepage), codepage.Encode(whole)) << c.codepage;
   }
-  // A code page of more than one byte a character, and one whose converter writes a byte-order mark: the file is
-  // encoded whole, as one block.
-  for (const char* name : {"UTF-8", "UTF-16", "Shift_JIS", "ISO-2022-JP"}) {
+  // A code page of more than one byte a character, and (ICU's alone) one whose converter writes a byte-order mark
+  // and one that keeps a state: the file is encoded whole, as one block.
+  std::vector<const char*> names{"UTF-8", "Shift_JIS"};
+#ifndef _WIN32
+  names.insert(names.end(), {"UTF-16", "ISO-2022-JP"});
+#endif
+  for (const char* name : names) {
     const Codepage codepage = Codepage::Named(name);
     u16 whole;
     for (const u16& line : lines) (whole += line) += u"\r\n";
