@@ -1,26 +1,38 @@
 #include "core/run_doubt.h"
 
 #include "common/errors.h"
+#include "common/line_reader.h"
 #include "common/text_helpers.h"
 #include "platform/files.h"
 
+#include <memory>
+#include <string>
 #include <string_view>
 
 namespace vxt {
 
 namespace {
 
-/// Calls take(line) for each line of a file's bytes, without its line end.
+/// Calls take(line) for each line of a file, without its line end, reading it a block at a time.
 template <class Take>
-void ForEachLine(std::string_view bytes, Take take) {
-  while (!bytes.empty()) {
-    const size_t end = bytes.find('\n');
-    std::string_view line = bytes.substr(0, end);
+void ForEachLine(ByteSource& bytes, Take take) {
+  const auto taken = [&](std::string_view line) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     take(line);
-    if (end == std::string_view::npos) break;
-    bytes.remove_prefix(end + 1);
+  };
+  std::string carried;  // the start of a line that the next block goes on with
+  for (std::string_view block; !(block = bytes.NextBlock()).empty();) {
+    for (size_t end; (end = block.find('\n')) != std::string_view::npos; block.remove_prefix(end + 1)) {
+      if (carried.empty()) {
+        taken(block.substr(0, end));
+      } else {
+        taken(carried.append(block.substr(0, end)));
+        carried.clear();
+      }
+    }
+    carried.append(block);
   }
+  if (!carried.empty()) taken(carried);
 }
 
 /// A register line: its name, "=", then the quoted description (a bit line has its register after "=").
@@ -55,24 +67,23 @@ BitNameCounts CountsOfRun(const Coverage& coverage) {
 
 std::optional<BitNameCounts> CountsOfFile(const std::filesystem::path& file) {
   if (!FileExists(file)) return std::nullopt;
-  std::string bytes;
-  try {
-    bytes = ReadFileBytes(file);
-  } catch (const FileError&) {
-    return std::nullopt;
-  }
   BitNameCounts counts;
   // A register line without a page part counts by the line after it: a bit line makes it a family's.
   bool registerWithoutPage = false;
-  ForEachLine(bytes, [&](std::string_view line) {
-    const bool bitLine = IsBitLine(line);
-    if (registerWithoutPage) ++(bitLine ? counts.byGenericFamily : counts.byDefault);
-    registerWithoutPage = false;
-    if (bitLine) ++counts.bitLines;
-    if (!IsRegisterLine(line)) return;
-    if (HasPagePart(line)) ++counts.byDatasheet;
-    else registerWithoutPage = true;
-  });
+  try {
+    const std::unique_ptr<ByteSource> bytes = OpenFileBytes(file);
+    ForEachLine(*bytes, [&](std::string_view line) {
+      const bool bitLine = IsBitLine(line);
+      if (registerWithoutPage) ++(bitLine ? counts.byGenericFamily : counts.byDefault);
+      registerWithoutPage = false;
+      if (bitLine) ++counts.bitLines;
+      if (!IsRegisterLine(line)) return;
+      if (HasPagePart(line)) ++counts.byDatasheet;
+      else registerWithoutPage = true;
+    });
+  } catch (const FileError&) {
+    return std::nullopt;
+  }
   if (registerWithoutPage) ++counts.byDefault;
   return counts;
 }

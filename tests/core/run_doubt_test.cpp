@@ -29,6 +29,20 @@ TEST(CountsOfFile, TellsTheRegistersBySourceAndTheBitLines) {
   EXPECT_EQ(*counts, (BitNameCounts{2, 1, 2, 5}));
 }
 
+TEST(CountsOfFile, AFileOfManyBlocksCountsAsEachOfItsCopiesAlone) {
+  // The blocks the file is read in end inside lines, inside CR LF pairs and between a register line and the bit
+  // line that makes it a family's; the last line has no line end.
+  std::string many;
+  const int copies = 4000;  // about 1.3 MB
+  for (int i = 0; i < copies; ++i) many += kFile;
+  many += "LAST=\"Last register\" 0x0300";
+  ScratchDir dir;
+  WriteFile(dir.path() / "P24X.bnf", many);
+  const std::optional<BitNameCounts> counts = CountsOfFile(dir.path() / "P24X.bnf");
+  ASSERT_TRUE(counts);
+  EXPECT_EQ(*counts, (BitNameCounts{2 * copies, copies, 2 * copies + 1, 5 * copies}));
+}
+
 TEST(CountsOfFile, IsNothingWithoutARegularFile) {
   ScratchDir dir;
   EXPECT_FALSE(CountsOfFile(dir.path() / "missing.bnf"));
