@@ -205,5 +205,22 @@ TEST_F(SeveralDevicesRun, TheFilterNarrowsEveryDevicesRegistersAndKeepsEveryDevi
   EXPECT_THAT(view.deviceOutcomes, IsEmpty());
 }
 
+TEST_F(SeveralDevicesRun, ADevicesBitNameFileThatIsADocumentStopsTheRunBeforeAnythingIsRead) {
+  AddDevice("24FJ16GA002", {"CTL"});
+  AddDevice("24FJ64GA002", {"CTL"});
+  // The datasheet lies where the second device's file would go.
+  const std::string text = CrLf({"PIC24FJ16GA002 PIC24FJ64GA002", "REGISTER 1-1: CTL: Control register"});
+  WriteFile(Bnf("24FJ64GA002"), text);
+  StartAndShow();
+  Choose("24F", {"24FJ16GA002", "24FJ64GA002"}, Bnf("24FJ64GA002"));
+  presenter->GenerateClicked();
+  EXPECT_THAT(view.pane, HasSubstr("Not written: "));
+  EXPECT_THAT(view.pane, HasSubstr("P24FJ64GA002.bnf"));
+  EXPECT_EQ(ReadFile(Bnf("24FJ64GA002")), text);
+  EXPECT_FALSE(fs::exists(Bnf("24FJ16GA002"))) << "no device is written";
+  EXPECT_THAT(world.dialogs.progressCaptions, IsEmpty()) << "nothing is read";
+  EXPECT_EQ(ToUtf8(view.button.caption), "Write 2 BitName files") << "ready for the next run";
+}
+
 }  // namespace
 }  // namespace vxt::test

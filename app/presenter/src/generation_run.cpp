@@ -139,6 +139,21 @@ void MainPresenter::SaveDatasheetText() {
   services_.dialogs.Message(u"The text of the datasheet was saved to " + target);
 }
 
+GenerationRequest MainPresenter::RequestOfRun() const {
+  GenerationRequest request;
+  request.includeFolder = IncludeFolderOfRun();
+  request.datasheet = ToPath(documents_.front());
+  for (size_t i = 1; i < documents_.size(); ++i) request.moreDocuments.push_back(ToPath(documents_[i]));
+  request.addIncludeBits = includeBits_;
+  request.takeIncludeNames = includeNames_;
+  request.defaults = &defaults_;
+  request.descriptionFiles = descriptionFiles_;
+  request.documentReader = services_.documentReader;
+  request.codepage = services_.codepage;
+  request.pdf = services_.pdf;
+  return request;
+}
+
 std::filesystem::path MainPresenter::IncludeFolderOfRun() const {
   // Without an include folder the include file is looked for in the current folder.
   return includeFolder_.empty() ? std::filesystem::path(".") : ToPath(includeFolder_);
@@ -169,18 +184,8 @@ bool MainPresenter::Run() {
   if (documents_.empty() && services_.arguments.empty()) AskForDatasheet();
   if (documents_.empty()) return EndCancelled();
 
-  GenerationRequest request;
+  GenerationRequest request = RequestOfRun();
   request.device = device_;
-  request.includeFolder = IncludeFolderOfRun();
-  request.datasheet = ToPath(documents_.front());
-  for (size_t i = 1; i < documents_.size(); ++i) request.moreDocuments.push_back(ToPath(documents_[i]));
-  request.addIncludeBits = includeBits_;
-  request.takeIncludeNames = includeNames_;
-  request.defaults = &defaults_;
-  request.descriptionFiles = descriptionFiles_;
-  request.documentReader = services_.documentReader;
-  request.codepage = services_.codepage;
-  request.pdf = services_.pdf;
   // Before anything is read: the BitName file must be none of the files the run reads.
   if (!DeviceNameError(device_))
     if (auto clash = OutputClash(BitNameFilePath(outputFolder_, NormaliseDeviceName(device_)), "the BitName file",

@@ -7,6 +7,7 @@
 #include "core/device_set.h"
 #include "core/documents_read.h"
 #include "core/generation.h"
+#include "core/output_clash.h"
 #include "core/run_doubt.h"
 #include "platform/files.h"
 #include "presenter/captions.h"
@@ -45,17 +46,14 @@ void MainPresenter::RunSeveral() {
     return;
   }
 
-  GenerationRequest request;
-  request.includeFolder = IncludeFolderOfRun();
-  request.datasheet = ToPath(documents_.front());
-  for (size_t i = 1; i < documents_.size(); ++i) request.moreDocuments.push_back(ToPath(documents_[i]));
-  request.addIncludeBits = includeBits_;
-  request.takeIncludeNames = includeNames_;
-  request.defaults = &defaults_;
-  request.descriptionFiles = descriptionFiles_;
-  request.documentReader = services_.documentReader;
-  request.codepage = services_.codepage;
-  request.pdf = services_.pdf;
+  GenerationRequest request = RequestOfRun();
+  // Before anything is read: no device's BitName file may be one of the files the run reads.
+  for (const u16& device : severalDevices_)
+    if (auto clash = OutputClash(BitNameFilePath(outputFolder_, NormaliseDeviceName(device)), "the BitName file",
+                                 InputsOf(request))) {
+      EndNotWritten(FromUtf8(clash->message));
+      return;
+    }
   ReadPdfsUnderProgress(services_.dialogs, request);
   button_.enabled = false;  // while the documents are read
   ShowButton();

@@ -147,6 +147,8 @@ class MainPresenter {
   bool EndNotWritten(const u16& reason);
   void ReadyButton();
   std::filesystem::path IncludeFolderOfRun() const;
+  /// The request of a run on the documents chosen, with the settings of the window; no device yet.
+  GenerationRequest RequestOfRun() const;
   void TakeDocuments(std::vector<u16> files, bool proposeDevice = true);
   void ProposeDevice(const u16& datasheet);
   std::vector<u16> IncludeFolderDevices();
