@@ -2,20 +2,17 @@
 // call, puts the action that was there before back and raises the signal again, which then does what it did.
 #include "platform/line_end_on_interrupt.h"
 
-#include <array>
+#include "signal_chain.h"
+
 #include <cerrno>
-#include <csignal>
 #include <unistd.h>
 
 namespace vxt {
 
 namespace {
 
-constexpr std::array<int, 2> kSignals{SIGINT, SIGTERM};
-
 volatile std::sig_atomic_t gLineOpen = 0;
-struct sigaction gPrevious[kSignals.size()];  // the actions replaced by ours
-bool gInstalled[kSignals.size()] = {};
+posix::SignalChain<2> gChain({SIGINT, SIGTERM});
 
 void OnSignal(int sig) {
   const int savedErrno = errno;
@@ -23,33 +20,17 @@ void OnSignal(int sig) {
     [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, "\n", 1);
     gLineOpen = 0;
   }
-  for (size_t i = 0; i < kSignals.size(); ++i)
-    if (kSignals[i] == sig) ::sigaction(sig, &gPrevious[i], nullptr);
-  ::raise(sig);  // delivered when this handler returns, under the earlier action
+  gChain.PassOn(sig);
   errno = savedErrno;
 }
 
 }  // namespace
 
-LineEndOnInterrupt::LineEndOnInterrupt() {
-  for (size_t i = 0; i < kSignals.size(); ++i) {
-    struct sigaction current {};
-    ::sigaction(kSignals[i], nullptr, &current);
-    gInstalled[i] = current.sa_handler != SIG_IGN;  // a signal the program ignores stays ignored
-    if (!gInstalled[i]) continue;
-    gPrevious[i] = current;
-    struct sigaction ours {};
-    ours.sa_handler = OnSignal;
-    sigemptyset(&ours.sa_mask);
-    for (int sig : kSignals) sigaddset(&ours.sa_mask, sig);
-    ::sigaction(kSignals[i], &ours, nullptr);
-  }
-}
+LineEndOnInterrupt::LineEndOnInterrupt() { gChain.Install(OnSignal); }
 
 LineEndOnInterrupt::~LineEndOnInterrupt() {
   gLineOpen = 0;
-  for (size_t i = 0; i < kSignals.size(); ++i)
-    if (gInstalled[i]) ::sigaction(kSignals[i], &gPrevious[i], nullptr);
+  gChain.Uninstall();
 }
 
 void LineEndOnInterrupt::SetLineOpen(bool open) { gLineOpen = open ? 1 : 0; }

@@ -1,5 +1,7 @@
 #include "temporary_files.h"
 
+#include "signal_chain.h"
+
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -57,7 +59,7 @@ bool Digits(std::string_view text, long& value) {
 
 // ------------------------------------------------------------------ removal on SIGINT, SIGTERM and SIGHUP
 
-constexpr std::array<int, 3> kSignals{SIGINT, SIGTERM, SIGHUP};
+SignalChain<3> gChain({SIGINT, SIGTERM, SIGHUP});
 constexpr size_t kSlots = 16;
 
 /// A temporary file being written, as the signal handler finds it.
@@ -68,45 +70,16 @@ struct Slot {
 
 Slot gSlots[kSlots];
 bool gClaimed[kSlots] = {};                     // under gMutex: the slot belongs to a living object
-struct sigaction gPrevious[kSignals.size()];    // the actions replaced by ours
-bool gInstalled[kSignals.size()] = {};
 int gUsers = 0;                                 // under gMutex: living objects
 std::mutex gMutex;
-
-size_t SignalIndex(int sig) {
-  for (size_t i = 0; i < kSignals.size(); ++i)
-    if (kSignals[i] == sig) return i;
-  return 0;
-}
 
 /// Removes every temporary file being written, then lets the signal do what it did before.
 void OnSignal(int sig) {
   const int savedErrno = errno;
   for (Slot& s : gSlots)
     if (s.armed.load(std::memory_order_acquire)) ::unlink(s.path);
-  ::sigaction(sig, &gPrevious[SignalIndex(sig)], nullptr);
-  ::raise(sig);  // delivered when this handler returns, under the earlier action
+  gChain.PassOn(sig);
   errno = savedErrno;
-}
-
-void Install() {
-  for (size_t i = 0; i < kSignals.size(); ++i) {
-    struct sigaction current {};
-    ::sigaction(kSignals[i], nullptr, &current);
-    gInstalled[i] = current.sa_handler != SIG_IGN;  // a signal the program ignores stays ignored
-    if (!gInstalled[i]) continue;
-    gPrevious[i] = current;
-    struct sigaction ours {};
-    ours.sa_handler = OnSignal;
-    sigemptyset(&ours.sa_mask);
-    for (int sig : kSignals) sigaddset(&ours.sa_mask, sig);
-    ::sigaction(kSignals[i], &ours, nullptr);
-  }
-}
-
-void Uninstall() {
-  for (size_t i = 0; i < kSignals.size(); ++i)
-    if (gInstalled[i]) ::sigaction(kSignals[i], &gPrevious[i], nullptr);
 }
 
 /// Blocks the three signals in this thread while it lives.
@@ -115,7 +88,7 @@ class SignalsBlocked {
   SignalsBlocked() {
     sigset_t set;
     sigemptyset(&set);
-    for (int sig : kSignals) sigaddset(&set, sig);
+    for (int sig : gChain.signals()) sigaddset(&set, sig);
     ::pthread_sigmask(SIG_BLOCK, &set, &saved_);
   }
   ~SignalsBlocked() { ::pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
@@ -175,7 +148,7 @@ InterruptibleTemporary::InterruptibleTemporary(const std::filesystem::path& path
     slot_ = static_cast<int>(i);
     std::memcpy(gSlots[i].path, text.c_str(), text.size() + 1);
     gSlots[i].armed.store(true, std::memory_order_release);
-    if (gUsers++ == 0) Install();
+    if (gUsers++ == 0) gChain.Install(OnSignal);
     break;
   }
 }
@@ -187,7 +160,7 @@ InterruptibleTemporary::~InterruptibleTemporary() {
   std::lock_guard<std::mutex> lock(gMutex);
   gSlots[slot_].armed.store(false, std::memory_order_release);
   gClaimed[slot_] = false;
-  if (--gUsers == 0) Uninstall();
+  if (--gUsers == 0) gChain.Uninstall();
   errno = savedErrno;
 }
 
