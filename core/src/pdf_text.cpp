@@ -38,18 +38,8 @@ enum ModuleStatus : std::uint32_t { kRead = 0, kDamaged = 1, kLocked = 2, kCance
 /// How often a silent reader is looked at: whether it was cancelled, or has been silent too long.
 constexpr std::chrono::milliseconds kLookAgain{50};
 
-/// True when the reader, built as this program is, has the address sanitizer: its shadow memory takes terabytes of
-/// address space, so that it runs without a memory limit.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitized = true;
-#elif defined(__has_feature)
-constexpr bool kAddressSanitized = __has_feature(address_sanitizer);
-#else
-constexpr bool kAddressSanitized = false;
-#endif
-
 /// The limits of the reader when it is only asked whether it has its module.
-constexpr ChildLimits kCheckLimits{kAddressSanitized ? 0 : std::uint64_t{256} << 20, 10};
+constexpr ChildLimits kCheckLimits{kPdfReaderMemoryLimited ? std::uint64_t{256} << 20 : 0, 10};
 
 /// A number of bytes for messages: "1 GiB", "640 MiB", "4.2 GiB".
 std::string SizeText(std::uint64_t bytes) {
@@ -303,7 +293,7 @@ Expected<PdfText, PdfError> PdfTextReader::ReadText(const fs::path& file, const 
                                             ", larger than the PDF reader's limit of " + SizeText(options.memoryLimit)};
   if (!EndsWithEofMarker(file)) return damaged;
 
-  const ChildLimits limits{kAddressSanitized ? 0 : options.memoryLimit, options.cpuSeconds};
+  const ChildLimits limits{kPdfReaderMemoryLimited ? options.memoryLimit : 0, options.cpuSeconds};
   Expected<std::unique_ptr<ChildProcess>, std::string> started = StartChildProcess(
       found.program, ReadingArguments(file, options.threads > 0 ? options.threads : DefaultPdfThreads()), limits);
   if (!started)

@@ -26,18 +26,8 @@ inline std::shared_ptr<const DocumentReader> BuildDocumentReader() {
   return *reader;
 }
 
-/// True in a build with the address sanitizer: its shadow memory takes more address space than the PDF reader's
-/// memory limit leaves, so that the reader runs without one there.
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool kAddressSanitized = true;
-#elif defined(__has_feature)
-inline constexpr bool kAddressSanitized = __has_feature(address_sanitizer);
-#else
-inline constexpr bool kAddressSanitized = false;
-#endif
-
 /// True when the PDF reader's memory limit holds here (not under the address sanitizer, nor under Wine).
-inline bool ReaderMemoryLimited() { return !kAddressSanitized && !UnderWine(); }
+inline bool ReaderMemoryLimited() { return kPdfReaderMemoryLimited && !UnderWine(); }
 /// True when the PDF reader's processor time limit holds here (not under Wine).
 inline bool ReaderTimeLimited() { return !UnderWine(); }
 

@@ -45,6 +45,16 @@ inline constexpr std::uint64_t kDefaultPdfMemoryLimit = std::uint64_t{1} << 30;
 /// of pages takes seconds.
 inline constexpr unsigned kDefaultPdfCpuSeconds = 120;
 
+/// False in a build with the address sanitizer: its shadow memory takes more address space than a memory limit of
+/// the reader leaves, so that the reader runs without one there.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kPdfReaderMemoryLimited = false;
+#elif defined(__has_feature)
+inline constexpr bool kPdfReaderMemoryLimited = !__has_feature(address_sanitizer);
+#else
+inline constexpr bool kPdfReaderMemoryLimited = true;
+#endif
+
 /// How a PDF is read: by how many threads, under which limits.
 struct PdfReadOptions {
   unsigned threads = 0;  ///< 0: one per processor this process may run on, up to 4
