@@ -165,13 +165,17 @@ bool MainPresenter::ConfirmDespiteInstalledFile() {
                                    MsgKind::Information, MsgButtons::YesNo) == MsgAnswer::Yes;
 }
 
-bool MainPresenter::Run() {
-  wroteFile_ = false;
-  if (device_.empty()) return true;  // no device chosen (or its family left): nothing to run for
+void MainPresenter::ClearRunResult() {
   view_.ShowRunStatus({});
   lastFile_.clear();
   deviceOutcomes_.clear();
   view_.ClearResult();
+}
+
+bool MainPresenter::Run() {
+  wroteFile_ = false;
+  if (device_.empty()) return true;  // no device chosen (or its family left): nothing to run for
+  ClearRunResult();
   // Whatever its end, the button stays usable for the next run of the device.
   struct ButtonBack {
     MainPresenter& presenter;

@@ -32,10 +32,7 @@ struct Pending {
 
 void MainPresenter::RunSeveral() {
   wroteFile_ = false;
-  view_.ShowRunStatus({});
-  lastFile_.clear();
-  deviceOutcomes_.clear();
-  view_.ClearResult();
+  ClearRunResult();
   struct ButtonBack {
     MainPresenter& presenter;
     ~ButtonBack() { presenter.ReadyButton(); }

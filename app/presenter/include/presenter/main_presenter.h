@@ -137,6 +137,8 @@ class MainPresenter {
   bool ConfirmDespiteInstalledFile();
   void AskForDatasheet();
   void SaveDatasheetText();
+  /// Clears what the run before showed: the pane, the result view and its file.
+  void ClearRunResult();
   bool Run();
   /// The run for the several devices chosen: the documents read once, then each device's file.
   void RunSeveral();
