@@ -44,13 +44,17 @@ struct GrowingCase {
   size_t size;  ///< bytes of the file when it is opened: one block, or several
 };
 
-class GrowingFileTest : public ::testing::TestWithParam<GrowingCase> {};
+/// A file of the case's size, written before each test.
+class GrowingFileTest : public ::testing::TestWithParam<GrowingCase> {
+ protected:
+  void SetUp() override { WriteFile(file, bytes); }
 
-TEST_P(GrowingFileTest, IsReadUpToItsSizeAtTheOpeningAndSaysThatItGrew) {
   ScratchDir dir;
   const fs::path file = dir / "datasheet.txt";
   const std::string bytes = Bytes(GetParam().size);
-  WriteFile(file, bytes);
+};
+
+TEST_P(GrowingFileTest, IsReadUpToItsSizeAtTheOpeningAndSaysThatItGrew) {
   const auto source = OpenFileBytes(file);
   std::string read(source->NextBlock());
   ASSERT_FALSE(read.empty());
@@ -66,10 +70,6 @@ TEST_P(GrowingFileTest, IsReadUpToItsSizeAtTheOpeningAndSaysThatItGrew) {
 
 // The documents of a run are opened, their first bytes looked at and rewound, before any is read.
 TEST_P(GrowingFileTest, AFileThatGrowsAfterItsEndWasSeenSaysSoAtItsNextEnd) {
-  ScratchDir dir;
-  const fs::path file = dir / "datasheet.txt";
-  const std::string bytes = Bytes(GetParam().size);
-  WriteFile(file, bytes);
   const auto source = OpenFileBytes(file);
   EXPECT_EQ(Drain(*source), bytes);
   EXPECT_FALSE(source->GrewPast().has_value());
@@ -81,10 +81,6 @@ TEST_P(GrowingFileTest, AFileThatGrowsAfterItsEndWasSeenSaysSoAtItsNextEnd) {
 }
 
 TEST_P(GrowingFileTest, AFileThatDidNotGrowSaysNothing) {
-  ScratchDir dir;
-  const fs::path file = dir / "datasheet.txt";
-  const std::string bytes = Bytes(GetParam().size);
-  WriteFile(file, bytes);
   const auto source = OpenFileBytes(file);
   EXPECT_EQ(Drain(*source), bytes);
   EXPECT_FALSE(source->GrewPast().has_value());
@@ -94,10 +90,6 @@ TEST_P(GrowingFileTest, AFileThatDidNotGrowSaysNothing) {
 }
 
 TEST_P(GrowingFileTest, AFileCutShortWhileItIsReadEndsWhereItEnds) {
-  ScratchDir dir;
-  const fs::path file = dir / "datasheet.txt";
-  const std::string bytes = Bytes(GetParam().size);
-  WriteFile(file, bytes);
   const auto source = OpenFileBytes(file);
   std::string read(source->NextBlock());
   fs::resize_file(file, read.size());
