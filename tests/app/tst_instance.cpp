@@ -42,6 +42,19 @@ QString SocketCapableFolder(const QTemporaryDir& own) {
   return {};
 }
 
+/// Starts the desktop program in p as a second start would: in dir, with its settings and data there, and the
+/// runtime folder of the first.
+void StartTool(QProcess& p, const QTemporaryDir& dir, const QString& runtime, const QStringList& arguments) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("XDG_RUNTIME_DIR", runtime);
+  env.insert("XDG_CONFIG_HOME", dir.path() + "/config");
+  env.insert("XDG_DATA_HOME", dir.path() + "/data");
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  p.setProcessEnvironment(env);
+  p.setWorkingDirectory(dir.path());
+  p.start(QStringLiteral(VXT_BIN_DIR "/vxt-bnf-tool"), arguments);
+}
+
 }  // namespace
 
 class InstanceTest : public QObject {
@@ -59,14 +72,7 @@ class InstanceTest : public QObject {
     QSignalSpy comeForward(&beacon, &vxt::InstanceBeacon::comeForwardRequested);
 
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_RUNTIME_DIR", runtime);
-    env.insert("XDG_CONFIG_HOME", dir.path() + "/config");
-    env.insert("XDG_DATA_HOME", dir.path() + "/data");
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    p.setProcessEnvironment(env);
-    p.setWorkingDirectory(dir.path());
-    p.start(QStringLiteral(VXT_BIN_DIR "/vxt-bnf-tool"), {});
+    StartTool(p, dir, runtime, {});
     QVERIFY(p.waitForStarted());
     // The running program is asked to come forward while the second start waits for it.
     QTRY_COMPARE_WITH_TIMEOUT(comeForward.count(), 1, 10000);
@@ -91,14 +97,7 @@ class InstanceTest : public QObject {
     const QString datasheet = QStringLiteral(VXT_SOURCE_DIR "/examples/PIC24FJ128GA010-datasheet.txt");
 
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_RUNTIME_DIR", runtime);
-    env.insert("XDG_CONFIG_HOME", dir.path() + "/config");
-    env.insert("XDG_DATA_HOME", dir.path() + "/data");
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    p.setProcessEnvironment(env);
-    p.setWorkingDirectory(dir.path());
-    p.start(QStringLiteral(VXT_BIN_DIR "/vxt-bnf-tool"), {QStringLiteral("pic24fj128ga010"), datasheet});
+    StartTool(p, dir, runtime, {QStringLiteral("pic24fj128ga010"), datasheet});
     QVERIFY(p.waitForStarted());
     QVERIFY2(p.waitForFinished(20000), "the second instance kept running");
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);

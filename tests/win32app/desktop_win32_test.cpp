@@ -382,12 +382,19 @@ std::vector<std::wstring> Captions(HMENU menu) {
   return captions;
 }
 
+/// The child windows of window whose class is className, in their order.
+std::vector<HWND> Children(HWND window, const wchar_t* className) {
+  std::vector<HWND> children;
+  for (HWND child = FindWindowExW(window, nullptr, className, nullptr); child;
+       child = FindWindowExW(window, child, className, nullptr))
+    children.push_back(child);
+  return children;
+}
+
 /// The texts of a window's child windows of class className, in their order.
 std::vector<std::wstring> ChildTexts(HWND window, const wchar_t* className) {
   std::vector<std::wstring> texts;
-  for (HWND child = FindWindowExW(window, nullptr, className, nullptr); child;
-       child = FindWindowExW(window, child, className, nullptr))
-    texts.push_back(TextOf(child));
+  for (HWND child : Children(window, className)) texts.push_back(TextOf(child));
   return texts;
 }
 
@@ -470,14 +477,6 @@ RECT PlaceInParent(HWND child) {
 /// Width and height of a place.
 SIZE SizeOf(const RECT& r) { return {r.right - r.left, r.bottom - r.top}; }
 
-/// The child windows of window whose class is className, in their order.
-std::vector<HWND> Children(HWND window, const wchar_t* className) {
-  std::vector<HWND> children;
-  for (HWND child = FindWindowExW(window, nullptr, className, nullptr); child;
-       child = FindWindowExW(window, child, className, nullptr))
-    children.push_back(child);
-  return children;
-}
 
 TEST_F(DesktopUnderWine, TheResultViewStacksBelowTheFileWrittenWithoutOverlap) {
   SaveToolKey(100, 100);
